@@ -1,0 +1,7 @@
+#include "component/layer.h"
+
+namespace cv::mc {
+
+Layer::~Layer() = default;
+
+}  // namespace cv::mc

@@ -1,0 +1,44 @@
+#pragma once
+// Base of every layer in the map view's layer collection.
+
+#include <QString>
+#include <memory>
+
+#include "geometry_types.h"
+
+namespace cv::mc {
+
+class CoordinateSystem;
+class Renderer;
+class Symbol;
+
+enum class LayerKind { Map, Image };
+
+class Layer {
+public:
+  virtual ~Layer();
+  virtual LayerKind kind() const = 0;
+
+  QString name() const { return name_; }
+  void setName(const QString& name) { name_ = name; }
+  bool visible() const { return visible_; }
+  void setVisible(bool visible) { visible_ = visible; }
+  // In the layer's own coordinates.
+  virtual Rect extent() const = 0;
+  std::shared_ptr<CoordinateSystem> coordinateSystem() const { return coordinateSystem_; }
+  void setCoordinateSystem(std::shared_ptr<CoordinateSystem> cs) { coordinateSystem_ = std::move(cs); }
+  // Text of the last failure of an operation on this layer; empty after success.
+  QString lastError() const { return lastError_; }
+
+protected:
+  Layer() = default;
+  void setLastError(const QString& text) const { lastError_ = text; }
+
+private:
+  QString name_;
+  bool visible_ = true;
+  std::shared_ptr<CoordinateSystem> coordinateSystem_;
+  mutable QString lastError_;
+};
+
+}  // namespace cv::mc

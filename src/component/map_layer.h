@@ -1,0 +1,95 @@
+#pragma once
+// A map layer: a vector data set read through OGR (shapefiles through a lean reader of their own).
+
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+#include "field_types.h"
+#include "layer.h"
+
+namespace cv::mc {
+
+class RecordSet;
+class Renderer;
+class Symbol;
+
+// A view of one feature's geometry, valid only inside the visit callback.
+struct FeatureGeometry {
+  qint64 fid = -1;
+  ShapeType type = shapeNone;     // 21 point, 22 line, 23 polygon, 24 multipoint
+  const double* xy = nullptr;     // interleaved x,y in the layer's coordinates
+  int pointCount = 0;
+  const int* partStarts = nullptr;  // index of each part's first point
+  int partCount = 0;
+};
+
+class MapLayer : public Layer {
+public:
+  // Opens layer layerName (empty: the first one) of the data source at source (a file or folder
+  // path, or an OGR connection string). Returns null and sets *error when it cannot be opened.
+  // Opening reads the header only, never the features.
+  static std::shared_ptr<MapLayer> open(const QString& source, const QString& layerName = {},
+                                        QString* error = nullptr);
+  ~MapLayer() override;
+
+  LayerKind kind() const override { return LayerKind::Map; }
+  Rect extent() const override;
+  ShapeType shapeType() const;
+  QString source() const;
+  QString layerName() const;
+
+  // Calls visit for every feature (passing the layer's filter expression and filter rectangle) whose box
+  // intersects box, in file order, reading geometry only; attribute values of the named fields are passed
+  // in the same order when fieldNames is not empty (attributes are not read otherwise). Returns false
+  // (lastError set) on a read error.
+  bool visitFeatures(const Rect& box, const QStringList& fieldNames,
+                     const std::function<void(const FeatureGeometry&, const QVariantList& values)>& visit) const;
+
+  std::shared_ptr<Symbol> symbol() const;
+  void setSymbol(std::shared_ptr<Symbol>);
+  // Null means: draw with symbol().
+  std::shared_ptr<Renderer> renderer() const;
+  void setRenderer(std::shared_ptr<Renderer>);
+
+  // Attribute fields (without the geometry column).
+  QList<FieldInfo> fields() const;
+  int fieldIndex(const QString& name) const;  // -1 when absent, case-insensitive
+
+  // Filter applied to every read: an OGR SQL where-clause, a rectangle (an empty one means none),
+  // and the fields a record set carries (empty means all).
+  QString filterExpression() const;
+  bool setFilterExpression(const QString& expression);  // false (lastError set) when invalid
+  Rect filterRectangle() const;
+  void setFilterRectangle(const Rect&);
+  QStringList filterFields() const;
+  void setFilterFields(const QStringList&);
+
+  // Record sets; null with lastError set on failure.
+  std::unique_ptr<RecordSet> records() const;
+  std::unique_ptr<RecordSet> searchExpression(const QString& expression) const;
+  // Features related to shape by relation code 0..14 (see relation.h), narrowed by expression.
+  std::unique_ptr<RecordSet> searchShape(const Shape& shape, int relation, const QString& expression = {}) const;
+  // Features within distance of shape, nearest first.
+  std::unique_ptr<RecordSet> searchByDistance(const Shape& shape, double distance,
+                                              const QString& expression = {}) const;
+
+  // A spatial index of the features' boxes (a .qix-like file is not needed: it is kept in memory).
+  bool hasSpatialIndex() const;
+  bool buildSpatialIndex() const;
+
+  // Shape of one feature by id (null shape when absent).
+  Shape shapeOf(qint64 fid) const;
+  qint64 featureCount() const;  // -1 when unknown
+  bool updatable() const;
+
+  struct Impl;
+  Impl& impl() const { return *impl_; }
+
+private:
+  MapLayer();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cv::mc
