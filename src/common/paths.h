@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The one path resolver for every file the system opens. "\" and "/" are both separators.
+namespace cv {
+
+QString normalizeSeparators(const QString& path);
+// Separators normalised; when the path does not exist as written, it is looked up without
+// regard to case, folder by folder. Returns the existing path found, else the normalised input.
+QString resolvePath(const QString& path);
+// For a file about to be written: the existing file when there is one (any case), else the
+// resolved folder followed by the file name as given.
+QString resolveOutputPath(const QString& path);
+// A regular file exists (after resolvePath); folders are not files.
+bool fileExists(const QString& path);
+bool directoryExists(const QString& path);
+// "" stays ""; otherwise normalised and ending in exactly one "/".
+QString withTrailingSeparator(const QString& dir);
+QString extractFileName(const QString& path);      // after the last separator
+QString extractFilePath(const QString& path);      // up to and including the last separator
+QString extractFileExt(const QString& path);       // ".dbf" (with the dot) or ""
+QString changeFileExt(const QString& path, const QString& ext);  // ext with its dot; "" removes
+QString fileNameWithoutExt(const QString& path);
+bool samePathIgnoringCase(const QString& a, const QString& b);
+
+// The program's own data folder, ending in "/": <prefix>/share/cartoveris when the program runs
+// from <prefix>/bin and that folder exists, otherwise the source tree; never the root folder.
+QString programDataDir();
+
+}  // namespace cv

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/dialogs.h"
+
+#include <QList>
+
+class QTextStream;
+
+namespace cv {
+
+// Answers dialogs from a queue and records every one of them. Used by tests and the batch mode.
+//
+// Each dialog is recorded (and echoed as one line "KIND: text", CR shown as \r and LF as \n)
+// with KIND one of ERROR, WARNING, INFORMATION (plain OK boxes), QUESTION (Yes/No and OK/Cancel
+// boxes) and INPUT (input box: its prompt; list: its caption; file, folder and scale dialogs:
+// their title). Dialogs with a choice take the next answer: "yes"/"no", "ok"/"cancel", the text
+// of an input box or list item, a path, a scale number; "!cancel" cancels any of them. Without
+// an answer, or with one that does not fit, a dialog takes its default: Yes, OK, the default
+// text or item, the default scale; a file or folder dialog is cancelled.
+class ScriptedDialogs : public UserDialogs {
+public:
+  struct Record {
+    QString kind;
+    QString caption;
+    QString text;
+  };
+
+  void setAnswers(QStringList answers);
+  // One answer per line. False when the file cannot be read.
+  bool loadAnswers(const QString& file);
+  // Not owned; nullptr stops the echo.
+  void setEcho(QTextStream* stream);
+  const QList<Record>& records() const;
+  // Forgets the records (the answers stay).
+  void clear();
+  // Answers not used yet.
+  int remainingAnswers() const;
+
+  DialogResult message(MessageKind kind, const QString& caption, const QString& text,
+                       MessageButtons buttons) override;
+  bool inputBox(const QString& caption, const QString& prompt, QString& value) override;
+  bool chooseItem(const QString& caption, const QStringList& items, QString& value) override;
+  bool openFile(const FileDialogOptions& options, QString& path) override;
+  bool saveFile(const FileDialogOptions& options, QString& path) override;
+  bool browseFolder(const QString& title, QString& folder) override;
+  bool chooseScale(const QString& caption, double& scale) override;
+  void showProgress(const QString& caption, int percent) override;
+  void closeProgress() override;
+
+private:
+  void record(const QString& kind, const QString& caption, const QString& text);
+  // The next answer, or false when none is left.
+  bool nextAnswer(QString& answer);
+
+  QStringList m_answers;
+  int m_nextAnswer = 0;
+  QTextStream* m_echo = nullptr;
+  QList<Record> m_records;
+};
+
+}  // namespace cv
