@@ -41,12 +41,12 @@ public:
 private:
   struct Line {
     QString text;   // the line as read or as last written
-    QString name;   // empty for comments, blanks and lines without "="
+    QString name;   // empty for comments, blank lines and lines without "="
     QString value;
   };
   struct Section {
-    QString name;   // empty for the lines before the first section header
-    QString header;
+    QString name;
+    QString header;  // the "[name]" line as read
     QList<Line> lines;
   };
 
@@ -57,6 +57,7 @@ private:
   bool save();
 
   QString m_path;
+  QList<Line> m_preamble;  // lines before the first section header
   QList<Section> m_sections;
   QString m_lastError;
 };

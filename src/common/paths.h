@@ -27,5 +27,8 @@ bool samePathIgnoringCase(const QString& a, const QString& b);
 // The program's own data folder, ending in "/": <prefix>/share/cartoveris when the program runs
 // from <prefix>/bin and that folder exists, otherwise the source tree; never the root folder.
 QString programDataDir();
+// The user's data folder for the system, ending in "/": $XDG_DATA_HOME/Cartoveris/ (default
+// ~/.local/share/Cartoveris/).
+QString userDataDir();
 
 }  // namespace cv

@@ -1,0 +1,196 @@
+#include "common/qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace cv {
+namespace {
+
+// A CR (alone or before LF) is a line break on screen.
+QString screenText(const QString& text) {
+  QString result = text;
+  result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  result.replace(u'\r', u'\n');
+  return result;
+}
+
+QMessageBox::Icon iconOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Error:
+      return QMessageBox::Critical;
+    case MessageKind::Warning:
+      return QMessageBox::Warning;
+    case MessageKind::Information:
+      return QMessageBox::Information;
+    case MessageKind::Confirmation:
+      break;
+  }
+  return QMessageBox::Question;
+}
+
+// "*.x;*.y" as Qt patterns; each pattern also in upper case, since the file system of maps made
+// elsewhere does not keep one case.
+QString qtPatterns(const QString& patterns) {
+  QStringList result;
+  for (QString pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
+    pattern = pattern.trimmed();
+    if (pattern == u"*.*")
+      pattern = QStringLiteral("*");
+    if (pattern.isEmpty() || result.contains(pattern))
+      continue;
+    result.append(pattern);
+    if (pattern.toUpper() != pattern)
+      result.append(pattern.toUpper());
+  }
+  return result.join(u' ');
+}
+
+void applyOptions(QFileDialog& dialog, const FileDialogOptions& options) {
+  dialog.setNameFilter(QtDialogs::toQtFilter(options.filter));
+  if (!options.defaultExt.isEmpty())
+    dialog.setDefaultSuffix(options.defaultExt.startsWith(u'.') ? options.defaultExt.mid(1)
+                                                                 : options.defaultExt);
+  if (!options.initialDir.isEmpty())
+    dialog.setDirectory(options.initialDir);
+  if (!options.initialFile.isEmpty())
+    dialog.selectFile(options.initialFile);
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs(QWidget* parent) : m_parent(parent) {}
+
+QtDialogs::~QtDialogs() {
+  closeProgress();
+}
+
+void QtDialogs::setParent(QWidget* parent) {
+  m_parent = parent;
+}
+
+QString QtDialogs::toQtFilter(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts.at(i).trimmed();
+    const qsizetype bracket = description.lastIndexOf(u'(');
+    if (bracket > 0 && description.endsWith(u')'))
+      description = description.left(bracket).trimmed();
+    entries.append(QStringLiteral("%1 (%2)").arg(description, qtPatterns(parts.at(i + 1))));
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+DialogResult QtDialogs::message(MessageKind kind, const QString& caption, const QString& text,
+                                MessageButtons buttons) {
+  QMessageBox box(iconOf(kind), caption, screenText(text), QMessageBox::NoButton, m_parent);
+  switch (buttons) {
+    case MessageButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MessageButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return DialogResult::Yes;
+    case QMessageBox::No:
+      return DialogResult::No;
+    case QMessageBox::Cancel:
+      return DialogResult::Cancel;
+    default:
+      return buttons == MessageButtons::YesNo ? DialogResult::No : DialogResult::Ok;
+  }
+}
+
+bool QtDialogs::inputBox(const QString& caption, const QString& prompt, QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(m_parent, caption, screenText(prompt),
+                                             QLineEdit::Normal, value, &ok);
+  if (ok)
+    value = text;
+  return ok;
+}
+
+bool QtDialogs::chooseItem(const QString& caption, const QStringList& items, QString& value) {
+  bool ok = false;
+  const int current = qMax(0, static_cast<int>(items.indexOf(value)));
+  const QString chosen =
+      QInputDialog::getItem(m_parent, caption, caption, items, current, false, &ok);
+  if (ok)
+    value = chosen;
+  return ok;
+}
+
+bool QtDialogs::openFile(const FileDialogOptions& options, QString& path) {
+  QFileDialog dialog(m_parent, options.title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(options.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  applyOptions(dialog, options);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  path = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+bool QtDialogs::saveFile(const FileDialogOptions& options, QString& path) {
+  QFileDialog dialog(m_parent, options.title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
+  applyOptions(dialog, options);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  path = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+bool QtDialogs::browseFolder(const QString& title, QString& folder) {
+  const QString chosen = QFileDialog::getExistingDirectory(m_parent, title, folder);
+  if (chosen.isEmpty())
+    return false;
+  folder = chosen;
+  return true;
+}
+
+bool QtDialogs::chooseScale(const QString& caption, double& scale) {
+  bool ok = false;
+  const double chosen = QInputDialog::getDouble(m_parent, caption, QStringLiteral("Scale 1:"),
+                                                scale, 1, 1e12, 0, &ok);
+  if (ok)
+    scale = chosen;
+  return ok;
+}
+
+void QtDialogs::showProgress(const QString& caption, int percent) {
+  if (!m_progress) {
+    m_progress = new QProgressDialog(m_parent);
+    m_progress->setWindowTitle(QStringLiteral("Operation Progress"));
+    m_progress->setCancelButton(nullptr);
+    m_progress->setRange(0, 100);
+    m_progress->setMinimumDuration(0);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+  }
+  m_progress->setLabelText(caption);
+  m_progress->setValue(qBound(0, percent, 100));
+  m_progress->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDialogs::closeProgress() {
+  if (m_progress) {
+    QProgressDialog* progress = m_progress;
+    m_progress = nullptr;
+    delete progress;
+  }
+}
+
+}  // namespace cv
