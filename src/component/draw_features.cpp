@@ -1,0 +1,262 @@
+#include "draw_features.h"
+
+#include <QPolygonF>
+#include <cmath>
+#include <numbers>
+
+#include "coordinate_system.h"
+#include "map_layer.h"
+
+namespace cv::mc {
+
+namespace {
+
+// Appends one part, mapped to device pixels and thinned. Points of point features are never thinned.
+void appendPart(DeviceFeature& f, const double* xy, int count, const ViewTransform& t, double tolerance, bool thin) {
+  const double tol2 = tolerance * tolerance;
+  const size_t first = f.points.size();
+  f.partStarts.push_back(int(first));
+  bool lastDropped = false;
+  QPointF lastDroppedPoint;
+  for (int i = 0; i < count; ++i) {
+    const double x = xy[2 * i], y = xy[2 * i + 1];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    const QPointF p = t.toDevice(x, y);
+    if (thin && f.points.size() > first) {
+      const QPointF d = p - f.points.back();
+      if (d.x() * d.x() + d.y() * d.y() < tol2) {
+        lastDropped = true;
+        lastDroppedPoint = p;
+        continue;
+      }
+    }
+    f.points.push_back(p);
+    lastDropped = false;
+  }
+  // The part keeps its true end (a ring stays closed), unless it collapsed onto one pixel.
+  if (lastDropped && f.points.size() - first >= 2) f.points.back() = lastDroppedPoint;
+  else if (lastDropped) f.points.push_back(lastDroppedPoint);
+  if (f.points.size() == first) f.partStarts.pop_back();
+}
+
+double ringArea(const QPointF* p, int n) {
+  double a = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++) a += (p[j].x() * p[i].y() - p[i].x() * p[j].y());
+  return a / 2;
+}
+
+QPointF ringCentroid(const QPointF* p, int n) {
+  double a = 0, cx = 0, cy = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const double cross = p[j].x() * p[i].y() - p[i].x() * p[j].y();
+    a += cross;
+    cx += (p[j].x() + p[i].x()) * cross;
+    cy += (p[j].y() + p[i].y()) * cross;
+  }
+  if (std::abs(a) < 1e-12) {
+    QPointF s;
+    for (int i = 0; i < n; ++i) s += p[i];
+    return n ? s / n : QPointF();
+  }
+  return QPointF(cx / (3 * a), cy / (3 * a));
+}
+
+// The middle of the widest run of a horizontal line through y inside the ring.
+std::optional<QPointF> interiorOnLine(const QPointF* p, int n, double y) {
+  std::vector<double> xs;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const QPointF a = p[j], b = p[i];
+    if ((a.y() <= y && b.y() > y) || (b.y() <= y && a.y() > y))
+      xs.push_back(a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+  }
+  std::sort(xs.begin(), xs.end());
+  double best = -1, mid = 0;
+  for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+    if (xs[k + 1] - xs[k] > best) {
+      best = xs[k + 1] - xs[k];
+      mid = (xs[k] + xs[k + 1]) / 2;
+    }
+  }
+  if (best < 0) return std::nullopt;
+  return QPointF(mid, y);
+}
+
+}  // namespace
+
+int DeviceFeature::partSize(int part) const {
+  const size_t start = size_t(partStarts[size_t(part)]);
+  const size_t end = size_t(part) + 1 < partStarts.size() ? size_t(partStarts[size_t(part) + 1]) : points.size();
+  return int(end - start);
+}
+
+const QPainterPath& DeviceFeature::path() const {
+  if (path_) return *path_;
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (int part = 0; part < partCount(); ++part) {
+    const QPointF* p = partPoints(part);
+    const int n = partSize(part);
+    if (n == 0) continue;
+    path.moveTo(p[0]);
+    for (int i = 1; i < n; ++i) path.lineTo(p[i]);
+    if (type == shapePolygon) path.closeSubpath();
+  }
+  path_ = std::move(path);
+  return *path_;
+}
+
+QPointF DeviceFeature::anchor(double* directionDegrees) const {
+  if (directionDegrees) *directionDegrees = 0;
+  if (points.empty()) return {};
+  if (type == shapeLine) {
+    int best = 0;
+    double bestLength = -1;
+    for (int part = 0; part < partCount(); ++part) {
+      const QPointF* p = partPoints(part);
+      double length = 0;
+      for (int i = 1; i < partSize(part); ++i) length += std::hypot(p[i].x() - p[i - 1].x(), p[i].y() - p[i - 1].y());
+      if (length > bestLength) {
+        bestLength = length;
+        best = part;
+      }
+    }
+    const QPointF* p = partPoints(best);
+    const int n = partSize(best);
+    if (n == 1) return p[0];
+    double remaining = bestLength / 2;
+    for (int i = 1; i < n; ++i) {
+      const QPointF d = p[i] - p[i - 1];
+      const double segment = std::hypot(d.x(), d.y());
+      if (segment >= remaining || i == n - 1) {
+        if (directionDegrees) *directionDegrees = std::atan2(-d.y(), d.x()) * 180.0 / std::numbers::pi;
+        const double t = segment > 0 ? std::min(1.0, remaining / segment) : 0;
+        return p[i - 1] + d * t;
+      }
+      remaining -= segment;
+    }
+    return p[0];
+  }
+  if (type == shapePolygon) {
+    int best = 0;
+    double bestArea = -1;
+    for (int part = 0; part < partCount(); ++part) {
+      const double a = std::abs(ringArea(partPoints(part), partSize(part)));
+      if (a > bestArea) {
+        bestArea = a;
+        best = part;
+      }
+    }
+    const QPointF* p = partPoints(best);
+    const int n = partSize(best);
+    const QPointF c = ringCentroid(p, n);
+    if (path().contains(c)) return c;
+    if (auto inside = interiorOnLine(p, n, c.y())) return *inside;
+    return c;
+  }
+  return points.front();
+}
+
+QRectF DeviceFeature::bounds() const {
+  if (points.empty()) return {};
+  double l = points[0].x(), r = l, t = points[0].y(), b = t;
+  for (const QPointF& p : points) {
+    l = std::min(l, p.x());
+    r = std::max(r, p.x());
+    t = std::min(t, p.y());
+    b = std::max(b, p.y());
+  }
+  return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+void DeviceFeature::clear() {
+  fid = -1;
+  type = shapeNone;
+  points.clear();
+  partStarts.clear();
+  path_.reset();
+}
+
+bool forEachDeviceFeature(const LayerDrawContext& ctx, const MapLayer& layer, const QStringList& fields,
+                          const std::function<void(const DeviceFeature&, const QVariantList&)>& draw) {
+  DeviceFeature feature;
+  std::vector<double> buffer;
+  const ViewTransform& t = ctx.transform();
+  const double tolerance = ctx.map->thinningTolerance;
+  bool cancelled = false;
+  const bool ok = layer.visitFeatures(ctx.layerBox, fields, [&](const FeatureGeometry& g, const QVariantList& values) {
+    if (cancelled) return;
+    if (ctx.cancelled()) {
+      cancelled = true;
+      return;
+    }
+    const double* xy = g.xy;
+    if (ctx.toMap) {
+      buffer.assign(g.xy, g.xy + 2 * size_t(g.pointCount));
+      ctx.toMap->transform(buffer.data(), g.pointCount);
+      xy = buffer.data();
+    }
+    feature.clear();
+    feature.fid = g.fid;
+    feature.type = g.type;
+    const bool thin = g.type == shapeLine || g.type == shapePolygon;
+    if (g.partCount <= 0 || !g.partStarts) {
+      appendPart(feature, xy, g.pointCount, t, tolerance, thin);
+    } else {
+      for (int part = 0; part < g.partCount; ++part) {
+        const int start = g.partStarts[part];
+        const int end = part + 1 < g.partCount ? g.partStarts[part + 1] : g.pointCount;
+        if (start < 0 || end > g.pointCount || end <= start) continue;
+        appendPart(feature, xy + 2 * start, end - start, t, tolerance, thin);
+      }
+    }
+    if (!feature.points.empty()) draw(feature, values);
+  });
+  return ok && !cancelled;
+}
+
+void shapeToDevice(const Shape& shape, const ViewTransform& t, double tolerance, DeviceFeature& out) {
+  out.clear();
+  std::vector<double> xy;
+  auto addPart = [&](const std::vector<Point>& part, bool thin) {
+    xy.clear();
+    for (const Point& p : part) {
+      xy.push_back(p.x);
+      xy.push_back(p.y);
+    }
+    appendPart(out, xy.data(), int(part.size()), t, tolerance, thin);
+  };
+  switch (shape.type()) {
+    case shapePoint:
+    case shapeMultiPoint:
+    case shapeLine:
+    case shapePolygon:
+      out.type = shape.type();
+      for (const auto& part : shape.parts()) addPart(part, shape.type() == shapeLine || shape.type() == shapePolygon);
+      break;
+    case shapeRectangle: {
+      const Rect r = shape.rect();
+      out.type = shapePolygon;
+      addPart({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}}, false);
+      break;
+    }
+    case shapeEllipse: {
+      const Rect r = shape.rect();
+      const Point c = r.center();
+      const double rx = std::abs(r.width()) / 2, ry = std::abs(r.height()) / 2;
+      const double devicePerimeter = 2 * std::numbers::pi * std::max(rx, ry) / t.pixelSize();
+      const int n = std::clamp(int(devicePerimeter / 2), 16, 720);
+      std::vector<Point> ring;
+      for (int i = 0; i <= n; ++i) {
+        const double a = 2 * std::numbers::pi * (i % n) / n;
+        ring.push_back({c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
+      }
+      out.type = shapePolygon;
+      addPart(ring, false);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace cv::mc

@@ -1,0 +1,48 @@
+#include "group_renderer.h"
+
+#include "draw_context.h"
+
+namespace cv::mc {
+
+GroupRenderer::GroupRenderer(const GroupRenderer& other) : Renderer(other), drawBackground_(other.drawBackground_) {
+  for (const auto& r : other.renderers_) renderers_.push_back(r ? r->clone() : nullptr);
+}
+
+GroupRenderer& GroupRenderer::operator=(const GroupRenderer& other) {
+  if (this != &other) {
+    GroupRenderer copy(other);
+    Renderer::operator=(other);
+    renderers_ = std::move(copy.renderers_);
+    drawBackground_ = other.drawBackground_;
+  }
+  return *this;
+}
+
+std::shared_ptr<Renderer> GroupRenderer::renderer(int index) const {
+  return index >= 0 && index < count() ? renderers_[size_t(index)] : nullptr;
+}
+
+void GroupRenderer::add(std::shared_ptr<Renderer> renderer) {
+  if (renderer) renderers_.push_back(std::move(renderer));
+}
+
+void GroupRenderer::insert(int index, std::shared_ptr<Renderer> renderer) {
+  if (!renderer) return;
+  index = std::clamp(index, 0, count());
+  renderers_.insert(renderers_.begin() + index, std::move(renderer));
+}
+
+void GroupRenderer::remove(int index) {
+  if (index >= 0 && index < count()) renderers_.erase(renderers_.begin() + index);
+}
+
+bool GroupRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
+  if (drawBackground_ && !drawLayerWithSymbol(context, layer)) return false;
+  for (const auto& r : renderers_) {
+    if (context.cancelled()) return false;
+    if (r && !r->draw(context, layer)) return false;
+  }
+  return true;
+}
+
+}  // namespace cv::mc

@@ -1,0 +1,193 @@
+#pragma once
+// The map view widget: a collection of layers (index 0 on top) drawn over an extent, a tracking
+// layer of tagged shapes over them, tracking of shapes drawn by the user, and the mouse, key and
+// drawing events the application hooks into.
+
+#include <QColor>
+#include <QImage>
+#include <QPolygonF>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "geometry_types.h"
+#include "symbol.h"
+#include "text_symbol.h"
+#include "tracking.h"
+#include "tracking_layer.h"
+
+namespace cv::mc {
+
+class CoordinateSystem;
+class Layer;
+class ViewTransform;
+
+// Mouse pointer codes.
+enum MousePointer {
+  pointerDefault = 0,
+  pointerArrow = 1,
+  pointerCross = 2,
+  pointerIBeam = 3,
+  pointerSizeNESW = 6,
+  pointerSizeNS = 7,
+  pointerSizeNWSE = 8,
+  pointerSizeWE = 9,
+  pointerUpArrow = 10,
+  pointerHourglass = 11,
+  pointerNoDrop = 12,
+  pointerArrowHourglass = 13,
+  pointerArrowQuestion = 14,
+  pointerSizeAll = 15,
+  pointerZoomIn = 51,
+  pointerZoomOut = 52,
+  pointerPan = 53,
+  pointerPanning = 54,
+  pointerIdentify = 55,
+  pointerLabel = 56,
+  pointerPencil = 57
+};
+
+class MapView : public QWidget {
+  Q_OBJECT
+public:
+  explicit MapView(QWidget* parent = nullptr);
+  ~MapView() override;
+
+  // Layer collection; index 0 is drawn last, on top of the others.
+  int layerCount() const { return int(layers_.size()); }
+  std::shared_ptr<Layer> layer(int index) const;
+  // The first layer of that name (compared without regard to case), or null.
+  std::shared_ptr<Layer> layer(const QString& name) const;
+  int indexOf(const Layer* layer) const;
+  // Puts the layer on top (index 0). False for null or a layer already in the collection.
+  bool addLayer(std::shared_ptr<Layer> layer);
+  void removeLayer(int index);
+  // Moves the layer at from to index to; the others keep their order.
+  void moveLayer(int from, int to);
+  void clearLayers();
+  const std::vector<std::shared_ptr<Layer>>& layers() const { return layers_; }
+
+  // The extent shown: the rectangle last set, fitted to the view's aspect around its centre.
+  // Before any is set it is the full extent.
+  Rect extent() const;
+  void setExtent(const Rect& extent);
+  // The union of the layers' extents (in the view's coordinate system) unless one was set.
+  Rect fullExtent() const;
+  void setFullExtent(const Rect& extent);
+  void resetFullExtent();
+
+  // Map units per pixel.
+  double pixelSize() const;
+  Point toMapPoint(double x, double y) const;
+  QPointF fromMapPoint(const Point& point) const;
+  double toMapDistance(double pixels) const { return pixels * pixelSize(); }
+  double fromMapDistance(double distance) const;
+  // Degrees counter-clockwise about the centre of the view.
+  double rotation() const { return rotation_; }
+  void setRotation(double degrees);
+  QColor backgroundColour() const { return background_; }
+  void setBackgroundColour(const QColor& colour);
+
+  // The view's coordinate system; layers with another system of their own are drawn transformed.
+  std::shared_ptr<CoordinateSystem> coordinateSystem() const { return coordinateSystem_; }
+  void setCoordinateSystem(std::shared_ptr<CoordinateSystem> system);
+
+  // Redraws the layers and the tracking layer now.
+  void refresh();
+  // Redraws only the tracking layer over the layers drawn last.
+  void refreshTrackingLayer();
+  // Stops a drawing in progress (the drawingCanceled event follows).
+  void cancelDrawing();
+
+  // Shows the shape in an inverted colour and hides it again, times times.
+  void flashShape(const Shape& shape, int times);
+  // Milliseconds a flash stays on and off (default 120).
+  void setFlashInterval(int ms) { flashInterval_ = ms; }
+  // Draws on the view until the next redraw (inside a drawing event: onto that drawing).
+  void drawShape(const Shape& shape, const Symbol& symbol);
+  // The text at a point shape (or at the centre of another shape's extent).
+  void drawText(const QString& text, const Shape& at, const TextSymbol& symbol);
+
+  TrackingLayer& trackingLayer() { return trackingLayer_; }
+  const TrackingLayer& trackingLayer() const { return trackingLayer_; }
+
+  // Tracking; none when the user cancelled. A click gives a rectangle of zero width and height.
+  std::optional<Rect> trackRectangle();
+  std::optional<Shape> trackLine();
+  std::optional<Shape> trackPolygon();
+  // An ellipse shape whose box is the circle's.
+  std::optional<Shape> trackCircle();
+  // The user drags the map; the extent follows. False when cancelled.
+  bool pan();
+  // The tracker the view asks (interactive by default).
+  void setTracker(std::shared_ptr<Tracker> tracker);
+  Tracker& tracker() const { return *tracker_; }
+  // Rubber band of an interactive tracking, in pixels (empty: none).
+  void setTrackingFeedback(const QPolygonF& outline, bool closed);
+
+  int mousePointer() const { return mousePointer_; }
+  void setMousePointer(int code);
+
+  // The picture currently shown (layers, tracking layer and what was drawn after it), drawn first when needed.
+  QImage image();
+  // Draws the map (layers, then the tracking layer) onto any device of size pixels at dpi, over
+  // extent (the view's extent when empty), with the same events as on screen.
+  bool drawTo(QPainter& painter, const QSizeF& size, double dpi, const Rect& extent = {});
+  // The view's transform between map and pixels.
+  ViewTransform viewTransform() const;
+
+signals:
+  void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
+  void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
+  void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
+  void doubleClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
+  void keyDown(int key, Qt::KeyboardModifiers modifiers);
+  void beforeLayerDraw(int index, QPainter* painter);
+  void afterLayerDraw(int index, bool canceled, QPainter* painter);
+  void afterTrackingLayerDraw(QPainter* painter);
+  void drawingCanceled();
+  void extentChanged();
+  // A flash turned on (true) or off (false).
+  void flashing(bool on);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void drawLayersNow();
+  void composeScreen();
+  bool drawMapOnto(QPainter& painter, const QSizeF& size, double dpi, const Rect& extent);
+  void layersChanged();
+  void wait(int ms);
+
+  std::vector<std::shared_ptr<Layer>> layers_;
+  std::optional<Rect> wantedExtent_;
+  std::optional<Rect> fullExtent_;
+  double rotation_ = 0;
+  QColor background_ = QColor(255, 255, 255);
+  std::shared_ptr<CoordinateSystem> coordinateSystem_;
+  TrackingLayer trackingLayer_;
+  std::shared_ptr<Tracker> tracker_;
+  int mousePointer_ = pointerDefault;
+  int flashInterval_ = 120;
+
+  QImage layerImage_;   // the layers as drawn last
+  QImage screen_;       // layers + tracking layer + drawings after it
+  bool layersDirty_ = true;
+  bool screenDirty_ = true;
+  QPainter* activePainter_ = nullptr;  // during drawing events
+  std::atomic<bool> cancel_{false};
+  std::optional<Shape> flashShape_;
+  QPolygonF feedback_;
+  bool feedbackClosed_ = false;
+};
+
+}  // namespace cv::mc

@@ -1,0 +1,190 @@
+#include "symbol_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+#include <cmath>
+
+#include "custom_symbol.h"
+#include "draw_features.h"
+
+namespace cv::mc {
+
+Qt::PenStyle lineStylePen(int style) {
+  switch (style) {
+    case lineDash: return Qt::DashLine;
+    case lineDot: return Qt::DotLine;
+    case lineDashDot: return Qt::DashDotLine;
+    case lineDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+  }
+}
+
+QBrush fillStyleBrush(int style, const QColor& colour) {
+  switch (style) {
+    case fillTransparent: return QBrush(Qt::NoBrush);
+    case fillHorizontal: return QBrush(colour, Qt::HorPattern);
+    case fillVertical: return QBrush(colour, Qt::VerPattern);
+    case fillUpwardDiagonal: return QBrush(colour, Qt::BDiagPattern);
+    case fillDownwardDiagonal: return QBrush(colour, Qt::FDiagPattern);
+    case fillCross: return QBrush(colour, Qt::CrossPattern);
+    case fillDiagonalCross: return QBrush(colour, Qt::DiagCrossPattern);
+    case fillLightGray: return QBrush(colour, Qt::Dense5Pattern);
+    case fillGray: return QBrush(colour, Qt::Dense4Pattern);
+    case fillDarkGray: return QBrush(colour, Qt::Dense3Pattern);
+    default: return QBrush(colour, Qt::SolidPattern);
+  }
+}
+
+SymbolPainter::SymbolPainter(const Symbol& symbol, double scale) : symbol_(symbol), scale_(scale > 0 ? scale : 1.0) {
+  const double size = std::max(1, symbol.size()) * scale_;
+  linePen_ = QPen(symbol.colour(), size, symbol.symbolType() == symbolLine ? lineStylePen(symbol.style()) : Qt::SolidLine,
+                  Qt::RoundCap, Qt::RoundJoin);
+  if (symbol.symbolType() == symbolFill) {
+    fillBrush_ = fillStyleBrush(symbol.style(), symbol.colour());
+    // A fill's size is the width of its outline.
+    outlinePen_ = symbol.outline() ? QPen(symbol.outlineColour(), size, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)
+                                   : QPen(Qt::NoPen);
+  } else {
+    fillBrush_ = QBrush(symbol.colour());
+    outlinePen_ = symbol.outline() ? QPen(symbol.outlineColour(), scale_) : QPen(Qt::NoPen);
+  }
+}
+
+void SymbolPainter::drawBuiltInMarker(QPainter& painter, const QPointF& at) const {
+  const double d = std::max(1, symbol_.size()) * scale_;
+  const double r = d / 2;
+  painter.save();
+  painter.translate(at);
+  if (symbol_.rotation() != 0) painter.rotate(-symbol_.rotation());
+  switch (symbol_.style()) {
+    case markerSquare:
+      painter.setPen(outlinePen_);
+      painter.setBrush(fillBrush_);
+      painter.drawRect(QRectF(-r, -r, d, d));
+      break;
+    case markerTriangle: {
+      painter.setPen(outlinePen_);
+      painter.setBrush(fillBrush_);
+      const QPointF tri[3] = {QPointF(-r, r), QPointF(0, -r), QPointF(r, r)};
+      painter.drawPolygon(tri, 3);
+      break;
+    }
+    case markerCross:
+      painter.setPen(QPen(symbol_.colour(), std::max(1.0, scale_)));
+      painter.drawLine(QPointF(-r, 0), QPointF(r, 0));
+      painter.drawLine(QPointF(0, -r), QPointF(0, r));
+      break;
+    case markerFont:
+      if (symbol_.characterIndex() >= 0) {
+        QFont font = symbol_.font();
+        font.setPixelSize(std::max(1, int(std::lround(symbol_.size() * scale_ * 96.0 / 72.0))));
+        painter.setFont(font);
+        const QString text(QChar(char16_t(symbol_.characterIndex())));
+        const QFontMetricsF metrics(font, painter.device());
+        const QRectF box = metrics.tightBoundingRect(text);
+        const QPointF origin(-box.center().x(), -box.center().y());
+        if (symbol_.outline()) {
+          QPainterPath path;
+          path.addText(origin, font, text);
+          painter.setPen(QPen(symbol_.outlineColour(), scale_));
+          painter.setBrush(symbol_.colour());
+          painter.drawPath(path);
+        } else {
+          painter.setPen(symbol_.colour());
+          painter.drawText(origin, text);
+        }
+        break;
+      }
+      [[fallthrough]];  // a font marker without a character draws a circle
+    default:
+      painter.setPen(outlinePen_);
+      painter.setBrush(fillBrush_);
+      painter.drawEllipse(QPointF(0, 0), r, r);
+      break;
+  }
+  painter.restore();
+}
+
+void SymbolPainter::drawMarker(QPainter& painter, const QPointF& at) const {
+  if (const auto& custom = symbol_.customSymbol()) {
+    painter.save();
+    custom->drawMarker(painter, at, symbol_, scale_);
+    painter.restore();
+    return;
+  }
+  drawBuiltInMarker(painter, at);
+}
+
+void SymbolPainter::drawPolyline(QPainter& painter, const QPointF* points, int count) const {
+  if (count <= 0) return;
+  if (const auto& custom = symbol_.customSymbol()) {
+    painter.save();
+    QPolygonF line;
+    line.reserve(count);
+    for (int i = 0; i < count; ++i) line << points[i];
+    custom->drawLine(painter, line, symbol_, scale_);
+    painter.restore();
+    return;
+  }
+  painter.setPen(linePen_);
+  painter.setBrush(Qt::NoBrush);
+  if (count == 1) painter.drawPoint(points[0]);
+  else painter.drawPolyline(points, count);
+}
+
+void SymbolPainter::drawArea(QPainter& painter, const QPainterPath& area) const {
+  if (const auto& custom = symbol_.customSymbol()) {
+    painter.save();
+    custom->drawFill(painter, area, symbol_, scale_);
+    painter.restore();
+    return;
+  }
+  painter.setPen(outlinePen_);
+  painter.setBrush(fillBrush_);
+  painter.drawPath(area);
+}
+
+void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const {
+  const int type = symbol_.symbolType();
+  switch (f.type) {
+    case shapePoint:
+    case shapeMultiPoint:
+      if (type == symbolMarker) {
+        for (const QPointF& p : f.points) drawMarker(painter, p);
+      } else {
+        // A line or fill symbol on points draws dots of its colour and size.
+        Symbol dot(symbolMarker);
+        dot.setColour(symbol_.colour());
+        dot.setSize(symbol_.size());
+        dot.setOutline(false);
+        const SymbolPainter dotPainter(dot, scale_);
+        for (const QPointF& p : f.points) dotPainter.drawMarker(painter, p);
+      }
+      break;
+    case shapeLine:
+      if (type == symbolMarker) {
+        drawMarker(painter, f.anchor());
+      } else if (type == symbolLine) {
+        for (int part = 0; part < f.partCount(); ++part) drawPolyline(painter, f.partPoints(part), f.partSize(part));
+      } else {
+        painter.setPen(QPen(symbol_.colour(), std::max(1, symbol_.size()) * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(f.path());
+      }
+      break;
+    case shapePolygon:
+      if (type == symbolFill) {
+        drawArea(painter, f.path());
+      } else if (type == symbolLine) {
+        for (int part = 0; part < f.partCount(); ++part) drawPolyline(painter, f.partPoints(part), f.partSize(part));
+      } else {
+        drawMarker(painter, f.anchor());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace cv::mc

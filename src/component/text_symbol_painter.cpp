@@ -1,0 +1,97 @@
+#include "text_symbol_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+#include <cmath>
+
+namespace cv::mc {
+
+namespace {
+
+struct TextLayout {
+  QFont font;
+  QStringList lines;
+  double width = 0;      // natural width of the widest line
+  double lineHeight = 0;
+  double ascent = 0;
+  double descent = 0;
+  QRectF box;            // in text coordinates: origin at the anchor, before rotation
+  double stretch = 1;
+};
+
+TextLayout layoutText(const QString& text, const TextSymbol& symbol, const TextPlacement& placement) {
+  TextLayout l;
+  l.font = symbol.font();
+  l.font.setPixelSize(std::max(1, int(std::lround(placement.pixelHeight))));
+  const QFontMetricsF metrics(l.font);
+  l.lines = text.split(QLatin1Char('\n'));
+  for (const QString& line : l.lines) l.width = std::max(l.width, metrics.horizontalAdvance(line));
+  l.lineHeight = metrics.height();
+  l.ascent = metrics.ascent();
+  l.descent = metrics.descent();
+  if (placement.fittedWidth > 0 && l.width > 0) l.stretch = placement.fittedWidth / l.width;
+  const double w = l.width * l.stretch;
+  const double h = l.lineHeight * l.lines.size();
+  double x = 0;
+  switch (symbol.horizontalAlignment()) {
+    case alignLeft: x = 0; break;
+    case alignRight: x = -w; break;
+    default: x = -w / 2; break;
+  }
+  double top = 0;  // top of the first line relative to the anchor
+  switch (symbol.verticalAlignment()) {
+    case alignTop: top = 0; break;
+    case alignBottom: top = -h; break;
+    case alignMiddle: top = -h / 2; break;
+    default: top = -l.ascent; break;  // baseline of the first line on the anchor
+  }
+  l.box = QRectF(x, top, w, h);
+  return l;
+}
+
+QTransform placementTransform(const TextSymbol& symbol, const TextPlacement& placement) {
+  QTransform t;
+  t.translate(placement.anchor.x(), placement.anchor.y());
+  const double rotation = symbol.rotation() + placement.rotation;
+  if (rotation != 0) t.rotate(-rotation);
+  return t;
+}
+
+}  // namespace
+
+QPolygonF textArea(const QString& text, const TextSymbol& symbol, const TextPlacement& placement) {
+  const TextLayout l = layoutText(text, symbol, placement);
+  return placementTransform(symbol, placement).map(QPolygonF(l.box));
+}
+
+QPolygonF drawText(QPainter& painter, const QString& text, const TextSymbol& symbol, const TextPlacement& placement) {
+  const TextLayout l = layoutText(text, symbol, placement);
+  const QTransform t = placementTransform(symbol, placement);
+  painter.save();
+  painter.setTransform(t, true);
+  QPainterPath path;
+  const double w = l.width * l.stretch;
+  const QFontMetricsF metrics(l.font);
+  for (int i = 0; i < l.lines.size(); ++i) {
+    const double lineWidth = metrics.horizontalAdvance(l.lines[i]) * l.stretch;
+    double x = l.box.left();
+    if (symbol.horizontalAlignment() == alignRight) x = l.box.right() - lineWidth;
+    else if (symbol.horizontalAlignment() != alignLeft) x = l.box.left() + (w - lineWidth) / 2;
+    path.addText(QPointF(x / l.stretch, l.box.top() + l.ascent + i * l.lineHeight), l.font, l.lines[i]);
+  }
+  if (l.stretch != 1) path = QTransform::fromScale(l.stretch, 1).map(path);
+  if (placement.halo.isValid()) {
+    painter.setPen(QPen(placement.halo, std::max(2.0, placement.pixelHeight / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(placement.halo);
+    painter.drawPath(path);
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(symbol.colour());
+  painter.drawPath(path);
+  painter.restore();
+  return t.map(QPolygonF(l.box));
+}
+
+}  // namespace cv::mc
