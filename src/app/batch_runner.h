@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// Runs map and script files headless, one after another, answering dialogs from a file or with
+// their defaults and printing every dialog to standard error.
+struct TBatchOptions {
+  QStringList files;
+  QString answersFile;
+  QSize viewSize{800, 600};
+  QString saveMapFile;
+  qint64 lineLimit = 10'000'000;
+};
+
+enum TBatchExit { batchOk = 0, batchFailed = 1, batchUsage = 2 };
+
+// Parses the program's own "--" options; false with a message when they are not understood.
+bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, bool& batch, QString& message);
+
+namespace cv { class UserDialogs; }
+
+// With dialogs given (the interactive program), they answer instead of the answers file.
+int RunBatch(const TBatchOptions& options, cv::UserDialogs* dialogs = nullptr);

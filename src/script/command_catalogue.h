@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class TScriptInterpreter;
+
+// A command handler: the interpreter, the current line position (a jump changes it) and the
+// argument text after the command word.
+using TScriptCommand = void (*)(TScriptInterpreter& interpreter, int& position, const QString& arguments);
+
+// The handler of a command word of the language (compared exactly), or null for any other word.
+TScriptCommand FindScriptCommand(const QString& word);
+
+// Every command word of the language, in catalogue order.
+const QStringList& ScriptCommandWords();
+
+// Command families add their handlers to the table; a word of the language without a handler of its
+// own does nothing (the commands that need a map window or a layer manager while there is none).
+using TScriptCommandTable = QHash<QString, TScriptCommand>;
+void RegisterControlCommands(TScriptCommandTable& table);
+void RegisterVariableCommands(TScriptCommandTable& table);
+void RegisterDialogCommands(TScriptCommandTable& table);
+void RegisterFileCommands(TScriptCommandTable& table);
+void RegisterApplicationCommands(TScriptCommandTable& table);

@@ -1,0 +1,126 @@
+// Files, programs and databases: delete, copy, run, execute, execute_interactive, system_execute,
+// wait_for_file, zip, login_database, add_field, drop_field.
+#include "common/dialogs.h"
+#include "common/fields.h"
+#include "common/paths.h"
+#include "script/command_catalogue.h"
+#include "script/script_interpreter.h"
+#include "script/zip_archive.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QThread>
+
+namespace {
+
+bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
+
+QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
+
+// Waits the given time while the application keeps handling its events.
+void waitProcessingEvents(qint64 milliseconds) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(static_cast<unsigned long>(qBound<qint64>(0, deadline.remainingTime(), qint64(20))));
+  }
+  QCoreApplication::processEvents();
+}
+
+void cmdDelete(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  const QString file = interpreter.InputFileArg(arg(arguments, 1));
+  const bool report = interpreter.BooleanArg(arg(arguments, 2));
+  if (!cv::fileExists(file)) return;
+  if (!QFile::remove(cv::resolvePath(file)) && report)
+    cv::dialogs().error(QStringLiteral("Unable to delete the file :\r") + file);
+}
+
+// Copies the one named file; a source or target that cannot be opened copies nothing.
+void cmdCopy(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  const QString source = interpreter.InputFileArg(arg(arguments, 1));
+  const QString target = interpreter.InputFileArg(arg(arguments, 2));
+  if (!cv::fileExists(source)) return;
+  QFile in(cv::resolvePath(source));
+  if (!in.open(QIODevice::ReadOnly)) return;
+  QSaveFile out(cv::resolveOutputPath(target));
+  if (!out.open(QIODevice::WriteOnly)) return;
+  char block[8192];
+  for (;;) {
+    const qint64 read = in.read(block, sizeof block);
+    if (read < 0) {
+      out.cancelWriting();
+      return;
+    }
+    if (read > 0 && out.write(block, read) != read) {
+      out.cancelWriting();
+      return;
+    }
+    if (read < static_cast<qint64>(sizeof block)) break;
+  }
+  out.commit();
+}
+
+// Starts a program directly with its argument list (never through a shell).
+void cmdSystemExecute(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!isOk(interpreter)) return;
+  const QString program = interpreter.InputFileArg(arg(arguments, 1));
+  interpreter.BooleanArg(arg(arguments, 2));   // window visibility: programs here have no console window
+  const QString parameters = interpreter.StringArg(arg(arguments, 3));
+  const bool wait = interpreter.BooleanArg(arg(arguments, 4));
+  if (!cv::fileExists(program)) return;
+  const QString executable = cv::resolvePath(program);
+  const QStringList argumentList = QProcess::splitCommand(parameters);
+  if (!wait) {
+    QProcess::startDetached(executable, argumentList);
+    return;
+  }
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(executable, argumentList);
+  if (!process.waitForStarted()) return;
+  while (!process.waitForFinished(50)) {
+    if (process.state() == QProcess::NotRunning) break;
+    QCoreApplication::processEvents();
+  }
+}
+
+void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!isOk(interpreter)) return;
+  const QString file = interpreter.InputFileArg(arg(arguments, 1));
+  const int seconds = interpreter.IntegerArg(arg(arguments, 2));
+  const int attempts = interpreter.IntegerArg(arg(arguments, 3));
+  const QString message = interpreter.StringArg(arg(arguments, 4));
+  const bool remove = interpreter.BooleanArg(arg(arguments, 5));
+  bool appeared = false;
+  for (int attempt = 0; attempt < attempts && !appeared; ++attempt) {
+    waitProcessingEvents(static_cast<qint64>(qMax(0, seconds)) * 1000);
+    appeared = cv::fileExists(file);
+  }
+  if (appeared) {
+    if (remove) QFile::remove(cv::resolvePath(file));
+    return;
+  }
+  cv::dialogs().error(message);
+  interpreter.SetMode(scriptCancelled);
+}
+
+void cmdZip(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!isOk(interpreter)) return;
+  const QString archive = interpreter.OutputFileArg(arg(arguments, 1));
+  const QStringList files = interpreter.ListArg(arg(arguments, 2));
+  if (archive.isEmpty()) return;
+  CreateZipArchive(archive, files);
+}
+
+}  // namespace
+
+void RegisterFileCommands(TScriptCommandTable& table) {
+  table.insert(QStringLiteral("delete"), &cmdDelete);
+  table.insert(QStringLiteral("copy"), &cmdCopy);
+  table.insert(QStringLiteral("system_execute"), &cmdSystemExecute);
+  table.insert(QStringLiteral("wait_for_file"), &cmdWaitForFile);
+  table.insert(QStringLiteral("zip"), &cmdZip);
+}
