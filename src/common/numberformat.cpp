@@ -255,31 +255,77 @@ QString formatFloat(const QString& pattern, double value) {
 QString formatPrintf(const char* pattern, double value) {
   if (!pattern)
     return {};
-  int conversions = 0;
+  // One conversion: %[flags][width][.precision]conversion, anything else copied ("%%" is "%").
+  QString before;
+  QString after;
+  QString flags;
+  int width = 0;
+  int precision = 6;
+  char conversion = 0;
   for (const char* p = pattern; *p; ++p) {
-    if (*p != '%')
+    if (*p != '%' || p[1] == '%') {
+      (conversion ? after : before) += QLatin1Char(*p);
+      if (*p == '%')
+        ++p;
       continue;
+    }
+    if (conversion)
+      return {};
     ++p;
-    if (*p == '%')
-      continue;
     while (*p && std::strchr("-+ #0", *p))
-      ++p;
+      flags += QLatin1Char(*p++);
     while (*p >= '0' && *p <= '9')
-      ++p;
+      width = qMin(width * 10 + (*p++ - '0'), 1000);
     if (*p == '.') {
       ++p;
+      precision = 0;
       while (*p >= '0' && *p <= '9')
-        ++p;
+        precision = qMin(precision * 10 + (*p++ - '0'), 340);
     }
     if (*p == 'l')
       ++p;
     if (!*p || !std::strchr("fFeEgG", *p))
       return {};
-    ++conversions;
+    conversion = *p;
   }
-  if (conversions != 1)
+  if (!conversion)
     return {};
-  return QString::asprintf(pattern, value);
+
+  QString number;
+  if (!std::isfinite(value) || (conversion != 'f' && conversion != 'F')) {
+    const QString conversionOnly = u'%' + QString(flags).remove(u'-') + u'.' +
+                                   QString::number(precision) + QLatin1Char(conversion);
+    const QByteArray single = conversionOnly.toLatin1();
+    number = QString::asprintf(single.constData(), value);
+  } else {
+    NumberPicture picture;
+    picture.minInteger = 1;
+    picture.minFraction = precision;
+    picture.maxFraction = precision;
+    bool isZero = false;
+    number = applyPicture(picture, value, true, isZero);
+    if (precision == 0 && flags.contains(u'#'))
+      number += u'.';
+    if (!number.startsWith(u'-')) {
+      if (flags.contains(u'+'))
+        number.prepend(u'+');
+      else if (flags.contains(u' '))
+        number.prepend(u' ');
+    }
+  }
+  if (number.size() < width) {
+    const qsizetype pad = width - number.size();
+    if (flags.contains(u'-')) {
+      number += QString(pad, u' ');
+    } else if (flags.contains(u'0') && std::isfinite(value)) {
+      const qsizetype signs = (number.startsWith(u'-') || number.startsWith(u'+') ||
+                               number.startsWith(u' ')) ? 1 : 0;
+      number.insert(signs, QString(pad, u'0'));
+    } else {
+      number.prepend(QString(pad, u' '));
+    }
+  }
+  return before + number + after;
 }
 
 double roundHalfEven(double value) {

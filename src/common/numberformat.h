@@ -14,7 +14,9 @@ namespace cv {
 QString formatFloat(const QString& pattern, double value);
 
 // One C printf conversion of a double ("%.15f", "%15.8f", "%.0f"), always "." as decimal point.
-// A pattern that is not exactly one floating-point conversion gives an empty text.
+// Fixed notation rounds like formatFloat (half away from zero on 17 significant digits) and
+// writes a zero result without sign. A pattern that is not exactly one floating-point
+// conversion gives an empty text.
 QString formatPrintf(const char* pattern, double value);
 
 // Nearest integer, ties to the even neighbour: 2.5 -> 2, 3.5 -> 4, -2.5 -> -2.
