@@ -1,0 +1,332 @@
+#include "component/ogr_source.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <cpl_error.h>
+#include <mutex>
+
+#include "component/geometry.h"
+
+namespace cv::mc {
+
+namespace {
+
+QString lastOgrError(const QString& fallback) {
+  const char* msg = CPLGetLastErrorMsg();
+  return msg && *msg ? QString::fromUtf8(msg) : fallback;
+}
+
+}  // namespace
+
+void ensureGdalRegistered() {
+  static std::once_flag once;
+  std::call_once(once, [] { GDALAllRegister(); });
+}
+
+bool OgrSource::open(const QString& source, const QString& name, bool forUpdate) {
+  ensureGdalRegistered();
+  path = source;
+  layer = nullptr;
+  dataset.reset();
+  CPLErrorReset();
+  const unsigned flags = GDAL_OF_VECTOR | (forUpdate ? GDAL_OF_UPDATE : GDAL_OF_READONLY);
+  dataset.reset(GDALDataset::Open(source.toUtf8().constData(), flags, nullptr, nullptr, nullptr));
+  if (!dataset) {
+    error = lastOgrError(QStringLiteral("Cannot open the data source %1.").arg(source));
+    return false;
+  }
+  layer = name.isEmpty() ? dataset->GetLayer(0) : dataset->GetLayerByName(name.toUtf8().constData());
+  if (!layer) {
+    error = name.isEmpty() ? QStringLiteral("The data source %1 holds no layer.").arg(source)
+                           : QStringLiteral("The data source %1 holds no layer named %2.").arg(source, name);
+    dataset.reset();
+    return false;
+  }
+  layerName = QString::fromUtf8(layer->GetName());
+  openedForUpdate = forUpdate;
+  const OGRwkbGeometryType gt = layer->GetGeomType();
+  hasGeometry = gt != wkbNone;
+  shapeType = shapeTypeOfOgr(gt);
+  error.clear();
+  return true;
+}
+
+bool OgrSource::canUpdate() const {
+  if (!dataset) return false;
+  if (openedForUpdate) return layer->TestCapability(OLCRandomWrite);
+  const QFileInfo info(path);
+  return info.exists() && info.isWritable() &&
+         (path.endsWith(".shp", Qt::CaseInsensitive) || path.endsWith(".dbf", Qt::CaseInsensitive) ||
+          path.endsWith(".gpkg", Qt::CaseInsensitive) || info.isDir());
+}
+
+bool OgrSource::makeWritable() {
+  if (openedForUpdate) return true;
+  if (beforeWrite) beforeWrite();
+  const QString name = layerName;
+  if (!open(path, name, true)) {
+    const QString why = error;
+    open(path, name, false);
+    error = QStringLiteral("The data set %1 cannot be changed: %2").arg(name, why);
+    return false;
+  }
+  return true;
+}
+
+QList<FieldInfo> OgrSource::fields() const {
+  QList<FieldInfo> out;
+  if (!layer) return out;
+  OGRFeatureDefn* defn = layer->GetLayerDefn();
+  for (int i = 0; i < defn->GetFieldCount(); ++i) {
+    const OGRFieldDefn* f = defn->GetFieldDefn(i);
+    out.append({QString::fromUtf8(f->GetNameRef()), fieldTypeOf(*f), f->GetWidth(), f->GetPrecision()});
+  }
+  return out;
+}
+
+std::unique_ptr<OGRFeature> OgrSource::feature(qint64 fid) const {
+  if (!layer) return nullptr;
+  return std::unique_ptr<OGRFeature>(layer->GetFeature(fid));
+}
+
+bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids) {
+  ids.clear();
+  if (!layer) return false;
+  CPLErrorReset();
+  if (layer->SetAttributeFilter(expression.isEmpty() ? nullptr : expression.toUtf8().constData()) != OGRERR_NONE) {
+    error = QStringLiteral("Invalid expression \"%1\": %2").arg(expression, lastOgrError(QString()));
+    layer->SetAttributeFilter(nullptr);
+    return false;
+  }
+  if (box)
+    layer->SetSpatialFilterRect(box->left, box->bottom, box->right, box->top);
+  else
+    layer->SetSpatialFilter(nullptr);
+  // Only the ids are wanted: skip the fields the expression does not use, and the geometry when there is no box.
+  std::vector<const char*> ignored;
+  std::vector<QByteArray> names;
+  OGRFeatureDefn* defn = layer->GetLayerDefn();
+  for (int i = 0; i < defn->GetFieldCount(); ++i) {
+    const QByteArray n = defn->GetFieldDefn(i)->GetNameRef();
+    if (!expression.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) names.push_back(n);
+  }
+  for (auto& n : names) ignored.push_back(n.constData());
+  if (!box) ignored.push_back("OGR_GEOMETRY");
+  ignored.push_back(nullptr);
+  layer->SetIgnoredFields(ignored.data());
+  layer->ResetReading();
+  while (OGRFeature* f = layer->GetNextFeature()) {
+    ids.push_back(f->GetFID());
+    OGRFeature::DestroyFeature(f);
+  }
+  const bool failed = CPLGetLastErrorType() >= CE_Failure;
+  layer->SetIgnoredFields(nullptr);
+  layer->SetAttributeFilter(nullptr);
+  layer->SetSpatialFilter(nullptr);
+  if (failed) {
+    error = lastOgrError(QStringLiteral("Reading %1 failed.").arg(layerName));
+    return false;
+  }
+  return true;
+}
+
+// ---- conversions ----
+
+FieldType fieldTypeOf(const OGRFieldDefn& defn) {
+  switch (defn.GetType()) {
+    case OFTInteger:
+      return defn.GetSubType() == OFSTBoolean ? fieldBoolean : fieldInteger;
+    case OFTInteger64: return fieldInteger;
+    case OFTReal: return fieldDouble;
+    case OFTDate:
+    case OFTDateTime: return fieldDate;
+    case OFTString: return fieldString;
+    default: return fieldUnknown;
+  }
+}
+
+QVariant fieldValue(const OGRFeature& feature, int field) {
+  if (!feature.IsFieldSetAndNotNull(field)) return {};
+  const OGRFieldDefn* defn = feature.GetFieldDefnRef(field);
+  switch (defn->GetType()) {
+    case OFTInteger:
+      if (defn->GetSubType() == OFSTBoolean) return feature.GetFieldAsInteger(field) != 0;
+      return feature.GetFieldAsInteger(field);
+    case OFTInteger64: return qlonglong(feature.GetFieldAsInteger64(field));
+    case OFTReal: return feature.GetFieldAsDouble(field);
+    case OFTDate:
+    case OFTDateTime: {
+      int y, m, d, h, mi, tz;
+      float s;
+      feature.GetFieldAsDateTime(field, &y, &m, &d, &h, &mi, &s, &tz);
+      if (defn->GetType() == OFTDate) return QDate(y, m, d);
+      return QDateTime(QDate(y, m, d), QTime(h, mi, int(s)));
+    }
+    default: return QString::fromUtf8(feature.GetFieldAsString(field));
+  }
+}
+
+bool setFieldValue(OGRFeature& feature, int field, const QVariant& value) {
+  if (field < 0 || field >= feature.GetFieldCount()) return false;
+  if (!value.isValid() || value.isNull()) {
+    feature.SetFieldNull(field);
+    return true;
+  }
+  switch (feature.GetFieldDefnRef(field)->GetType()) {
+    case OFTInteger: feature.SetField(field, value.toInt()); break;
+    case OFTInteger64: feature.SetField(field, GIntBig(value.toLongLong())); break;
+    case OFTReal: feature.SetField(field, value.toDouble()); break;
+    case OFTDate:
+    case OFTDateTime: {
+      const QDateTime dt = value.toDateTime();
+      feature.SetField(field, dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                       dt.time().minute(), float(dt.time().second()), 0);
+      break;
+    }
+    default: feature.SetField(field, value.toString().toUtf8().constData());
+  }
+  return true;
+}
+
+ShapeType shapeTypeOfOgr(OGRwkbGeometryType type) {
+  switch (wkbFlatten(type)) {
+    case wkbPoint: return shapePoint;
+    case wkbLineString:
+    case wkbMultiLineString: return shapeLine;
+    case wkbPolygon:
+    case wkbMultiPolygon: return shapePolygon;
+    case wkbMultiPoint: return shapeMultiPoint;
+    default: return shapeNone;
+  }
+}
+
+namespace {
+
+std::vector<Point> pointsOf(const OGRSimpleCurve* c) {
+  std::vector<Point> pts(c->getNumPoints());
+  for (int i = 0; i < c->getNumPoints(); ++i) pts[i] = {c->getX(i), c->getY(i)};
+  return pts;
+}
+
+void collectParts(const OGRGeometry* g, std::vector<std::vector<Point>>& parts, std::vector<Point>& points) {
+  if (!g || g->IsEmpty()) return;
+  switch (wkbFlatten(g->getGeometryType())) {
+    case wkbPoint: points.push_back({g->toPoint()->getX(), g->toPoint()->getY()}); break;
+    case wkbLineString:
+    case wkbLinearRing: parts.push_back(pointsOf(g->toSimpleCurve())); break;
+    case wkbPolygon: {
+      const OGRPolygon* p = g->toPolygon();
+      if (p->getExteriorRing()) parts.push_back(pointsOf(p->getExteriorRing()));
+      for (int i = 0; i < p->getNumInteriorRings(); ++i) parts.push_back(pointsOf(p->getInteriorRing(i)));
+      break;
+    }
+    default:
+      if (OGR_GT_IsSubClassOf(g->getGeometryType(), wkbGeometryCollection)) {
+        const OGRGeometryCollection* c = g->toGeometryCollection();
+        for (int i = 0; i < c->getNumGeometries(); ++i) collectParts(c->getGeometryRef(i), parts, points);
+      } else if (g->hasCurveGeometry()) {
+        std::unique_ptr<OGRGeometry> linear(g->getLinearGeometry());
+        collectParts(linear.get(), parts, points);
+      }
+  }
+}
+
+}  // namespace
+
+Shape shapeFromOgr(const OGRGeometry* g) {
+  if (!g || g->IsEmpty()) return {};
+  std::vector<std::vector<Point>> parts;
+  std::vector<Point> points;
+  collectParts(g, parts, points);
+  switch (shapeTypeOfOgr(g->getGeometryType())) {
+    case shapePoint: return points.empty() ? Shape() : Shape::point(points[0].x, points[0].y);
+    case shapeMultiPoint: return Shape::multiPoint(std::move(points));
+    case shapeLine: return Shape::line(std::move(parts));
+    case shapePolygon: return Shape::polygon(std::move(parts));
+    default:
+      if (!parts.empty()) {
+        const int dim = g->getDimension();
+        return dim == 2 ? Shape::polygon(std::move(parts)) : Shape::line(std::move(parts));
+      }
+      if (points.size() == 1) return Shape::point(points[0].x, points[0].y);
+      return points.empty() ? Shape() : Shape::multiPoint(std::move(points));
+  }
+}
+
+std::unique_ptr<OGRGeometry> ogrFromShape(const Shape& shape, OGRwkbGeometryType layerType) {
+  if (shape.isNull()) return nullptr;
+  Shape s = shape;
+  if (s.type() == shapeRectangle) {
+    const Rect r = s.rect();
+    s = Shape::polygon({{{r.left, r.bottom}, {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}}});
+  } else if (s.type() == shapeEllipse) {
+    s = Shape::polygon({geometry::ellipseRing(s.rect())});
+  }
+  auto curve = [](OGRSimpleCurve& c, const std::vector<Point>& pts) {
+    c.setNumPoints(int(pts.size()), FALSE);
+    for (size_t i = 0; i < pts.size(); ++i) c.setPoint(int(i), pts[i].x, pts[i].y);
+  };
+  std::unique_ptr<OGRGeometry> g;
+  switch (s.type()) {
+    case shapePoint: g = std::make_unique<OGRPoint>(s.x(), s.y()); break;
+    case shapeMultiPoint: {
+      auto mp = std::make_unique<OGRMultiPoint>();
+      for (const auto& part : s.parts())
+        for (const Point& p : part) mp->addGeometryDirectly(new OGRPoint(p.x, p.y));
+      g = std::move(mp);
+      break;
+    }
+    case shapeLine: {
+      auto ml = std::make_unique<OGRMultiLineString>();
+      for (const auto& part : s.parts()) {
+        auto* l = new OGRLineString;
+        curve(*l, part);
+        ml->addGeometryDirectly(l);
+      }
+      g = std::move(ml);
+      break;
+    }
+    default: {
+      // Each ring as a polygon; OGR sorts them into shells and holes.
+      std::vector<OGRGeometry*> rings;
+      for (const auto& ring : s.parts()) {
+        if (ring.size() < 4) continue;
+        auto* poly = new OGRPolygon;
+        auto* r = new OGRLinearRing;
+        curve(*r, ring);
+        poly->addRingDirectly(r);
+        rings.push_back(poly);
+      }
+      if (rings.empty()) return nullptr;
+      g.reset(OGRGeometryFactory::organizePolygons(rings.data(), int(rings.size()), nullptr, nullptr));
+    }
+  }
+  const OGRwkbGeometryType flat = wkbFlatten(layerType);
+  // A layer of multi-geometries takes single ones promoted; shapefiles take either.
+  if (g && OGR_GT_IsSubClassOf(flat, wkbGeometryCollection) && !OGR_GT_IsSubClassOf(g->getGeometryType(), wkbGeometryCollection))
+    g.reset(OGRGeometryFactory::forceTo(g.release(), flat));
+  return g;
+}
+
+void flattenOgr(const OGRGeometry* g, std::vector<double>& xy, std::vector<int>& partStarts) {
+  std::vector<std::vector<Point>> parts;
+  std::vector<Point> points;
+  collectParts(g, parts, points);
+  if (!points.empty()) {
+    partStarts.push_back(int(xy.size() / 2));
+    for (const Point& p : points) {
+      xy.push_back(p.x);
+      xy.push_back(p.y);
+    }
+  }
+  for (const auto& part : parts) {
+    partStarts.push_back(int(xy.size() / 2));
+    for (const Point& p : part) {
+      xy.push_back(p.x);
+      xy.push_back(p.y);
+    }
+  }
+}
+
+}  // namespace cv::mc

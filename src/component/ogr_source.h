@@ -1,0 +1,53 @@
+#pragma once
+// One OGR layer shared by a map layer or a table and the record sets made from it (internal).
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <ogrsf_frmts.h>
+#include <vector>
+
+#include "field_types.h"
+#include "geometry_types.h"
+
+namespace cv::mc {
+
+struct OgrSource {
+  QString path;       // file, folder or connection string
+  QString layerName;  // as OGR names it
+  GDALDatasetUniquePtr dataset;
+  OGRLayer* layer = nullptr;
+  bool openedForUpdate = false;
+  bool hasGeometry = true;
+  ShapeType shapeType = shapeNone;
+  QString error;
+  // Called before the source is reopened for writing, and after a change is written.
+  std::function<void()> beforeWrite, afterWrite;
+
+  // Opens path (read-only); false with error set.
+  bool open(const QString& source, const QString& name, bool forUpdate = false);
+  // Reopens for writing when needed; false with error set when the data cannot be changed.
+  bool makeWritable();
+  bool canUpdate() const;
+
+  QList<FieldInfo> fields() const;
+  std::unique_ptr<OGRFeature> feature(qint64 fid) const;
+  // Ids of all features matching expression (empty: all), optionally meeting a box; false with error set.
+  bool matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids);
+};
+
+// Registers GDAL's drivers once per process.
+void ensureGdalRegistered();
+
+// Conversions between OGR values and geometries and the component's.
+QVariant fieldValue(const OGRFeature& feature, int field);
+FieldType fieldTypeOf(const OGRFieldDefn& defn);
+bool setFieldValue(OGRFeature& feature, int field, const QVariant& value);
+Shape shapeFromOgr(const OGRGeometry* geometry);
+std::unique_ptr<OGRGeometry> ogrFromShape(const Shape& shape, OGRwkbGeometryType layerType);
+ShapeType shapeTypeOfOgr(OGRwkbGeometryType type);
+// Appends g's coordinates to xy/partStarts in the layout of FeatureGeometry.
+void flattenOgr(const OGRGeometry* g, std::vector<double>& xy, std::vector<int>& partStarts);
+
+}  // namespace cv::mc

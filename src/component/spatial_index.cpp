@@ -1,0 +1,81 @@
+#include "component/spatial_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cv::mc {
+
+SpatialIndex::Entry SpatialIndex::entry(const Rect& box, std::int64_t id) {
+  auto down = [](double v) {
+    float f = float(v);
+    return double(f) > v ? std::nextafter(f, -INFINITY) : f;
+  };
+  auto up = [](double v) {
+    float f = float(v);
+    return double(f) < v ? std::nextafter(f, INFINITY) : f;
+  };
+  return {down(box.left), down(box.bottom), up(box.right), up(box.top), id};
+}
+
+void SpatialIndex::build(std::vector<Entry> entries) {
+  levels_.clear();
+  if (entries.empty()) return;
+  // Sort-tile-recursive packing: slices by x centre, then by y centre within each slice.
+  const std::size_t n = entries.size();
+  const std::size_t leafCount = (n + nodeSize - 1) / nodeSize;
+  const std::size_t sliceCount = std::size_t(std::ceil(std::sqrt(double(leafCount))));
+  const std::size_t sliceSize = sliceCount * nodeSize;
+  auto cx = [](const Entry& e) { return e.left + e.right; };
+  auto cy = [](const Entry& e) { return e.bottom + e.top; };
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return cx(a) < cx(b); });
+  for (std::size_t s = 0; s < n; s += sliceSize) {
+    auto end = entries.begin() + std::min(n, s + sliceSize);
+    std::sort(entries.begin() + s, end, [&](const Entry& a, const Entry& b) { return cy(a) < cy(b); });
+  }
+  levels_.push_back(std::move(entries));
+  while (levels_.back().size() > 1) {
+    const auto& below = levels_.back();
+    std::vector<Entry> level;
+    level.reserve((below.size() + nodeSize - 1) / nodeSize);
+    for (std::size_t i = 0; i < below.size(); i += nodeSize) {
+      Entry box = below[i];
+      for (std::size_t j = i + 1; j < std::min(below.size(), i + nodeSize); ++j) {
+        box.left = std::min(box.left, below[j].left);
+        box.bottom = std::min(box.bottom, below[j].bottom);
+        box.right = std::max(box.right, below[j].right);
+        box.top = std::max(box.top, below[j].top);
+      }
+      box.id = std::int64_t(i);  // index of the first child
+      level.push_back(box);
+    }
+    levels_.push_back(std::move(level));
+  }
+}
+
+std::vector<std::int64_t> SpatialIndex::query(const Rect& box) const {
+  std::vector<std::int64_t> found;
+  if (levels_.empty()) return found;
+  const Entry q = entry(box, 0);
+  auto hits = [&](const Entry& e) {
+    return e.left <= q.right && q.left <= e.right && e.bottom <= q.top && q.bottom <= e.top;
+  };
+  // Depth-first descent from the root.
+  std::vector<std::pair<int, std::size_t>> stack{{int(levels_.size()) - 1, 0}};
+  while (!stack.empty()) {
+    auto [level, first] = stack.back();
+    stack.pop_back();
+    const auto& nodes = levels_[level];
+    const std::size_t last = level == int(levels_.size()) - 1 ? nodes.size() : std::min(nodes.size(), first + nodeSize);
+    for (std::size_t i = first; i < last; ++i) {
+      if (!hits(nodes[i])) continue;
+      if (level == 0)
+        found.push_back(nodes[i].id);
+      else
+        stack.push_back({level - 1, std::size_t(nodes[i].id)});
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace cv::mc
