@@ -4,10 +4,15 @@
 #include "common/qtdialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,12 @@ int main(int argc, char* argv[]) {
   }
   if ((batch || !hasDisplay()) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  // Qt wants a private runtime folder; give it one instead of a warning on every run.
+  if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/runtime-cartoveris-" + QByteArray::number(getuid());
+    if (::mkdir(runtime.constData(), 0700) == 0 || errno == EEXIST) qputenv("XDG_RUNTIME_DIR", runtime);
+  }
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Cartoveris"));
