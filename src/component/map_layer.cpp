@@ -38,10 +38,16 @@ struct MapLayer::Impl {
   std::shared_ptr<Symbol> symbol;
   std::shared_ptr<Renderer> renderer;
   QString filterExpression;
+  QString baseFilter;  // set by the data connection: which features of the source make up this layer
   Rect filterRect;
   QStringList filterFields;
 
   bool isShapefile() const { return !shpPath.isEmpty(); }
+  QString effectiveFilter() const {
+    if (baseFilter.isEmpty()) return filterExpression;
+    if (filterExpression.isEmpty()) return baseFilter;
+    return "(" + baseFilter + ") AND (" + filterExpression + ")";
+  }
   bool ensureReader(QString& error) {
     if (!isShapefile()) return false;
     if (!cache->readerOpen) {
@@ -240,10 +246,10 @@ bool MapLayer::buildSpatialIndex() const {
 // Ids passing the filter expression, or null when there is no expression; false on a read error.
 static bool filterIds(MapLayer::Impl& d, const std::vector<qint64>*& allowed, QString& error) {
   allowed = nullptr;
-  if (d.filterExpression.isEmpty()) return true;
+  if (d.effectiveFilter().isEmpty()) return true;
   LayerCache& c = *d.cache;
   if (!c.filterIdsValid) {
-    if (!d.source->matchingIds(d.filterExpression, nullptr, c.filterIds)) {
+    if (!d.source->matchingIds(d.effectiveFilter(), nullptr, c.filterIds)) {
       error = d.source->error;
       return false;
     }
@@ -427,8 +433,8 @@ std::vector<qint64> intersectSorted(const std::vector<qint64>& a, std::vector<Id
 static bool filteredIds(const MapLayer& layer, MapLayer::Impl& d, const QString& expression, std::vector<qint64>& ids,
                         QString& error) {
   QString combined = expression.trimmed();
-  if (!d.filterExpression.isEmpty())
-    combined = combined.isEmpty() ? d.filterExpression : "(" + d.filterExpression + ") AND (" + combined + ")";
+  const QString filter = d.effectiveFilter();
+  if (!filter.isEmpty()) combined = combined.isEmpty() ? filter : "(" + filter + ") AND (" + combined + ")";
   if (combined.isEmpty() && d.isShapefile()) {
     const qint64 n = layer.featureCount();
     ids.resize(std::max<qint64>(0, n));
@@ -520,6 +526,16 @@ std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double
   std::vector<qint64> ids;
   for (const auto& f : found) ids.push_back(f.second);
   return std::make_unique<RecordSet>(d.source, std::move(ids), d.filterFields);
+}
+
+}  // namespace cv::mc
+
+namespace cv::mc {
+
+void MapLayer::restrictSource(const QString& expression, ShapeType type) {
+  impl_->baseFilter = expression;
+  impl_->source->shapeType = type;
+  impl_->cache->filterIdsValid = false;
 }
 
 }  // namespace cv::mc

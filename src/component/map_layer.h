@@ -84,6 +84,10 @@ public:
   qint64 featureCount() const;  // -1 when unknown
   bool updatable() const;
 
+  // Narrows the layer to the source's features matching expression (CAD layers by kind of entity),
+  // under any filter expression; the shape type becomes shapeType.
+  void restrictSource(const QString& expression, ShapeType shapeType);
+
   struct Impl;
   Impl& impl() const { return *impl_; }
 

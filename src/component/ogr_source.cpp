@@ -112,7 +112,7 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
     if (!expression.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) names.push_back(n);
   }
   for (auto& n : names) ignored.push_back(n.constData());
-  if (!box) ignored.push_back("OGR_GEOMETRY");
+  if (!box && !expression.contains("OGR_GEOMETRY", Qt::CaseInsensitive)) ignored.push_back("OGR_GEOMETRY");
   ignored.push_back(nullptr);
   layer->SetIgnoredFields(ignored.data());
   layer->ResetReading();
