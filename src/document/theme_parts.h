@@ -1,0 +1,150 @@
+#pragma once
+// The parts a theme owns besides its layer: its selection, attribute indices, edit log, editing
+// properties, attribute-window layout and relates. Each is kept here as a small holder of what
+// the map file records; the behaviour behind it belongs to the attribute, selection and editing
+// subsystems.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "component/symbol.h"
+
+namespace cv::mc {
+class MapLayer;
+}
+
+// How a search result is merged into a selection.
+enum TSelectionMode { selectionAdd = 0, selectionToggle = 1, selectionRemove = 2, selectionKeepCommon = 3 };
+
+// The features of one map layer currently selected, by feature id, and the symbol drawing them.
+class TMapSelection {
+public:
+  std::shared_ptr<cv::mc::MapLayer> SourceLayer() const { return source_; }
+  // Forgets the current selection and selects within another layer from now on.
+  void Bind(std::shared_ptr<cv::mc::MapLayer> source);
+  void Clear();
+  int Count() const { return int(ids_.size()); }
+  bool Contains(qint64 id) const { return ids_.count(id) > 0; }
+  const std::set<qint64>& Ids() const { return ids_; }
+  // Merges ids of the source layer by mode (TSelectionMode).
+  void Combine(const std::vector<qint64>& ids, int mode);
+
+  bool HasSymbol() const { return symbol_ != nullptr; }
+  const cv::mc::Symbol* Symbol() const { return symbol_.get(); }
+  void SetSymbol(const cv::mc::Symbol& symbol);
+  // The symbol's colour value; yellow (65535) when there is no symbol.
+  int SymbolColour() const;
+  void SetSymbolColour(int colour);
+  // A copy of a theme's symbol drawn in yellow.
+  void InitialiseFromSymbol(const cv::mc::Symbol& themeSymbol);
+
+private:
+  std::shared_ptr<cv::mc::MapLayer> source_;
+  std::set<qint64> ids_;
+  std::unique_ptr<cv::mc::Symbol> symbol_;
+};
+
+// The theme's attribute index files, in the order they were added.
+class GFieldIndexManager {
+public:
+  QStringList Files;
+  void Add(const QString& file) { Files.append(file); }
+  int Count() const { return Files.size(); }
+  void Clear() { Files.clear(); }
+};
+
+// The log of a theme's feature edits (entries are kept by the editing subsystem).
+class GEditFeatureList {
+public:
+  int Count() const { return count_; }
+  void RecordEdit() { ++count_; }
+  void Clear() { count_ = 0; }
+
+private:
+  int count_ = 0;
+};
+
+// The editing settings of a theme, with their defaults.
+struct GEditingProperties {
+  QString FormCaption = QStringLiteral("Feature Attributes");
+  QString FormFile;
+  QString DefaultsFile;
+  int LabelWidth = 100;
+  int ControlWidth = 100;
+  bool PromptOnDelete = true;
+  bool PromptOnAdd = true;
+  bool ClearSelectionAfterEdit = true;
+  double XConstant = 0;
+  double YConstant = 0;
+  bool Exchange = false;
+  bool NegateX = false;
+  bool NegateY = false;
+  int CoordinateDP = 2;
+  double FeatureIdentityTolerance = 0.001;
+  double FeatureInsertTolerance = 1e-6;
+  double FeatureDuplicateTolerance = 1e-6;
+  bool Snap = false;
+  bool AutoSnap = false;
+  int SnapMode = 0;
+  QString SnapLayer;
+  double SnapTolerance = 0.001;
+  int FeatureInsertMode = 0;
+  QString CC = QStringLiteral("0@5@0@8421504@0@true@false@@@-1@false@false");
+  QString NC = QStringLiteral("0@5@0@255@0@true@false@@@-1@false@false");
+  QString CL = QStringLiteral("1@1@2@8421504@0@true@false@@@-1@false@false");
+  QString NL = QStringLiteral("1@1@0@255@0@true@false@@@-1@false@false");
+  QString CP = QStringLiteral("2@0@0@16777215@0@true@true@FS_Rectangles@@-1@false@false");
+  QString NP = QStringLiteral("2@0@1@16777215@255@true@false@@@-1@false@false");
+  QString CT = QStringLiteral("Arial@8@false@false@12632256@false@0.00@5@6@0.00");
+  bool DrawText = false;
+  double TextOffset = 2.0;
+  int DirectionDP = 4;
+  int DistanceDP = 3;
+  int DirectionNorth = 0;
+  int DirectionUnit = 0;
+  int DistanceUnit = 0;
+  int TracingTolerance = 5;    // pixels
+  int TracingInterval = 250;   // milliseconds
+};
+
+// One column of the attribute window's layout.
+struct TRecordSetColumn {
+  QString FieldName;
+  int Width = 100;
+  bool Visible = true;
+  int Position = -1;
+  int Decimals = 3;
+  QString DisplayName;
+};
+
+// The attribute window's layout of a theme.
+struct TRecordSetSettings {
+  std::vector<TRecordSetColumn> Columns;
+  QString FontName = QStringLiteral("Verdana");
+  int FontSize = 8;
+  int FontStyle = 0;  // not kept in map files
+  int Left = -1;
+  int Top = -1;
+  int Width = -1;
+  int Height = -1;
+  bool ShowFooters = false;
+};
+
+// A link from a theme to an external table (database table or data source).
+struct TRelate {
+  int Kind = 0;  // 0 database table, 1 data source
+  QString Database;
+  QString Table;
+  QString ThemeField;
+  QString TableField;
+  QString User;
+  QString Password;
+  bool CheckFields = false;
+  QString Server;
+  int CommandType = 2;
+  QString CommandText;
+  QString DatabaseType;
+};
