@@ -21,7 +21,11 @@ QString lastOgrError(const QString& fallback) {
 
 void ensureGdalRegistered() {
   static std::once_flag once;
-  std::call_once(once, [] { GDALAllRegister(); });
+  std::call_once(once, [] {
+    GDALAllRegister();
+    // Failures reach the user through the component's error texts, not on standard error.
+    CPLSetErrorHandler(CPLQuietErrorHandler);
+  });
 }
 
 bool OgrSource::open(const QString& source, const QString& name, bool forUpdate) {

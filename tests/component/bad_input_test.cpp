@@ -1,0 +1,160 @@
+// Damaged and unusual data: each case gives the component's error or a drawable result, never a crash.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "component/data_connection.h"
+#include "component/geometry.h"
+#include "component/map_layer.h"
+#include "component/record_set.h"
+
+using namespace cv::mc;
+
+namespace {
+
+const QString vectors = QStringLiteral(CARTOVERIS_SHARED_DATA "/vector");
+const Rect everywhere = Rect::fromPoints(-1e9, -1e9, 1e9, 1e9);
+
+QString copyWorld(const QTemporaryDir& dir) {
+  for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) {
+    QFile::copy(vectors + "/world" + ext, dir.filePath(QString("world") + ext));
+    QFile::setPermissions(dir.filePath(QString("world") + ext), QFile::ReadOwner | QFile::WriteOwner);
+  }
+  return dir.filePath("world.shp");
+}
+
+void truncateFile(const QString& path, qint64 size) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(size));
+}
+
+}  // namespace
+
+TEST(BadInputTest, TruncatedShpGivesErrorAfterTheGoodRecords) {
+  QTemporaryDir dir;
+  const QString shp = copyWorld(dir);
+  truncateFile(shp, QFile(shp).size() / 2);
+  QString error;
+  auto world = MapLayer::open(shp, {}, &error);
+  ASSERT_TRUE(world) << error.toStdString();  // the header is intact
+  int visited = 0;
+  EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+  EXPECT_GT(visited, 0);
+  EXPECT_LT(visited, 177);
+  EXPECT_TRUE(world->lastError().contains("truncated")) << world->lastError().toStdString();
+  EXPECT_TRUE(world->shapeOf(176).isNull());
+  // Searches skip what cannot be read.
+  EXPECT_TRUE(world->searchShape(Shape::point(2.35, 48.85), relationContainedBy));
+}
+
+TEST(BadInputTest, ShpCutInsideItsHeader) {
+  QTemporaryDir dir;
+  const QString shp = copyWorld(dir);
+  truncateFile(shp, 50);
+  QString error;
+  EXPECT_FALSE(MapLayer::open(shp, {}, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(BadInputTest, ShxPointingPastTheEnd) {
+  QTemporaryDir dir;
+  const QString shp = copyWorld(dir);
+  {
+    QFile shx(dir.filePath("world.shx"));
+    ASSERT_TRUE(shx.open(QIODevice::ReadWrite));
+    shx.seek(100 + 8 * 5);  // record 6's offset, in 16-bit words
+    uchar offset[4];
+    qToBigEndian<qint32>(0x7fffff00, offset);
+    shx.write(reinterpret_cast<const char*>(offset), 4);
+  }
+  auto world = MapLayer::open(shp);
+  ASSERT_TRUE(world);
+  int visited = 0;
+  EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+  EXPECT_EQ(visited, 5);
+  EXPECT_TRUE(world->lastError().contains("past the end")) << world->lastError().toStdString();
+  EXPECT_TRUE(world->shapeOf(5).isNull());
+  EXPECT_FALSE(world->shapeOf(4).isNull());
+}
+
+TEST(BadInputTest, DbfShorterThanItsHeaderSays) {
+  QTemporaryDir dir;
+  const QString shp = copyWorld(dir);
+  truncateFile(dir.filePath("world.dbf"), QFile(dir.filePath("world.dbf")).size() / 3);
+  QString error;
+  auto world = MapLayer::open(shp, {}, &error);
+  if (!world) {
+    EXPECT_FALSE(error.isEmpty());
+    return;
+  }
+  // Geometry still draws; the records that lie past the end have no values, and nothing crashes.
+  int visited = 0;
+  world->visitFeatures(everywhere, {"name_long"}, [&](const FeatureGeometry&, const QVariantList& values) {
+    ++visited;
+    EXPECT_EQ(values.size(), 1);
+  });
+  EXPECT_EQ(visited, 177);
+  auto rs = world->records();
+  ASSERT_TRUE(rs);
+  int withName = 0;
+  for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) withName += !rs->text("name_long").isEmpty();
+  EXPECT_GT(withName, 0);
+  EXPECT_LT(withName, 177);
+}
+
+TEST(BadInputTest, EmptyLayer) {
+  QTemporaryDir dir;
+  DataConnection c;
+  c.setDatabase(dir.path());
+  ASSERT_TRUE(c.connect());
+  auto empty = c.addShapefile("empty", shapeLine, {{"ID", fieldInteger, 5, 0}});
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->featureCount(), 0);
+  EXPECT_TRUE(empty->visitFeatures(everywhere, {"ID"}, [](const FeatureGeometry&, const QVariantList&) { FAIL(); }));
+  EXPECT_EQ(empty->records()->count(), 0);
+  EXPECT_TRUE(empty->records()->isEOF());
+  EXPECT_EQ(empty->searchByDistance(Shape::point(0, 0), 100)->count(), 0);
+  EXPECT_TRUE(empty->buildSpatialIndex());
+}
+
+TEST(BadInputTest, SelfIntersectingPolygonInALayer) {
+  QTemporaryDir dir;
+  DataConnection c;
+  c.setDatabase(dir.path());
+  ASSERT_TRUE(c.connect());
+  auto layer = c.addShapefile("bowtie", shapePolygon, {{"ID", fieldInteger, 5, 0}});
+  ASSERT_TRUE(layer);
+  auto rs = layer->records();
+  ASSERT_TRUE(rs->addNew());
+  rs->setShape(Shape::polygon({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}));
+  ASSERT_TRUE(rs->update()) << rs->lastError().toStdString();
+  layer = MapLayer::open(dir.filePath("bowtie.shp"));
+  int visited = 0;
+  EXPECT_TRUE(layer->visitFeatures(everywhere, {}, [&](const FeatureGeometry& g, const QVariantList&) {
+    ++visited;
+    EXPECT_GE(g.pointCount, 4);
+  }));
+  EXPECT_EQ(visited, 1);
+  // Searches answer on it too.
+  EXPECT_EQ(layer->searchShape(Shape::rectangle(Rect::fromPoints(-1, -1, 11, 11)), relationContaining)->count(), 1);
+  EXPECT_EQ(layer->searchShape(Shape::point(2, 5), relationContainedBy)->count(), 1);
+}
+
+TEST(BadInputTest, GarbageProjectionFileLeavesLayerDrawable) {
+  QTemporaryDir dir;
+  const QString shp = copyWorld(dir);
+  {
+    QFile prj(dir.filePath("world.prj"));
+    ASSERT_TRUE(prj.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    prj.write("\x89PNG garbage GEOGCS[[[ not a system");
+  }
+  auto world = MapLayer::open(shp);
+  ASSERT_TRUE(world);
+  EXPECT_FALSE(world->coordinateSystem());
+  EXPECT_FALSE(world->lastError().isEmpty());
+  int visited = 0;
+  EXPECT_TRUE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+  EXPECT_EQ(visited, 177);
+}
