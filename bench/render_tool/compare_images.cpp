@@ -1,0 +1,39 @@
+// Compares two pictures of the same size: prints the share of pixels whose colour differs by more
+// than a threshold in any channel, and the mean absolute difference per channel.
+// Usage: compare_images A.png B.png [THRESHOLD]
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: compare_images A.png B.png [THRESHOLD]\n");
+    return 2;
+  }
+  // Drawing needs no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QImage a = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+  const QImage b = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+  const int threshold = argc > 3 ? std::atoi(argv[3]) : 64;
+  if (a.isNull() || b.isNull() || a.size() != b.size()) {
+    std::fprintf(stderr, "compare_images: the pictures are missing or of different sizes\n");
+    return 1;
+  }
+  long long differing = 0;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      const int dr = std::abs(qRed(pa[x]) - qRed(pb[x])), dg = std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                db = std::abs(qBlue(pa[x]) - qBlue(pb[x]));
+      sum += dr + dg + db;
+      if (dr > threshold || dg > threshold || db > threshold) ++differing;
+    }
+  }
+  const double pixels = double(a.width()) * a.height();
+  std::printf("differing %.3f%% mean %.2f\n", 100.0 * differing / pixels, sum / (3 * pixels));
+  return 0;
+}
