@@ -1,0 +1,402 @@
+// The frame's commands: routing through the startup items, creating, opening, saving and closing
+// maps, scripts run in new maps, the command line, the script hand-over, window arrangement,
+// help, the about box and the setup dialogs.
+#include "app/frame.h"
+
+#include "app/about_box.h"
+#include "app/settings.h"
+#include "app/setup_dialog.h"
+#include "app/setup_dialog_printers.h"
+#include "common/dialogs.h"
+#include "common/fields.h"
+#include "common/paths.h"
+#include "script/script_interpreter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QTimer>
+
+namespace {
+
+std::function<bool(const QUrl&)>& urlOpener() {
+  static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  return opener;
+}
+
+// "name=value,name=value": each pair becomes a variable of the interpreter.
+void setVariables(TScriptInterpreter& interpreter, const QString& variables) {
+  for (const QString& pair : cv::splitList(variables, u',')) {
+    const QString name = cv::field(pair, 1, u'=');
+    if (!name.isEmpty()) interpreter.SetVariable(name, cv::field(pair, 2, u'='));
+  }
+}
+
+// The value after a keyword at the very start of a parameter, compared upper-cased.
+bool keywordValue(const QString& parameter, const char* keyword, QString& value) {
+  if (!parameter.toUpper().startsWith(QLatin1String(keyword))) return false;
+  value = parameter.mid(static_cast<int>(qstrlen(keyword))).trimmed();
+  return true;
+}
+
+// A file given without a usable path is looked for in a folder of the installation.
+QString inFolderUnlessFound(const QString& file, const QString& folder) {
+  return cv::fileExists(file) ? file : cv::withTrailingSeparator(folder) + file;
+}
+
+}  // namespace
+
+TSpoolRequest TSpoolRequest::Parse(const QString& value) {
+  TSpoolRequest request;
+  request.listFile = cv::field(value, 1);
+  request.column1 = cv::toInteger(cv::field(value, 2), -1);
+  request.column2 = cv::toInteger(cv::field(value, 3), -1);
+  request.column3 = cv::toInteger(cv::field(value, 4), -1);
+  request.deleteProcessed = cv::field(value, 5) == QLatin1String("true");
+  request.interval = cv::toInteger(cv::field(value, 6), 10000);
+  return request;
+}
+
+void TfrmCartoveris::SetUrlOpener(std::function<bool(const QUrl&)> opener) {
+  urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void TfrmCartoveris::RouteCommand(const char* itemName, const std::function<void()>& builtIn) {
+  const GStartupItem* item = m_startupItems.FindItem(QString::fromLatin1(itemName));
+  if (!item) {
+    builtIn();
+    return;
+  }
+  if (!item->ItemEnabled) return;
+  if (item->ItemKind == itemScript) {
+    const QString script = item->ScriptFile;
+    RunScriptInNewMap(script, QString(), true);
+    return;
+  }
+  builtIn();
+}
+
+void TfrmCartoveris::NewMapCommand() {
+  RouteCommand(GStartupItemList::kNew, [this] {
+    CreateNewMap(QStringLiteral("Cartoveris Map %1").arg(ChildWindowCount() + 1));
+  });
+}
+
+void TfrmCartoveris::OpenMapCommand() {
+  RouteCommand(GStartupItemList::kOpen, [this] { OpenMapFile(QString(), QString(), QString()); });
+}
+
+void TfrmCartoveris::ReopenCommand(const QString& file) {
+  RouteCommand(GStartupItemList::kOpen, [this, file] { OpenMapFile(file, QString(), QString()); });
+}
+
+void TfrmCartoveris::SaveMapCommand() {
+  RouteCommand(GStartupItemList::kSave, [this] { SaveActiveMap(QStringLiteral("*")); });
+}
+
+void TfrmCartoveris::SaveMapAsCommand() {
+  RouteCommand(GStartupItemList::kSaveAs, [this] { SaveActiveMap(QString()); });
+}
+
+void TfrmCartoveris::SaveButtonCommand() {
+  TMapWindowHost* map = ActiveMap();
+  if (map && !map->MapFileName().isEmpty())
+    SaveMapCommand();
+  else
+    SaveMapAsCommand();
+}
+
+void TfrmCartoveris::CloseMapCommand() {
+  RouteCommand(GStartupItemList::kClose, [this] { CloseActiveMap(); });
+}
+
+void TfrmCartoveris::CloseAllMapsCommand() {
+  RouteCommand(GStartupItemList::kCloseAll, [this] { CloseAllMaps(); });
+}
+
+void TfrmCartoveris::SetupCommand() {
+  RouteCommand(GStartupItemList::kSetup, [this] { ShowSetup(); });
+}
+
+void TfrmCartoveris::SuspendResizing(bool suspend) {
+  for (int i = 0; i < MapWindowCount(); ++i) MapWindow(i)->SetCanResize(!suspend);
+}
+
+TMapWindowHost* TfrmCartoveris::AddMapWindow() {
+  if (!m_factory) return nullptr;
+  TMapWindowHost* map = m_factory->CreateMapWindow(*this);
+  if (!map) return nullptr;
+  QMdiSubWindow* child = mdiArea->addSubWindow(map->Window());
+  child->setAttribute(Qt::WA_DeleteOnClose);
+  child->setWindowIcon(imlMain.value(9));
+  child->show();
+  mdiArea->setActiveSubWindow(child);
+  return map;
+}
+
+TMapWindowHost* TfrmCartoveris::CreateNewMap(const QString& caption) {
+  SuspendResizing(true);
+  TMapWindowHost* map = AddMapWindow();
+  if (map) {
+    map->SetMapTitle(caption);
+    map->RefreshMapWindow();
+  }
+  SuspendResizing(false);
+  RefreshCommands();
+  return map;
+}
+
+TMapWindowHost* TfrmCartoveris::OpenMapFile(const QString& file, const QString& caption, const QString& variables) {
+  QString path = file;
+  if (path.isEmpty()) {
+    cv::FileDialogOptions options;
+    options.title = QStringLiteral("Select Cartoveris Map...");
+    options.filter = QStringLiteral("Map Files (*.map)|*.map|Script Files (*.scr)|*.scr|All Files (*.*)|*.*");
+    options.defaultExt = QStringLiteral("map");
+    options.initialDir = ServerInitialize().mapDir();
+    options.fileMustExist = true;
+    options.pathMustExist = true;
+    if (!cv::dialogs().openFile(options, path)) path.clear();
+  }
+  TMapWindowHost* result = nullptr;
+  if (!path.isEmpty() && cv::fileExists(path) && m_factory) {
+    SuspendResizing(true);
+    if (TMapWindowHost* map = AddMapWindow()) {
+      QPointer<QWidget> window = map->Window();
+      if (!caption.isEmpty()) map->SetMapTitle(caption);
+      const bool loaded = map->LoadMapFile(path, variables);
+      if (window && loaded) {
+        m_recentMaps->Add(map->MapFileName());
+        result = map;
+      } else if (window) {
+        delete window->parentWidget();   // the workspace child holding the window
+      }
+    }
+    SuspendResizing(false);
+  }
+  RefreshCommands();
+  return result;
+}
+
+TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll) {
+  TScriptInterpreter interpreter;
+  setVariables(interpreter, variables);
+  interpreter.LoadScriptFile(file);
+  const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
+  if (found) interpreter.RunScriptLines();
+  if (foundAll) *foundAll = found;
+  return nullptr;
+}
+
+TMapWindowHost* TfrmCartoveris::RunScriptInNewMap(const QString& file, const QString& variables, bool closeWhenDone,
+                                                  bool* foundAll) {
+  if (foundAll) *foundAll = false;
+  TScriptInterpreter expander;
+  const QString path = cv::fileExists(expander.ExpandPlaceholders(file))
+                           ? file
+                           : cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file;
+  if (!m_factory) return RunScriptWithoutWindow(path, variables, foundAll);
+
+  SuspendResizing(true);
+  TMapWindowHost* map = AddMapWindow();
+  if (!map) {
+    SuspendResizing(false);
+    return nullptr;
+  }
+  QPointer<QWidget> window = map->Window();
+  window->repaint();
+  TScriptInterpreter& interpreter = map->Interpreter();
+  interpreter.ClearScript();
+  setVariables(interpreter, variables);
+  interpreter.LoadScriptFile(path);
+  const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
+  if (found) interpreter.RunScriptLines();
+  if (foundAll) *foundAll = found;
+  if (!window) {   // the script closed its own window
+    SuspendResizing(false);
+    RefreshCommands();
+    return nullptr;
+  }
+  map->RefreshMapWindow();
+  const bool close = interpreter.CloseOnCompletion() ||
+                     (closeWhenDone && (!found || interpreter.Mode() == scriptCancelled));
+  SuspendResizing(false);
+  if (close) {
+    if (QWidget* child = window->parentWidget()) child->close();
+    map = nullptr;
+  }
+  RefreshCommands();
+  return map;
+}
+
+void TfrmCartoveris::SaveActiveMap(const QString& file) {
+  TMapWindowHost* map = ActiveMap();
+  if (!map) return;
+  if (!map->SaveAllowed()) {
+    cv::dialogs().error(QStringLiteral("You cannot save this map!"));
+    return;
+  }
+  QPointer<QWidget> window = map->Window();
+  map->SaveMapWithDialog(file == QLatin1String("*") ? map->MapFileName() : file);
+  if (window) m_recentMaps->Add(map->MapFileName());
+  RefreshCommands();
+}
+
+void TfrmCartoveris::CloseActiveMap() {
+  if (QMdiSubWindow* child = mdiArea->currentSubWindow()) child->close();
+  RefreshCommands();
+}
+
+// Child 0 closes and pending events run, so that it is gone before the next pass. A child that
+// refuses to close now (its script is running) ends the loop.
+void TfrmCartoveris::CloseAllMaps() {
+  while (ChildWindowCount() > 0) {
+    QMdiSubWindow* first = ChildWindows().first();
+    const bool closed = first->close();
+    QCoreApplication::processEvents();
+    if (!closed) break;
+  }
+  RefreshCommands();
+}
+
+bool TfrmCartoveris::LoadStartupItems(const QString& file) {
+  const bool loaded = m_startupItems.LoadItems(file);
+  RefreshCommands();
+  return loaded;
+}
+
+void TfrmCartoveris::ApplyCommandLine(const QStringList& parameters) {
+  const QString startup = ServerInitialize().startupDir();
+  for (const QString& parameter : parameters) {
+    QString value;
+    if (keywordValue(parameter, "-SPOOL", value)) {
+      // Kept for the spool service, which starts from it.
+      m_spoolRequest = std::make_unique<TSpoolRequest>(TSpoolRequest::Parse(value));
+    } else if (keywordValue(parameter, "-STARTUP", value)) {
+      LoadStartupItems(inFolderUnlessFound(value, startup));
+    } else if (keywordValue(parameter, "-LOGO", value)) {
+      LoadLogo(inFolderUnlessFound(value, startup));
+    } else if (keywordValue(parameter, "-EMBEDDING", value)) {
+      // Started by the automation service; nothing to do here.
+    } else {
+      RunScriptInNewMap(parameter, QString(), false);
+    }
+    RefreshCommands();
+  }
+}
+
+bool TfrmCartoveris::ScriptHandOver(QWidget* mapWindow) {
+  QPointer<QWidget> window = mapWindow;
+  TMapWindowHost* map = MapWindowOf(mapWindow);
+  if (!map) return false;
+  while (window && map->Interpreter().Busy) {
+    QEventLoop pause;
+    QTimer::singleShot(100, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  if (!window) return false;
+  const QString file = cv::withTrailingSeparator(ServerInitialize().tempDir()) + QStringLiteral("interactive.scr");
+  TScriptInterpreter& interpreter = map->Interpreter();
+  interpreter.ClearScript();
+  interpreter.LoadScriptFile(file);
+  interpreter.RunScriptLines();
+  QFile::remove(cv::resolvePath(file));
+  return true;
+}
+
+void TfrmCartoveris::ShowSetup() {
+  TfrmCartoverisSetup setup(this);
+  setup.exec();
+}
+
+void TfrmCartoveris::ShowAbout() {
+  TfrmServerAbout about(this);
+  about.LoadAboutFile(cv::withTrailingSeparator(ServerInitialize().startupDir()) + QStringLiteral("About.RTF"));
+  about.exec();
+}
+
+void TfrmCartoveris::PrinterSetup() {
+  QPrintDialog dialog(&ApplicationPrinter(), this);
+  dialog.setObjectName(QStringLiteral("dialogPrinterSetup"));
+  dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  dialog.exec();
+}
+
+QString TfrmCartoveris::HelpFile() const {
+  return cv::withTrailingSeparator(ServerInitialize().installDir()) + QStringLiteral("Cartoveris.html");
+}
+
+void TfrmCartoveris::HelpContents() {
+  const QString file = HelpFile();
+  if (!cv::fileExists(file)) {
+    cv::dialogs().error(QStringLiteral("The help file was not found:\r") + file);
+    return;
+  }
+  urlOpener()(QUrl::fromLocalFile(cv::resolvePath(file)));
+}
+
+void TfrmCartoveris::HelpIndex() {
+  const QString file = HelpFile();
+  if (!cv::fileExists(file)) {
+    cv::dialogs().error(QStringLiteral("The help file was not found:\r") + file);
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(cv::resolvePath(file));
+  url.setFragment(QStringLiteral("index"));
+  urlOpener()(url);
+}
+
+void TfrmCartoveris::ArrangeWindows(int tag) {
+  switch (tag) {
+    case 1: TileWindows(Qt::Vertical); break;
+    case 2: TileWindows(Qt::Horizontal); break;
+    case 3: mdiArea->cascadeSubWindows(); break;
+    case 4: ArrangeIcons(); break;
+    default: break;
+  }
+}
+
+// Vertical tiling puts the windows side by side, horizontal tiling one above the other;
+// minimised windows stay where they are.
+void TfrmCartoveris::TileWindows(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* child : ChildWindows())
+    if (!child->isMinimized()) windows.append(child);
+  if (windows.isEmpty()) return;
+  const QRect area = mdiArea->viewport()->rect();
+  const int count = static_cast<int>(windows.size());
+  for (int i = 0; i < count; ++i) {
+    QMdiSubWindow* child = windows[i];
+    if (child->isMaximized()) child->showNormal();
+    QRect cell;
+    if (orientation == Qt::Vertical) {
+      const int left = area.width() * i / count;
+      cell = QRect(left, 0, area.width() * (i + 1) / count - left, area.height());
+    } else {
+      const int top = area.height() * i / count;
+      cell = QRect(0, top, area.width(), area.height() * (i + 1) / count - top);
+    }
+    child->setGeometry(cell);
+  }
+}
+
+// Minimised windows line up along the bottom of the workspace.
+void TfrmCartoveris::ArrangeIcons() {
+  const QRect area = mdiArea->viewport()->rect();
+  int x = 0;
+  int y = area.bottom();
+  for (QMdiSubWindow* child : ChildWindows()) {
+    if (!child->isMinimized()) continue;
+    const QSize size = child->size();
+    if (x > 0 && x + size.width() > area.width()) {
+      x = 0;
+      y -= size.height();
+    }
+    child->move(x, y - size.height() + 1);
+    x += size.width();
+  }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TScriptInterpreter;
+class TfrmCartoveris;
+
+// A map window as the frame sees it. The frame creates map windows through a factory, puts them
+// in its workspace, lists and activates them, hands them files to open and save, runs scripts in
+// their interpreter and closes them; everything else a map does happens inside the window.
+// The implementing class is the window's widget itself, so the frame recognises a map window
+// among its children by casting the child's widget to this interface.
+class TMapWindowHost {
+public:
+  virtual ~TMapWindowHost() = default;
+
+  // The widget the frame puts in its workspace (the window itself).
+  virtual QWidget* Window() = 0;
+
+  virtual QString MapTitle() const = 0;
+  virtual void SetMapTitle(const QString& title) = 0;
+  // The file the map was last opened from or saved to; empty for a new map.
+  virtual QString MapFileName() const = 0;
+  virtual void SetMapFileName(const QString& file) = 0;
+  // Cleared while another map window is being created, so that this one refuses to be resized.
+  virtual void SetCanResize(bool canResize) = 0;
+
+  // The window's own interpreter, wired to its layer manager and table of contents.
+  virtual TScriptInterpreter& Interpreter() = 0;
+  // Caption, table of contents and command states after a script ran.
+  virtual void RefreshMapWindow() = 0;
+
+  // Runs a map or script file in this window: the file becomes MapFileName, its lines the
+  // script, each name=value pair of the comma list a variable; the pre-pass and the script run.
+  // An empty file asks for one first. False when the file could not be read or the dialog was
+  // cancelled.
+  virtual bool LoadMapFile(const QString& file, const QString& variables) = 0;
+  // False when a script of the map forbade saving.
+  virtual bool SaveAllowed() const = 0;
+  // Saves the map as a script; an empty file asks for one (a cancelled dialog saves nothing).
+  // MapFileName holds the file afterwards.
+  virtual bool SaveMapWithDialog(const QString& file) = 0;
+  // False while the window cannot go away now (its interpreter is running); it then closes by
+  // itself when the run ends.
+  virtual bool MayClose() const = 0;
+};
+
+// Creates map windows for one frame. The frame owns its factory for its whole life, so the
+// objects shared by all its map windows (the data connection list, the geocode index manager)
+// are owned by the factory and live exactly as long as the frame.
+class TMapWindowFactory {
+public:
+  virtual ~TMapWindowFactory() = default;
+
+  // A new, not yet shown map window with its shared objects handed over. The frame adds the
+  // window to its workspace and takes ownership of it.
+  virtual TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) = 0;
+};
+
+using TMapWindowFactoryCreator = std::function<std::unique_ptr<TMapWindowFactory>()>;
+
+// The map window module registers its creator once at start-up; every frame created afterwards
+// asks it for its own factory. Without one the frame cannot create map windows and says so.
+inline TMapWindowFactoryCreator& MapWindowFactoryCreator() {
+  static TMapWindowFactoryCreator creator;
+  return creator;
+}
+
+inline void RegisterMapWindowFactory(TMapWindowFactoryCreator creator) {
+  MapWindowFactoryCreator() = std::move(creator);
+}

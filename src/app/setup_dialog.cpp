@@ -1,0 +1,423 @@
+#include "app/setup_dialog.h"
+
+#include "app/settings.h"
+#include "app/setup_dialog_printers.h"
+#include "common/dialogs.h"
+#include "common/fields.h"
+#include "common/numberformat.h"
+#include "common/paths.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kBrowseTitle = "browseTitle";
+
+const QString kWinZipWarning = QStringLiteral(
+    "The selected WinZip folder does not seem to be a valid\rCommand Line installation of WinZip. "
+    "Please make sure\rthat WinZip and the WinZip Command Line interface have\rbeen installed to the "
+    "selected folder. The files: \r\rWZZip.exe and WZUnZip.exe\r\rshould be present in the selected folder.");
+const QString kSheetMakerWarning = QStringLiteral(
+    "The selected Sheet Maker folder does not seem to be a valid\rinstallation of Sheet Maker. Please "
+    "make sure that the\rapplication has been installed to the selected folder. The file: "
+    "\r\rcartoprn.exe\r\rshould be present in the selected folder.");
+const QString kInvalidPrinter = QStringLiteral(
+    "The selected printer is not valid as a\rreference printer. Please select another\rprinter as "
+    "your reference printer.");
+const QString kUnknownDpi = QStringLiteral("unknown");
+
+// A note of several lines in a small, muted font.
+QLabel* noteLabel(const QStringList& lines, QWidget* parent) {
+  QStringList tidy;
+  for (const QString& line : lines) tidy.append(line.simplified());
+  auto* label = new QLabel(tidy.join(u'\n'), parent);
+  label->setForegroundRole(QPalette::PlaceholderText);
+  return label;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QLineEdit* namedEdit(const QString& name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QCheckBox* namedCheck(const QString& text, const QString& name, QWidget* parent) {
+  auto* check = new QCheckBox(text, parent);
+  check->setObjectName(name);
+  return check;
+}
+
+QString scaleText(double value) { return cv::formatFloat(QStringLiteral("0.00"), value); }
+
+}  // namespace
+
+TfrmCartoverisSetup::TfrmCartoverisSetup(QWidget* parent, TServerInitialize* settings,
+                                         std::unique_ptr<TPrinterQuery> printers)
+    : QDialog(parent),
+      m_settings(settings ? *settings : ServerInitialize()),
+      m_printers(printers ? std::move(printers) : std::make_unique<TPrinterQuery>()) {
+  setObjectName(QStringLiteral("frmCartoverisSetup"));
+  setWindowTitle(QStringLiteral("Cartoveris Setup"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+  pgcSetup = new QTabWidget(this);
+  pgcSetup->setObjectName(QStringLiteral("pgcSetup"));
+  pgcSetup->addTab(CreateGeneralPage(), QStringLiteral("General"));
+  pgcSetup->addTab(CreateInternetPage(), QStringLiteral("Internet"));
+  pgcSetup->addTab(CreatePrintingPage(), QStringLiteral("Printing"));
+  pgcSetup->addTab(CreateScriptsPage(), QStringLiteral("Scripts && Maps"));
+
+  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pgcSetup);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  LoadSettings();
+}
+
+TfrmCartoverisSetup::~TfrmCartoverisSetup() = default;
+
+QLineEdit* TfrmCartoverisSetup::AddDirectoryRow(QGridLayout* grid, int row, const QString& label,
+                                                const QString& name, const QString& browseTitle) {
+  QWidget* page = grid->parentWidget();
+  QLineEdit* edit = namedEdit(QStringLiteral("edit") + name, page);
+  edit->setProperty(kBrowseTitle, browseTitle);
+  edit->setMinimumWidth(320);
+  auto* browse = new QPushButton(QStringLiteral("..."), page);
+  browse->setObjectName(QStringLiteral("btn") + name);
+  browse->setToolTip(browseTitle);
+  browse->setFixedWidth(32);
+  connect(browse, &QPushButton::clicked, this, [this, edit] { BrowseClick(edit); });
+  grid->addWidget(buddyLabel(label, edit, page), row, 0);
+  grid->addWidget(edit, row, 1);
+  grid->addWidget(browse, row, 2);
+  return edit;
+}
+
+QWidget* TfrmCartoverisSetup::CreateGeneralPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsGeneral"));
+  auto* grid = new QGridLayout(page);
+  auto* heading = new QLabel(QStringLiteral("Cartoveris Directories"), page);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  grid->addWidget(heading, 0, 0, 1, 3);
+  editInstallDir = AddDirectoryRow(grid, 1, QStringLiteral("&Install"), QStringLiteral("InstallDir"),
+                                   QStringLiteral("Cartoveris Install Directory"));
+  editScriptDir = AddDirectoryRow(grid, 2, QStringLiteral("&Script"), QStringLiteral("ScriptDir"),
+                                  QStringLiteral("Cartoveris Script Directory"));
+  editResourceDir = AddDirectoryRow(grid, 3, QStringLiteral("&Resource"), QStringLiteral("ResourceDir"),
+                                    QStringLiteral("Cartoveris Resource Directory"));
+  editStartupDir = AddDirectoryRow(grid, 4, QStringLiteral("Startu&p"), QStringLiteral("StartupDir"),
+                                   QStringLiteral("Cartoveris Startup Directory"));
+  editInternetDir = AddDirectoryRow(grid, 5, QStringLiteral("Int&ernet"), QStringLiteral("InternetDir"),
+                                    QStringLiteral("Cartoveris Internet Directory"));
+  editWinZipDir = AddDirectoryRow(grid, 6, QStringLiteral("WinZip"), QStringLiteral("WinZipDir"),
+                                  QStringLiteral("Winzip Directory (Command Line Installation)"));
+  editSheetMakerDir = AddDirectoryRow(grid, 7, QStringLiteral("Sheet Maker"), QStringLiteral("SheetMakerDir"),
+                                      QStringLiteral("SheetMaker Directory"));
+  grid->addWidget(noteLabel({QStringLiteral("( Administrator access is required to modify any of the"),
+                             QStringLiteral("directories listed above. Normal users may modify the"),
+                             QStringLiteral("directories listed below. )")},
+                            page),
+                  8, 1, 1, 2);
+  editMapDir = AddDirectoryRow(grid, 9, QStringLiteral("&Map"), QStringLiteral("MapDir"),
+                               QStringLiteral("Cartoveris Maps Directory"));
+  editWorkDir = AddDirectoryRow(grid, 10, QStringLiteral("&Work"), QStringLiteral("WorkDir"),
+                                QStringLiteral("Cartoveris Work Directory"));
+  editTempDir = AddDirectoryRow(grid, 11, QStringLiteral("&Temp"), QStringLiteral("TempDir"),
+                                QStringLiteral("Cartoveris Temporary Directory"));
+  grid->setRowStretch(12, 1);
+  return page;
+}
+
+QWidget* TfrmCartoverisSetup::CreateInternetPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsInternet"));
+
+  auto* server = new QGroupBox(QStringLiteral("Mail Server Setup"), page);
+  server->setObjectName(QStringLiteral("panelMailServer"));
+  editHost = namedEdit(QStringLiteral("editHost"), server);
+  editUserID = namedEdit(QStringLiteral("editUserID"), server);
+  editPort = namedEdit(QStringLiteral("editPort"), server);
+  editPort->setMaximumWidth(80);
+  auto* serverGrid = new QGridLayout(server);
+  serverGrid->addWidget(buddyLabel(QStringLiteral("&Host (SMTP)"), editHost, server), 0, 0);
+  serverGrid->addWidget(editHost, 0, 1);
+  serverGrid->addWidget(buddyLabel(QStringLiteral("&User ID"), editUserID, server), 1, 0);
+  serverGrid->addWidget(editUserID, 1, 1);
+  serverGrid->addWidget(buddyLabel(QStringLiteral("Port"), editPort, server), 2, 0);
+  serverGrid->addWidget(editPort, 2, 1, Qt::AlignLeft);
+
+  auto* info = new QGroupBox(QStringLiteral("Cartoveris EMail Info"), page);
+  info->setObjectName(QStringLiteral("panelEMailInfo"));
+  editSubject = namedEdit(QStringLiteral("editSubject"), info);
+  editAddress = namedEdit(QStringLiteral("editAddress"), info);
+  editCCAddress = namedEdit(QStringLiteral("editCCAddress"), info);
+  editName = namedEdit(QStringLiteral("editName"), info);
+  editMessage = namedEdit(QStringLiteral("editMessage"), info);
+  btnMessage = new QPushButton(QStringLiteral("..."), info);
+  btnMessage->setObjectName(QStringLiteral("btnMessage"));
+  btnMessage->setFixedWidth(32);
+  btnMessage->setToolTip(QStringLiteral("Select Message File..."));
+  connect(btnMessage, &QPushButton::clicked, this, [this] { MessageFileClick(); });
+  auto* infoGrid = new QGridLayout(info);
+  const std::pair<const char*, QLineEdit*> rows[] = {
+      {"Sub&ject", editSubject}, {"&Address", editAddress}, {"CC Addr", editCCAddress},
+      {"&Name", editName},       {"Messa&ge", editMessage}};
+  int row = 0;
+  for (const auto& [label, edit] : rows) {
+    infoGrid->addWidget(buddyLabel(QString::fromLatin1(label), edit, info), row, 0);
+    infoGrid->addWidget(edit, row, 1);
+    ++row;
+  }
+  infoGrid->addWidget(btnMessage, row - 1, 2);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(server);
+  layout->addWidget(info);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsPrinting"));
+  chkUseReferencePrinter = namedCheck(QStringLiteral("Use a Reference Printer"), QStringLiteral("chkUseReferencePrinter"), page);
+  lstPrinters = new QListWidget(page);
+  lstPrinters->setObjectName(QStringLiteral("lstPrinters"));
+  lstPrinters->setMinimumHeight(90);
+  connect(lstPrinters, &QListWidget::itemClicked, this, [this] { PrinterSelected(); });
+
+  editPrinterDPI = namedEdit(QStringLiteral("editPrinterDPI"), page);
+  editPrinterDPI->setReadOnly(true);
+  editPrintingDPI = namedEdit(QStringLiteral("editPrintingDPI"), page);
+  editFontScale = namedEdit(QStringLiteral("editFontScale"), page);
+  editPrintingScale = namedEdit(QStringLiteral("editPrintingScale"), page);
+  chkWindows95 = namedCheck(QStringLiteral("Windows 95/98 Operating System"), QStringLiteral("chkWindows95"), page);
+  chkZipMaps = namedCheck(QStringLiteral("Zip Cartoveris Print Files (Requires WinZip)"), QStringLiteral("chkZipMaps"), page);
+  chkOpenMaps = namedCheck(QStringLiteral("Automatically Open Maps in Sheet Maker"), QStringLiteral("chkOpenMaps"), page);
+
+  auto* values = new QGridLayout;
+  const std::pair<const char*, QLineEdit*> rows[] = {
+      {"Reference Printer DPI", editPrinterDPI}, {"Cartoveris Printing DPI", editPrintingDPI},
+      {"Reference Printer Font Scale", editFontScale}, {"Current Printing Scale", editPrintingScale}};
+  int row = 0;
+  for (const auto& [label, edit] : rows) {
+    edit->setMaximumWidth(100);
+    values->addWidget(buddyLabel(QString::fromLatin1(label), edit, page), row, 0);
+    values->addWidget(edit, row, 1);
+    ++row;
+  }
+  values->setColumnStretch(2, 1);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(chkUseReferencePrinter);
+  layout->addWidget(lstPrinters);
+  layout->addWidget(noteLabel({QStringLiteral("( If the printout  quality is not suitable  then selecting"),
+                               QStringLiteral("a  reference   printer  and   an  appropriate   scaling"),
+                               QStringLiteral("factor can improve the quality of the output.)")},
+                              page));
+  layout->addLayout(values);
+  layout->addWidget(chkWindows95);
+  layout->addWidget(chkZipMaps);
+  layout->addWidget(chkOpenMaps);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* TfrmCartoverisSetup::CreateScriptsPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsScripts"));
+  chkPromptWhenNoFile = namedCheck(QStringLiteral("&Prompt if Dataset or File not Found"), QStringLiteral("chkPromptWhenNoFile"), page);
+  chkImportScripts = namedCheck(QStringLiteral("Import Script Commands Before Execution"), QStringLiteral("chkImportScripts"), page);
+  chkKeepConnections = namedCheck(QStringLiteral("Keep Data Connections Open"), QStringLiteral("chkKeepConnections"), page);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(chkPromptWhenNoFile);
+  layout->addWidget(chkImportScripts);
+  layout->addWidget(chkKeepConnections);
+  auto* note = noteLabel({QStringLiteral("( Keeps data connections to SDE databases open"),
+                          QStringLiteral("even after maps have been closed.)")},
+                         page);
+  note->setContentsMargins(24, 0, 0, 0);
+  layout->addWidget(note);
+  layout->addStretch();
+  return page;
+}
+
+void TfrmCartoverisSetup::LoadSettings() {
+  const TServerInitialize& s = m_settings;
+  lstPrinters->clear();
+  lstPrinters->addItems(m_printers->PrinterNames());
+
+  editInstallDir->setText(s.installDir());
+  editScriptDir->setText(s.scriptDir());
+  editResourceDir->setText(s.resourceDir());
+  editStartupDir->setText(s.startupDir());
+  editInternetDir->setText(s.internetDir());
+  editWinZipDir->setText(s.winZipDir());
+  editSheetMakerDir->setText(s.sheetMakerDir());
+  editMapDir->setText(s.mapDir());
+  editWorkDir->setText(s.workDir());
+  editTempDir->setText(s.tempDir());
+
+  editHost->setText(s.msHost());
+  editUserID->setText(s.msUserId());
+  editPort->setText(QString::number(s.msPort()));
+  editSubject->setText(s.emSubject());
+  editAddress->setText(s.emAddress());
+  editCCAddress->setText(s.emCcAddress());
+  editName->setText(s.emFromName());
+  editMessage->setText(s.emMessage());
+
+  chkUseReferencePrinter->setChecked(s.useReferencePrinter());
+  editPrintingDPI->setText(QString::number(s.printingDpi()));
+  editFontScale->setText(scaleText(s.printingFontScale()));
+  editPrintingScale->setText(scaleText(s.printingScale()));
+  chkWindows95->setChecked(s.windows95());
+  chkZipMaps->setChecked(s.zipMaps());
+  chkOpenMaps->setChecked(s.openMaps());
+
+  chkPromptWhenNoFile->setChecked(s.promptWhenNoFile());
+  chkImportScripts->setChecked(s.importScripts());
+  chkKeepConnections->setChecked(s.keepConnections());
+
+  SelectPrinterRow(s.referencePrinter());
+  PrinterSelected();
+}
+
+void TfrmCartoverisSetup::SelectPrinterRow(const QString& name) {
+  lstPrinters->setCurrentRow(-1);
+  lstPrinters->clearSelection();
+  for (int i = 0; i < lstPrinters->count(); ++i) {
+    if (lstPrinters->item(i)->text() == name) {
+      lstPrinters->setCurrentRow(i);
+      return;
+    }
+  }
+}
+
+// The chosen printer (the system's default when none is chosen) becomes the application's
+// current printer and its resolution is shown. A printer whose resolution cannot be read is
+// refused: the previous current printer comes back. With no printer installed at all there is
+// nothing to refuse and the resolution stays unknown.
+void TfrmCartoverisSetup::PrinterSelected() {
+  cv::BusyCursor busy;
+  QListWidgetItem* item = lstPrinters->currentItem();
+  const bool chosen = item && item->isSelected();
+  const QString name = chosen ? item->text() : m_printers->DefaultPrinter();
+  editPrinterDPI->setText(kUnknownDpi);
+  if (name.isEmpty()) return;
+  const QString previous = m_printers->CurrentPrinter();
+  m_printers->SetCurrentPrinter(name);
+  const int dpi = m_printers->HorizontalDpi(name);
+  if (dpi > 0) {
+    editPrinterDPI->setText(QString::number(dpi));
+    return;
+  }
+  if (m_printers->CurrentPrinter() != previous) m_printers->SetCurrentPrinter(previous);
+  cv::dialogs().error(kInvalidPrinter);
+  SelectPrinterRow(m_printers->CurrentPrinter());
+}
+
+void TfrmCartoverisSetup::BrowseClick(QLineEdit* edit) {
+  QString folder = edit->text();
+  if (!cv::dialogs().browseFolder(edit->property(kBrowseTitle).toString(), folder)) return;
+  edit->setText(folder);
+  const QString dir = cv::withTrailingSeparator(folder);
+  if (edit == editWinZipDir && !cv::fileExists(dir + QStringLiteral("wzzip.exe")))
+    cv::dialogs().warning(kWinZipWarning);
+  else if (edit == editSheetMakerDir && !cv::fileExists(dir + QStringLiteral("cartoprn.exe")))
+    cv::dialogs().warning(kSheetMakerWarning);
+}
+
+void TfrmCartoverisSetup::MessageFileClick() {
+  cv::FileDialogOptions options;
+  options.title = QStringLiteral("Select Message File...");
+  options.defaultExt = QStringLiteral("TXT");
+  options.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+  options.initialFile = editMessage->text();
+  QString file = editMessage->text();
+  if (cv::dialogs().openFile(options, file)) editMessage->setText(file);
+}
+
+// Every setting is written, in the order of the pages, even when an earlier one fails; the
+// failures are then named together.
+void TfrmCartoverisSetup::OkClick() {
+  TServerInitialize& s = m_settings;
+  m_failed.clear();
+  auto write = [this](bool written, const char* name) {
+    if (!written) m_failed.append(QString::fromLatin1(name));
+  };
+  write(s.setInstallDir(editInstallDir->text()), "InstallDir");
+  write(s.setScriptDir(editScriptDir->text()), "ScriptDir");
+  write(s.setResourceDir(editResourceDir->text()), "ResourceDir");
+  write(s.setStartupDir(editStartupDir->text()), "StartUpDir");
+  write(s.setInternetDir(editInternetDir->text()), "InternetDir");
+  write(s.setWinZipDir(editWinZipDir->text()), "WinzipDir");
+  write(s.setSheetMakerDir(editSheetMakerDir->text()), "SheetMakerDir");
+  write(s.setMapDir(editMapDir->text()), "MapDir");
+  write(s.setWorkDir(editWorkDir->text()), "WorkDir");
+  write(s.setTempDir(editTempDir->text()), "TempDir");
+
+  write(s.setMsHost(editHost->text()), "MSHost");
+  write(s.setMsUserId(editUserID->text()), "MSUserID");
+  write(s.setMsPort(cv::toInteger(editPort->text(), 25)), "MSPort");
+  write(s.setEmSubject(editSubject->text()), "EMSubject");
+  write(s.setEmAddress(editAddress->text()), "EMAddress");
+  write(s.setEmCcAddress(editCCAddress->text()), "EMCCAddress");
+  write(s.setEmFromName(editName->text()), "EMFromName");
+  write(s.setEmMessage(editMessage->text()), "EMMessage");
+
+  write(s.setPromptWhenNoFile(chkPromptWhenNoFile->isChecked()), "PromptWhenNoFile");
+  write(s.setImportScripts(chkImportScripts->isChecked()), "ImportScripts");
+  write(s.setKeepConnections(chkKeepConnections->isChecked()), "Keep Connections");
+
+  write(s.setPrintingScale(cv::toNumber(editPrintingScale->text(), 120)), "PrintingScale");
+  write(s.setPrintingFontScale(cv::toNumber(editFontScale->text(), 1)), "PrintingFontScale");
+  QListWidgetItem* printer = lstPrinters->currentItem();
+  write(s.setReferencePrinter(printer && printer->isSelected() ? printer->text() : QString()), "Reference Printer");
+  write(s.setUseReferencePrinter(chkUseReferencePrinter->isChecked()), "UseReferencePrinter");
+  write(s.setPrintingDpi(cv::toInteger(editPrintingDPI->text(), 600)), "Printing DPI");
+  write(s.setWindows95(chkWindows95->isChecked()), "Windows95");
+  write(s.setZipMaps(chkZipMaps->isChecked()), "ZipMaps");
+  write(s.setOpenMaps(chkOpenMaps->isChecked()), "OpenMaps");
+
+  if (m_failed.isEmpty()) {
+    accept();
+    return;
+  }
+  QString detail = s.machineStore().lastError();
+  if (detail.isEmpty()) detail = s.userStore().lastError();
+  QString text = QStringLiteral("These settings could not be saved:\r\r") + m_failed.join(u'\r');
+  if (!detail.isEmpty()) text += QStringLiteral("\r\r") + detail;
+  cv::dialogs().error(text);
+}
