@@ -185,15 +185,13 @@ bool MapView::drawMapOnto(QPainter& painter, const QSizeF& size, double dpi, con
   options.coordinateSystem = coordinateSystem_;
   options.dpi = dpi;
   options.cancelFlag = &cancel_;
-  options.beforeLayer = [this](int index, QPainter& p) {
-    QPainter* outer = std::exchange(activePainter_, &p);
-    emit beforeLayerDraw(index, &p);
-    activePainter_ = outer;
+  ViewTransform transform(fitExtentToAspect(extent, size), size, rotation_);
+  const double scale = dpi / 96.0;
+  options.beforeLayer = [&](int index, QPainter& p) {
+    emitDuring(p, transform, scale, [&] { emit beforeLayerDraw(index, &p); });
   };
-  options.afterLayer = [this](int index, bool canceled, QPainter& p) {
-    QPainter* outer = std::exchange(activePainter_, &p);
-    emit afterLayerDraw(index, canceled, &p);
-    activePainter_ = outer;
+  options.afterLayer = [&](int index, bool canceled, QPainter& p) {
+    emitDuring(p, transform, scale, [&] { emit afterLayerDraw(index, canceled, &p); });
   };
   cancel_ = false;
   const bool ok = drawMap(painter, size, layers_, options);
@@ -208,12 +206,11 @@ bool MapView::drawMapOnto(QPainter& painter, const QSizeF& size, double dpi, con
 bool MapView::drawTo(QPainter& painter, const QSizeF& size, double dpi, const Rect& extent) {
   const Rect shown = extent.width() > 0 || extent.height() > 0 ? extent : this->extent();
   const bool ok = drawMapOnto(painter, size, dpi, shown);
-  const ViewTransform transform(fitExtentToAspect(shown, size), size, rotation_);
+  ViewTransform transform(fitExtentToAspect(shown, size), size, rotation_);
   painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
   trackingLayer_.draw(painter, transform, dpi / 96.0);
-  QPainter* outer = std::exchange(activePainter_, &painter);
-  emit afterTrackingLayerDraw(&painter);
-  activePainter_ = outer;
+  emitDuring(painter, transform, dpi / 96.0, [&] { emit afterTrackingLayerDraw(&painter); });
   painter.restore();
   return ok;
 }
@@ -234,11 +231,19 @@ void MapView::composeScreen() {
   screen_ = layerImage_.copy();
   QPainter painter(&screen_);
   painter.setRenderHint(QPainter::Antialiasing);
-  trackingLayer_.draw(painter, viewTransform(), 1.0);
-  QPainter* outer = std::exchange(activePainter_, &painter);
-  emit afterTrackingLayerDraw(&painter);
-  activePainter_ = outer;
+  ViewTransform transform = viewTransform();
+  trackingLayer_.draw(painter, transform, 1.0);
+  emitDuring(painter, transform, 1.0, [&] { emit afterTrackingLayerDraw(&painter); });
   screenDirty_ = false;
+}
+
+void MapView::emitDuring(QPainter& painter, ViewTransform& transform, double symbolScale,
+                         const std::function<void()>& emitter) {
+  const ActiveDrawing outer = std::exchange(active_, ActiveDrawing{&painter, &transform, symbolScale});
+  painter.save();
+  emitter();
+  painter.restore();
+  active_ = outer;
 }
 
 void MapView::refresh() {
@@ -283,10 +288,10 @@ void MapView::flashShape(const Shape& shape, int times) {
 }
 
 void MapView::drawShape(const Shape& shape, const Symbol& symbol) {
-  if (activePainter_) {
-    activePainter_->save();
-    drawShapeWithSymbol(*activePainter_, shape, symbol, viewTransform(), 1.0);
-    activePainter_->restore();
+  if (active_.painter) {
+    active_.painter->save();
+    drawShapeWithSymbol(*active_.painter, shape, symbol, *active_.transform, active_.symbolScale);
+    active_.painter->restore();
     return;
   }
   image();
@@ -299,12 +304,13 @@ void MapView::drawShape(const Shape& shape, const Symbol& symbol) {
 void MapView::drawText(const QString& text, const Shape& at, const TextSymbol& symbol) {
   if (at.isNull()) return;
   const Point anchor = at.type() == shapePoint ? Point{at.x(), at.y()} : at.extent().center();
-  const ViewTransform t = viewTransform();
+  const ViewTransform t = active_.transform ? *active_.transform : viewTransform();
+  const double scale = active_.painter ? active_.symbolScale : 1.0;
   TextPlacement placement;
   placement.anchor = t.toDevice(anchor);
-  placement.pixelHeight = symbol.height() > 0 ? symbol.height() / t.pixelSize() : symbol.font().pointSizeF() * 96.0 / 72.0;
-  if (activePainter_) {
-    cv::mc::drawText(*activePainter_, text, symbol, placement);
+  placement.pixelHeight = symbol.height() > 0 ? symbol.height() / t.pixelSize() : symbol.font().pointSizeF() * scale * 96.0 / 72.0;
+  if (active_.painter) {
+    cv::mc::drawText(*active_.painter, text, symbol, placement);
     return;
   }
   image();

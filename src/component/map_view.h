@@ -8,10 +8,12 @@
 #include <QPolygonF>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "draw_transform.h"
 #include "geometry_types.h"
 #include "symbol.h"
 #include "text_symbol.h"
@@ -22,7 +24,6 @@ namespace cv::mc {
 
 class CoordinateSystem;
 class Layer;
-class ViewTransform;
 
 // Mouse pointer codes.
 enum MousePointer {
@@ -183,7 +184,14 @@ private:
   QImage screen_;       // layers + tracking layer + drawings after it
   bool layersDirty_ = true;
   bool screenDirty_ = true;
-  QPainter* activePainter_ = nullptr;  // during drawing events
+  // The drawing under way while drawing events run: drawShape and drawText go onto it.
+  struct ActiveDrawing {
+    QPainter* painter = nullptr;
+    ViewTransform* transform = nullptr;
+    double symbolScale = 1.0;
+  };
+  ActiveDrawing active_;
+  void emitDuring(QPainter& painter, ViewTransform& transform, double symbolScale, const std::function<void()>& emitter);
   std::atomic<bool> cancel_{false};
   std::optional<Shape> flashShape_;
   QPolygonF feedback_;
