@@ -125,7 +125,7 @@ TEST(ImageLayerTest, CatalogueComposesItsImages) {
       f.SetField("YMIN", 20.0);
       f.SetField("XMAX", x + 4);
       f.SetField("YMAX", 22.0);
-      layer->CreateFeature(&f);
+      ASSERT_EQ(layer->CreateFeature(&f), OGRERR_NONE);
     }
   }
   QString error;
