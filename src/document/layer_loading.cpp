@@ -1,0 +1,434 @@
+// Loading a file, folder or database data set as a theme: the kind comes from the extension, the
+// mapping component opens the source, and the theme is named and placed in the drawing order.
+#include <QDir>
+#include <QFileInfo>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/paths.h"
+#include "component/coordinate_system.h"
+#include "component/data_connection.h"
+#include "component/image_layer.h"
+#include "component/map_layer.h"
+#include "component/ogr_source.h"
+#include "component/record_set.h"
+#include "component/symbol.h"
+#include "component/table.h"
+#include "document/data_connection_list.h"
+#include "document/dynamic_layer.h"
+#include "document/layer_manager.h"
+
+namespace {
+
+enum class SourceKind { Unknown, Shapefile, Coverage, Drawing, Image, Ecw, Catalogue };
+
+const QStringList kImageExtensions = {".TIF", ".JPG", ".BMP", ".RAS", ".SID", ".ADF", ".GIF", ".BIL", ".IMG"};
+
+SourceKind kindOf(const QString& path, bool isCoverage) {
+  if (isCoverage) return SourceKind::Coverage;
+  const QString ext = cv::extractFileExt(path).toUpper();
+  if (ext == QLatin1String(".SHP")) return SourceKind::Shapefile;
+  if (ext == QLatin1String(".DXF") || ext == QLatin1String(".DWG") || ext == QLatin1String(".DGN"))
+    return SourceKind::Drawing;
+  if (kImageExtensions.contains(ext)) return SourceKind::Image;
+  if (ext == QLatin1String(".ECW")) return SourceKind::Ecw;
+  if (ext == QLatin1String(".DBF")) return SourceKind::Catalogue;
+  return SourceKind::Unknown;
+}
+
+// The file's folder without a trailing separator.
+QString folderOf(const QString& path) {
+  QString folder = cv::extractFilePath(cv::normalizeSeparators(path));
+  if (folder.size() > 1) folder.chop(1);
+  return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+// Each word's first letter upper case, the rest lower; words start after a blank or a hyphen.
+QString toTitleCase(const QString& text) {
+  QString result = text.toLower();
+  bool wordStart = true;
+  for (QChar& c : result) {
+    if (wordStart) c = c.toUpper();
+    wordStart = c == u' ' || c == u'-';
+  }
+  return result;
+}
+
+// The component layer of a load, or why it failed. A failure with a message is a component
+// error (shown in an error box); one without is a missing source (silent).
+struct Loaded {
+  std::shared_ptr<cv::mc::Layer> layer;
+  QString message;
+};
+
+Loaded fail(const QString& message = {}) { return {nullptr, message}; }
+
+// Opens a data set of a component data connection: not connecting or not finding it is silent,
+// a data set that is there but cannot be opened is a component error.
+Loaded openDataSet(const QString& database, const QString& dataSetName, const QString& errorText) {
+  cv::mc::DataConnection connection;
+  connection.setDatabase(database);
+  if (!connection.connect()) return fail();
+  auto layer = connection.findLayer(dataSetName);
+  if (!layer) return fail(connection.errorCode() == cv::mc::DataConnection::CannotOpen ? errorText : QString());
+  return {layer, {}};
+}
+
+// The coverage data-set names the feature table of a theme's file name may stand for: a polygon
+// table (PAT) reads the polygons or else the label points, an arc table (AAT) the arcs.
+QStringList coverageCandidates(const QString& dataSetName) {
+  const int dot = dataSetName.lastIndexOf(u'.');
+  if (dot < 0) return {dataSetName};
+  const QString coverage = dataSetName.left(dot);
+  const QString table = dataSetName.mid(dot + 1);
+  QStringList classes{table};
+  if (table == QLatin1String("PAT")) classes << QStringLiteral("PAL") << QStringLiteral("LAB");
+  if (table == QLatin1String("AAT")) classes << QStringLiteral("ARC");
+  if (table == QLatin1String("TAT")) classes << QStringLiteral("TXT") << QStringLiteral("TX6");
+  QStringList names;
+  for (const QString& cls : classes) names << coverage + u'.' + cls;
+  return names;
+}
+
+Loaded loadCoverage(const QString& filename) {
+  const QString errorText = QStringLiteral("Cannot load the ESRI coverage.");
+  cv::mc::DataConnection connection;
+  connection.setDatabase(QStringLiteral("[arc]") + folderOf(cv::resolvePath(cv::changeFileExt(filename, {}))));
+  if (!connection.connect()) return fail();
+  const QString dataSetName = cv::extractFileName(cv::normalizeSeparators(filename)).toUpper();
+  const QStringList available = connection.dataSetNames();
+  for (const QString& candidate : coverageCandidates(dataSetName)) {
+    for (const QString& name : available) {
+      if (name.compare(candidate, Qt::CaseInsensitive) != 0) continue;
+      auto layer = connection.findLayer(name);
+      if (!layer) return fail(errorText);
+      return {layer, {}};
+    }
+  }
+  // A coverage named without its feature table: the component picks polygons, arcs or points.
+  if (!dataSetName.contains(u'.')) {
+    if (auto layer = connection.findLayer(dataSetName)) return {layer, {}};
+  }
+  return fail();
+}
+
+QString drawingPrefix(int dxfShape) {
+  switch (dxfShape) {
+    case shapePoint: return QStringLiteral("[CADPoint]");
+    case shapePolygon: return QStringLiteral("[CADArea]");
+    case shapeText: return QStringLiteral("[CADText]");
+    default: return QStringLiteral("[CADLine]");
+  }
+}
+
+Loaded loadImage(const QString& file, const QString& filename) {
+  QString why;
+  auto image = cv::mc::ImageLayer::open(file, &why);
+  if (!image) return fail(QStringLiteral("Cannot load the georeferenced image ") + filename + u'.');
+  return {image, {}};
+}
+
+Loaded loadCatalogue(const QString& file, const QString& filename) {
+  const QString errorText = QStringLiteral("Cannot load the image catalog ") + filename +
+                            QStringLiteral(".\rPlease check that all paths in the catalog are correct.");
+  QString why;
+  auto table = cv::mc::Table::open(QStringLiteral("dBASE IV;DATABASE=") + folderOf(file),
+                                   cv::fileNameWithoutExt(cv::extractFileName(file)), &why);
+  auto records = table ? table->records() : nullptr;
+  if (!records) return fail(errorText);
+  for (const char* field : {"IMAGE", "XMIN", "YMIN", "XMAX", "YMAX"})
+    if (!records->hasField(QString::fromLatin1(field))) return fail(errorText);
+  auto catalogue = cv::mc::ImageLayer::openCatalogue(file, &why);
+  if (!catalogue) return fail(errorText);
+  return {catalogue, {}};
+}
+
+// The first free "_ecw<N>.shp" in the folder, N from 1.
+QString placeholderName(const QString& folder) {
+  for (int n = 1;; ++n) {
+    const QString candidate = cv::withTrailingSeparator(folder) + QStringLiteral("_ecw") + QString::number(n) + ".shp";
+    if (!QFileInfo::exists(candidate)) return candidate;
+  }
+}
+
+// A polygon shapefile with a text field DUMMY (width 10) holding one rectangle.
+bool writePlaceholder(const QString& file, const cv::mc::Rect& extent) {
+  cv::mc::ensureGdalRegistered();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  if (!driver) return false;
+  GDALDatasetUniquePtr dataset(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+  if (!dataset) return false;
+  OGRLayer* layer = dataset->CreateLayer(cv::fileNameWithoutExt(cv::extractFileName(file)).toUtf8().constData(),
+                                         nullptr, wkbPolygon, nullptr);
+  if (!layer) return false;
+  OGRFieldDefn dummy("DUMMY", OFTString);
+  dummy.SetWidth(10);
+  if (layer->CreateField(&dummy) != OGRERR_NONE) return false;
+  OGRLinearRing ring;
+  ring.addPoint(extent.left, extent.top);
+  ring.addPoint(extent.right, extent.top);
+  ring.addPoint(extent.right, extent.bottom);
+  ring.addPoint(extent.left, extent.bottom);
+  ring.closeRings();
+  OGRPolygon polygon;
+  polygon.addRing(&ring);
+  OGRFeature feature(layer->GetLayerDefn());
+  feature.SetGeometry(&polygon);
+  return layer->CreateFeature(&feature) == OGRERR_NONE;
+}
+
+QString temporaryFolder(const QString& managerTempDir) {
+  if (!managerTempDir.isEmpty() && cv::directoryExists(managerTempDir)) return cv::resolvePath(managerTempDir);
+  const QString settingsTemp = ServerInitialize().tempDir();
+  if (!settingsTemp.isEmpty() && cv::directoryExists(settingsTemp)) return cv::resolvePath(settingsTemp);
+  return QDir::tempPath();
+}
+
+// The theme's default name of a dotted data-set name: third-from-last and last part.
+QString defaultDataSetThemeName(const QString& dataSetName) {
+  const QStringList parts = dataSetName.split(u'.');
+  if (parts.size() < 3) return dataSetName;
+  return parts[parts.size() - 3] + u'.' + parts.last();
+}
+
+void copyCoordinateSystem(TLayer& theme) {
+  if (theme.SourceLayer && theme.SourceLayer->coordinateSystem()) {
+    theme.CoordinateSystem = theme.SourceLayer->coordinateSystem();
+    theme.CoordinateSystemFilename.clear();
+  }
+}
+
+}  // namespace
+
+bool TLayerManager::AddLayerFile(const QString& path, bool isCoverage, bool markForDelete, bool imageAtBottom,
+                                 int catalogOpenMode, const QString& catalogPath, const QString& name, bool titleCase,
+                                 bool sharing, int dxfShape, bool accessible) {
+  if (cv::extractFileExt(path).toUpper() == QLatin1String(".PRJ"))
+    return LoadProject(path, imageAtBottom, catalogOpenMode, catalogPath, name, dxfShape);
+  const bool added = AddLayer(path, isCoverage, imageAtBottom, catalogOpenMode, catalogPath, name, titleCase, sharing,
+                              dxfShape, accessible);
+  if (added && markForDelete)
+    if (TLayer* theme = FindLayer(cv::extractFileName(cv::normalizeSeparators(path)), true)) theme->Delete = true;
+  return added;
+}
+
+void TLayerManager::ReportFailure(std::unique_ptr<TLayer> layer) {
+  if (OnError) OnError(this, layer.get(), mapRoutineLoadFailed);
+  DestroyLayer(std::move(layer));
+}
+
+bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtBottom, int catalogOpenMode,
+                             const QString& catalogPath, const QString& name, bool titleCase, bool sharing,
+                             int dxfShape, bool accessible) {
+  bool addLayer = true;
+  if (OnAddLayer) OnAddLayer(this, path, addLayer);
+  if (!addLayer) return false;
+
+  const SourceKind kind = kindOf(path, isCoverage);
+  if (kind == SourceKind::Unknown || (!isCoverage && !cv::fileExists(path))) {
+    ReportFailure(nullptr);
+    return false;
+  }
+  const QString file = cv::resolvePath(path);
+  const QString baseName = cv::fileNameWithoutExt(cv::extractFileName(cv::normalizeSeparators(path)));
+
+  std::unique_ptr<TLayer> theme;
+  Loaded loaded;
+  TLayerShape shape = shapeUnknown;
+  bool atBottom = false;
+  switch (kind) {
+    case SourceKind::Shapefile:
+      theme = std::make_unique<TLayer>(layerShapefile, path, baseName);
+      loaded = openDataSet(folderOf(file), cv::fileNameWithoutExt(cv::extractFileName(file)),
+                           QStringLiteral("Cannot load the ESRI Shapefile ") + path + u'.');
+      break;
+    case SourceKind::Coverage:
+      theme = std::make_unique<TLayer>(layerCoverage, path, baseName);
+      loaded = loadCoverage(path);
+      break;
+    case SourceKind::Drawing:
+      theme = std::make_unique<TLayer>(layerDXF, path, baseName);
+      loaded = openDataSet(drawingPrefix(dxfShape) + folderOf(file), cv::extractFileName(file),
+                           QStringLiteral("Cannot load the DXF file."));
+      shape = dxfShape >= shapeUnknown && dxfShape <= shapeMultiPoint ? TLayerShape(dxfShape) : shapeUnknown;
+      break;
+    case SourceKind::Image:
+      theme = std::make_unique<TLayer>(layerImage, path, baseName);
+      loaded = loadImage(file, path);
+      shape = shapeImage;
+      atBottom = imageAtBottom;
+      break;
+    case SourceKind::Catalogue:
+      theme = std::make_unique<TLayer>(layerImageCatalog, path, baseName);
+      loaded = loadCatalogue(file, path);
+      shape = shapeImage;
+      atBottom = imageAtBottom;
+      break;
+    case SourceKind::Ecw: {
+      atBottom = imageAtBottom;
+      const QString errorText = QStringLiteral("Cannot load the dynamic layer ") + path + u'.';
+      TEcwImage probe;
+      if (!probe.Open(file)) {
+        cv::dialogs().error(errorText);
+        ReportFailure(nullptr);
+        return false;
+      }
+      const cv::mc::Point first = probe.CellToWorld(0, 0);
+      const cv::mc::Point last = probe.CellToWorld(probe.Width(), probe.Height());
+      const cv::mc::Rect extent = cv::mc::Rect::fromPoints(first.x, first.y, last.x, last.y);
+      const QString placeholder = placeholderName(temporaryFolder(TempDir));
+      auto dynamic = std::make_unique<TECWDynamicLayer>(cv::changeFileExt(path, {}), placeholder, path);
+      if (!writePlaceholder(placeholder, extent)) {
+        cv::dialogs().error(errorText);
+        ReportFailure(std::move(dynamic));
+        return false;
+      }
+      loaded = openDataSet(folderOf(placeholder), cv::fileNameWithoutExt(cv::extractFileName(placeholder)), errorText);
+      if (loaded.layer) {
+        auto& placeholderLayer = static_cast<cv::mc::MapLayer&>(*loaded.layer);
+        auto symbol = std::make_shared<cv::mc::Symbol>(cv::mc::symbolFill);
+        symbol->setColour(Qt::white);
+        symbol->setStyle(cv::mc::fillTransparent);
+        symbol->setOutline(false);
+        placeholderLayer.setSymbol(symbol);
+      }
+      theme = std::move(dynamic);
+      break;
+    }
+    case SourceKind::Unknown:
+      break;
+  }
+
+  if (!loaded.layer) {
+    if (!loaded.message.isEmpty()) cv::dialogs().error(loaded.message);
+    ReportFailure(std::move(theme));
+    return false;
+  }
+
+  theme->SourceLayer = loaded.layer;
+  const bool featureLayer = loaded.layer->kind() == cv::mc::LayerKind::Map;
+  if (featureLayer && kind != SourceKind::Drawing)
+    shape = LayerShapeFromComponent(static_cast<const cv::mc::MapLayer&>(*loaded.layer).shapeType());
+  if (kind == SourceKind::Shapefile || kind == SourceKind::Coverage) copyCoordinateSystem(*theme);
+
+  // The name: title case first when asked, then the given name or a unique one.
+  QString themeName = theme->Name();
+  if (kind == SourceKind::Ecw) {
+    if (titleCase) themeName = baseName;
+    themeName = name.isEmpty() ? UniqueLayerName(themeName) : name;
+  } else {
+    if (titleCase) themeName = toTitleCase(themeName);
+    themeName = name.isEmpty() ? UniqueLayerName(themeName) : name;
+    if (titleCase) themeName = toTitleCase(themeName);
+  }
+  theme->SetName(themeName);
+  loaded.layer->setVisible(theme->IsVisibleAtScale(false, CurrentScale()));
+
+  theme->Shape = shape;
+  theme->Accessible = accessible;
+  if (kind == SourceKind::Catalogue) {
+    theme->CatalogPath = catalogPath;
+    theme->CatalogOpenMode = catalogOpenMode;
+  }
+  if (kind == SourceKind::Shapefile) theme->Sharing = sharing;
+
+  TLayer* placed = theme.get();
+  PlaceLayer(std::move(theme), atBottom);
+  if (placed->IsMapLayer()) placed->Selection.InitialiseFromSymbol(placed->DefaultSymbol());
+  RenumberLayers();
+  if (OnLayerAdded) OnLayerAdded(this, placed->Name(), placed->Filename());
+  return true;
+}
+
+bool TLayerManager::AddSDELayer(const QString& dataSetName, const QString& server, const QString& database,
+                                const QString& user, const QString& password, const QString& version,
+                                const QString& name) {
+  bool addLayer = true;
+  if (OnAddLayer) OnAddLayer(this, dataSetName, addLayer);
+  if (!addLayer) return false;
+
+  auto theme = std::make_unique<TLayer>(layerSDE, dataSetName, defaultDataSetThemeName(dataSetName));
+  theme->Database = QStringList{server, database, user, password, version}.join(u',');
+
+  TDataConnection* connection = FindDataConnection(theme->Database);
+  if (!connection || (!connection->Connected() && !connection->Connect())) {
+    ReportFailure(std::move(theme));
+    return false;
+  }
+  theme->Database = QStringList{connection->Server(), connection->Database(), connection->User(),
+                                connection->Password(), connection->Version}
+                        .join(u',');
+  auto layer = connection->FindDataSet(dataSetName);
+  if (!layer) {
+    const bool componentError = connection->Component().errorCode() == cv::mc::DataConnection::CannotOpen;
+    if (componentError) {
+      cv::dialogs().error(QStringLiteral("Cannot load the SDE Theme :") + dataSetName + u'.');
+      if (DataConnections) DataConnections->Remove(connection);
+    }
+    ReportFailure(std::move(theme));
+    return false;
+  }
+  theme->SourceLayer = layer;
+  copyCoordinateSystem(*theme);
+  theme->SetName(name.isEmpty() ? UniqueLayerName(theme->Name()) : name);
+  layer->setVisible(theme->IsVisibleAtScale(false, CurrentScale()));
+  theme->Shape = LayerShapeFromComponent(layer->shapeType());
+  theme->Accessible = true;
+
+  TLayer* placed = theme.get();
+  PlaceLayer(std::move(theme), false);
+  RenumberLayers();
+  placed->Selection.InitialiseFromSymbol(placed->DefaultSymbol());
+  if (OnLayerAdded) OnLayerAdded(this, placed->Name(), placed->Filename());
+  return true;
+}
+
+bool TLayerManager::LoadProject(const QString& path, bool imageAtBottom, int catalogOpenMode,
+                                const QString& catalogPath, const QString& name, int dxfShape) {
+  int coordinates = 0, lines = 0, polygons = 0;
+  if (!ProjectConverter || !cv::fileExists(path) ||
+      !ProjectConverter->Count(cv::resolvePath(path), coordinates, lines, polygons)) {
+    ReportFailure(nullptr);
+    return false;
+  }
+  const QString base = cv::fileNameWithoutExt(cv::extractFileName(cv::normalizeSeparators(path)));
+  const QString folder = cv::withTrailingSeparator(temporaryFolder(TempDir));
+
+  struct Output {
+    int count;
+    const char* suffix;
+    const char* title;
+    const char* themeSuffix;
+    QString file;
+  };
+  Output outputs[] = {{coordinates, " Coordinates.SHP", "Coordinate Shapefile...", " Coordinates", {}},
+                      {lines, " Lines.SHP", "Line Shapefile...", " Lines", {}},
+                      {polygons, " Polygons.SHP", "Polygon Shapefile...", " Polygons", {}}};
+  for (Output& output : outputs) {
+    if (output.count <= 0) continue;
+    cv::FileDialogOptions options;
+    options.title = QString::fromLatin1(output.title);
+    options.filter = QStringLiteral("Shape Files (*.SHP)|*.SHP");
+    options.defaultExt = QStringLiteral("SHP");
+    options.initialFile = folder + base + QString::fromLatin1(output.suffix);
+    options.overwritePrompt = true;
+    QString chosen = options.initialFile;
+    if (cv::dialogs().saveFile(options, chosen) && !chosen.isEmpty()) output.file = chosen;
+  }
+  ProjectConverter->Convert(cv::resolvePath(path), outputs[0].file, outputs[1].file, outputs[2].file,
+                            [this](int position, int count) {
+                              if (OnProgress) OnProgress(this, position, count);
+                            });
+  // Polygons first, so the coordinates end on top.
+  for (int i = 2; i >= 0; --i) {
+    const Output& output = outputs[i];
+    if (output.file.isEmpty() || !cv::fileExists(output.file)) continue;
+    const QString themeName = name.isEmpty() ? base + QString::fromLatin1(output.themeSuffix) : name;
+    if (AddLayer(output.file, false, imageAtBottom, catalogOpenMode, catalogPath, themeName, false, false, dxfShape,
+                 true))
+      if (TLayer* theme = FindLayer(themeName, false)) theme->Delete = false;
+  }
+  return true;
+}

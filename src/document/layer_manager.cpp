@@ -1,0 +1,350 @@
+// The theme list, extents, view properties and coordinate systems of the layer manager. Loading
+// is in layer_loading.cpp, relocation and shared connections in relocation.cpp.
+#include "document/layer_manager.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPalette>
+#include <cmath>
+
+#include "common/dialogs.h"
+#include "common/paths.h"
+#include "component/colour.h"
+#include "component/coordinate_system.h"
+#include "component/image_layer.h"
+#include "component/layer.h"
+#include "component/map_layer.h"
+#include "component/map_view.h"
+
+namespace {
+
+int windowTextColour() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
+  return cv::mc::colourValue(QGuiApplication::palette().color(QPalette::WindowText));
+}
+
+TCoordinateSystemType typeOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
+  if (!system) return csUnknown;
+  return system->isProjected() ? csProjected : csGeographic;
+}
+
+}  // namespace
+
+TLayerManager::TLayerManager(QObject* parent) : QObject(parent), HighlightTOCColour(windowTextColour()) {}
+
+TLayerManager::~TLayerManager() {
+  CloseRecordSetWindows();
+  while (!layers_.empty()) {
+    std::unique_ptr<TLayer> layer = std::move(layers_.front());
+    layers_.erase(layers_.begin());
+    RemoveComponentLayer(0);
+    DestroyLayer(std::move(layer));
+  }
+  ExtentHistory.Clear();
+}
+
+cv::mc::MapView* TLayerManager::Map() const { return map_.data(); }
+
+void TLayerManager::SetMap(cv::mc::MapView* map) {
+  map_ = map;
+  if (!map) return;
+  map->clearLayers();
+  for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+    if ((*it)->SourceLayer) map->addLayer((*it)->SourceLayer);
+  map->setCoordinateSystem(MapCoordinateSystem);
+  map->setBackgroundColour(cv::mc::colourFromValue(backgroundColour_));
+  map->setRotation(rotation_);
+}
+
+// ---- properties kept on the view ----
+
+int TLayerManager::BackgroundColour() const {
+  return map_ ? cv::mc::colourValue(map_->backgroundColour()) : backgroundColour_;
+}
+
+void TLayerManager::SetBackgroundColour(int colour) {
+  if (colour == BackgroundColour()) return;
+  backgroundColour_ = colour;
+  if (!map_) return;
+  const cv::mc::Rect remembered = map_->extent();
+  map_->setBackgroundColour(cv::mc::colourFromValue(colour));
+  SetExtent(remembered, true);
+}
+
+void TLayerManager::SetMaxFileBuffer(int bytes) {
+  if (bytes != maxFileBuffer_) maxFileBuffer_ = bytes;
+}
+
+double TLayerManager::RotationAngle() const { return map_ ? map_->rotation() : rotation_; }
+
+void TLayerManager::SetRotationAngle(double degrees) {
+  if (degrees == RotationAngle() || layers_.empty()) return;
+  rotation_ = degrees;
+  if (!map_) return;
+  const cv::mc::Rect remembered = map_->extent();
+  map_->setRotation(degrees);
+  SetExtent(remembered, true);
+}
+
+void TLayerManager::SetRefreshCount(int count) {
+  refreshCount_ = count;
+  if (map_) SetExtent(map_->extent(), true);
+}
+
+void TLayerManager::SetScrollBars(bool on) {
+  if (on == scrollBars_) return;
+  scrollBars_ = on;
+  if (map_) SetExtent(map_->extent(), true);
+}
+
+// ---- the theme list ----
+
+TLayer* TLayerManager::GetLayer(int index) const {
+  if (index < 0 || index >= LayerCount()) return nullptr;
+  return layers_[index].get();
+}
+
+int TLayerManager::IndexOf(const TLayer* layer) const {
+  for (int i = 0; i < LayerCount(); ++i)
+    if (layers_[i].get() == layer) return i;
+  return -1;
+}
+
+TLayer* TLayerManager::FindLayer(const QString& name, bool alsoFilename) const {
+  for (const auto& layer : layers_) {
+    if (layer->Name() == name) return layer.get();
+    if (!alsoFilename) continue;
+    const QString file = layer->Filename();
+    if (file == name || cv::extractFileName(file) == name) return layer.get();
+  }
+  return nullptr;
+}
+
+TLayer* TLayerManager::FindLayerByMapIndex(int index) const {
+  for (const auto& layer : layers_)
+    if (layer->MapIndex == index) return layer.get();
+  return nullptr;
+}
+
+QString TLayerManager::UniqueLayerName(const QString& name) const {
+  // Each clash restarts the scan from the first theme; the first theme carrying a name (without
+  // regard to case) is the one a restarted scan meets, so a table of first carriers answers it.
+  QHash<QString, QString> firstCarrier;
+  firstCarrier.reserve(LayerCount());
+  for (const auto& layer : layers_) {
+    const QString own = layer->Name();
+    const QString folded = own.toCaseFolded();
+    if (!firstCarrier.contains(folded)) firstCarrier.insert(folded, own);
+  }
+  QString candidate = name;
+  int counter = 0;
+  for (auto clash = firstCarrier.constFind(candidate.toCaseFolded()); clash != firstCarrier.cend();
+       clash = firstCarrier.constFind(candidate.toCaseFolded())) {
+    ++counter;
+    candidate = *clash + u' ' + QString::number(counter);
+  }
+  return candidate;
+}
+
+void TLayerManager::RenumberLayers() {
+  for (int i = 0; i < LayerCount(); ++i) layers_[i]->MapIndex = i;
+}
+
+void TLayerManager::RemoveLayer(int index) {
+  if (index < 0 || index >= LayerCount()) return;
+  bool removeLayer = true;
+  if (OnRemoveLayer) OnRemoveLayer(this, index, layers_[index]->Name(), removeLayer);
+  if (!removeLayer) return;
+  std::unique_ptr<TLayer> layer = std::move(layers_[index]);
+  layers_.erase(layers_.begin() + index);
+  RemoveComponentLayer(index);
+  if (OnLayerRemoved) OnLayerRemoved(this, layer->Name(), layer->Filename());
+  DestroyLayer(std::move(layer));
+  RenumberLayers();
+}
+
+void TLayerManager::MoveLayer(int fromIndex, int toIndex, bool redraw) {
+  if (toIndex < 0) toIndex = LayerCount() - 1;
+  if (fromIndex < 0 || fromIndex >= LayerCount() || toIndex >= LayerCount() || fromIndex == toIndex) return;
+  bool processMove = true;
+  if (OnChangePosition) OnChangePosition(this, fromIndex, toIndex, processMove);
+  if (!processMove) return;
+  std::unique_ptr<TLayer> layer = std::move(layers_[fromIndex]);
+  layers_.erase(layers_.begin() + fromIndex);
+  layers_.insert(layers_.begin() + toIndex, std::move(layer));
+  if (map_) {
+    map_->moveLayer(fromIndex, toIndex);
+    if (redraw) map_->refresh();
+  }
+  RenumberLayers();
+}
+
+std::shared_ptr<cv::mc::Layer> TLayerManager::ComponentLayer(int index) const {
+  if (map_) return map_->layer(index);
+  if (index < 0 || index >= LayerCount()) return nullptr;
+  return layers_[index]->SourceLayer;
+}
+
+TLayerShape TLayerManager::ComponentShape(int index) const {
+  const auto layer = ComponentLayer(index);
+  if (!layer || layer->kind() != cv::mc::LayerKind::Map) return shapeUnknown;
+  return LayerShapeFromComponent(static_cast<const cv::mc::MapLayer&>(*layer).shapeType());
+}
+
+void TLayerManager::PlaceLayer(std::unique_ptr<TLayer> layer, bool atBottom) {
+  layer->Owner = this;
+  AddComponentLayer(layer->SourceLayer, atBottom);
+  if (atBottom)
+    layers_.push_back(std::move(layer));
+  else
+    layers_.insert(layers_.begin(), std::move(layer));
+}
+
+void TLayerManager::AddComponentLayer(const std::shared_ptr<cv::mc::Layer>& layer, bool atBottom) {
+  if (!map_ || !layer) return;
+  map_->addLayer(layer);
+  if (atBottom) map_->moveLayer(0, map_->layerCount() - 1);
+}
+
+void TLayerManager::RemoveComponentLayer(int index) {
+  if (map_ && index >= 0 && index < map_->layerCount()) map_->removeLayer(index);
+}
+
+void TLayerManager::DestroyLayer(std::unique_ptr<TLayer> layer) {
+  if (layer) layer->Owner = nullptr;
+  layer.reset();
+}
+
+// ---- extents and visibility ----
+
+double TLayerManager::CurrentScale() const {
+  if (Printing) return PrintScale;
+  if (!map_ || map_->width() <= 0) return 0;
+  return std::fabs(map_->extent().width()) * 3657.6 / map_->width();
+}
+
+void TLayerManager::RefreshLayerVisibility(int index, bool redraw) {
+  TLayer* layer = GetLayer(index);
+  if (!layer) return;
+  if (layer->SourceLayer) layer->SourceLayer->setVisible(layer->IsVisibleAtScale(Printing, CurrentScale()));
+  if (redraw && map_) map_->refresh();
+}
+
+void TLayerManager::Refresh(bool full) {
+  if (!map_) return;
+  if (full)
+    SetExtent(map_->extent(), false);
+  else
+    map_->refresh();
+}
+
+void TLayerManager::SetExtent(const cv::mc::Rect& rectangle, bool growFullExtent) {
+  if (map_) {
+    if (growFullExtent) {
+      cv::mc::Rect full = map_->fullExtent();
+      full.left = std::min(full.left, rectangle.left);
+      full.bottom = std::min(full.bottom, rectangle.bottom);
+      full.right = std::max(full.right, rectangle.right);
+      full.top = std::max(full.top, rectangle.top);
+      map_->setFullExtent(full);
+    }
+    map_->setExtent(rectangle);
+  }
+  ExtentChanging();
+  const double scale = CurrentScale();
+  for (const auto& layer : layers_)
+    if (layer->IsVisible && layer->SourceLayer) layer->SourceLayer->setVisible(layer->IsVisibleAtScale(Printing, scale));
+  if (OnSetExtent) OnSetExtent(this, rectangle);
+  ExtentChanged();
+}
+
+void TLayerManager::PushExtent() {
+  if (!map_) return;
+  const cv::mc::Rect extent = map_->extent();
+  ExtentHistory.Push(extent.left, extent.top, extent.right, extent.bottom);
+}
+
+void TLayerManager::PreviousExtent(bool complain) {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  if (ExtentHistory.Pop(left, top, right, bottom)) {
+    SetExtent(cv::mc::Rect{left, top, right, bottom}, true);
+    return;
+  }
+  if (complain) cv::dialogs().error(QStringLiteral("There are no more extents in the\rprevious extent buffer!"));
+}
+
+void TLayerManager::ViewExtentChanged() {
+  const bool changingWantsRedraw = ExtentChanging();
+  if (OnSetExtent) OnSetExtent(this, map_ ? map_->extent() : cv::mc::Rect{});
+  const bool changedWantsRedraw = ExtentChanged();
+  if (changingWantsRedraw || changedWantsRedraw) Refresh(true);
+}
+
+// ---- coordinate systems ----
+
+bool TLayerManager::SetMapCoordinateSystemFile(const QString& path) {
+  if (!cv::fileExists(path)) return false;
+  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
+  if (!system->isValid()) {
+    ClearMapCoordinateSystem();
+    return false;
+  }
+  if (map_) map_->setCoordinateSystem(system);
+  MapCoordinateSystem = system;
+  MapCoordinateSystemFile = path;
+  return true;
+}
+
+void TLayerManager::ClearMapCoordinateSystem() {
+  if (!MapCoordinateSystem) return;
+  MapCoordinateSystemFile.clear();
+  MapCoordinateSystem.reset();
+  if (map_) map_->setCoordinateSystem(nullptr);
+}
+
+bool TLayerManager::SetDisplayCoordinateSystemFile(const QString& path) {
+  if (!cv::fileExists(path)) return false;
+  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
+  if (!system->isValid()) {
+    ClearDisplayCoordinateSystem();
+    return false;
+  }
+  DisplayCoordinateSystem = system;
+  DisplayCoordinateSystemFile = path;
+  return true;
+}
+
+void TLayerManager::ClearDisplayCoordinateSystem() {
+  if (!DisplayCoordinateSystem) return;
+  DisplayCoordinateSystemFile.clear();
+  DisplayCoordinateSystem.reset();
+}
+
+TCoordinateSystemType TLayerManager::MapCoordinateSystemType() const { return typeOf(MapCoordinateSystem); }
+TCoordinateSystemType TLayerManager::DisplayCoordinateSystemType() const { return typeOf(DisplayCoordinateSystem); }
+
+QString TLayerManager::MapCoordinateSystemName() const {
+  switch (MapCoordinateSystemType()) {
+    case csGeographic: return QStringLiteral("Geographic");
+    case csProjected: return QStringLiteral("Projected");
+    default: return QStringLiteral("(unknown)");
+  }
+}
+
+// ---- the rest ----
+
+void TLayerManager::ToDisplay(double& x, double& y) const {
+  if (NegateX) x = -x;
+  if (NegateY) y = -y;
+  if (SwapXY) std::swap(x, y);
+}
+
+bool TLayerManager::HasImageLayers() const {
+  for (const auto& layer : layers_)
+    if (layer->IsImageLayer()) return true;
+  return false;
+}
+
+void TLayerManager::CloseRecordSetWindows() {
+  for (const auto& layer : layers_) layer->CloseRecordSetWindow(true);
+}
