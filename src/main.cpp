@@ -1,5 +1,7 @@
 #include "app/batch_runner.h"
+#include "app/frame.h"
 #include "app/settings.h"
+#include "app/splash.h"
 #include "common/dialogs.h"
 #include "common/qtdialogs.h"
 
@@ -63,8 +65,26 @@ int main(int argc, char* argv[]) {
 
   if (batch || !hasDisplay()) return RunBatch(options);
 
-  // Interactive: the scripts run with their dialogs on screen.
+  // Interactive: the frame, a short splash, then the command line (startup items, logo, spool
+  // request and the map and script files, each in its own map window).
   cv::QtDialogs dialogs;
   cv::setDialogs(&dialogs);
-  return options.files.isEmpty() ? batchOk : RunBatch(options, &dialogs);
+  ServerInitialize().ensureDirectories();
+  int result = batchOk;
+  {
+    TfrmCartoveris frame;
+    dialogs.setParent(&frame);
+    frame.ShowWithStoredPlacement();
+    QApplication::processEvents();
+    {
+      TformOpenApplication splash(&frame);
+      splash.ShowCentredOn(&frame);
+      TformOpenApplication::Pause(TformOpenApplication::kShowMilliseconds);
+    }
+    frame.ApplyCommandLine(options.files);
+    result = QApplication::exec();
+    dialogs.setParent(nullptr);
+  }
+  cv::setDialogs(nullptr);
+  return result;
 }

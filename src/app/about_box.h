@@ -16,6 +16,8 @@ QString ProgramVersion();
 // The about box: logo, build label and the installation's own text (About.RTF in the startup
 // folder).
 class TfrmServerAbout : public QDialog {
+  Q_OBJECT
+
 public:
   explicit TfrmServerAbout(QWidget* parent = nullptr);
 

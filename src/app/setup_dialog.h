@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/setup_dialog_printers.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -10,13 +12,15 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class TPrinterQuery;
+
 class TServerInitialize;
 
 // The setup dialog: directories, mail, printing and script settings on four pages. "&Ok" writes
 // every setting through its setter; a setting that cannot be written is named in one error
 // message after all the others were written, and the dialog stays open.
 class TfrmCartoverisSetup : public QDialog {
+  Q_OBJECT
+
 public:
   // settings: not owned (the process's own by default); printers: the installed printers.
   explicit TfrmCartoverisSetup(QWidget* parent = nullptr, TServerInitialize* settings = nullptr,
