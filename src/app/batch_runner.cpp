@@ -4,6 +4,8 @@
 #include "common/dialogs.h"
 #include "common/paths.h"
 #include "common/scripteddialogs.h"
+#include "document/data_connection_list.h"
+#include "document/layer_manager.h"
 #include "script/script_interpreter.h"
 
 #include <QFileInfo>
@@ -74,8 +76,16 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   ServerInitialize().ensureDirectories();
 
   int result = batchOk;
+  // Spatial-database connections are shared by every map of the run.
+  TDataConnectionList connections;
   for (const QString& file : options.files) {
+    // Each file builds its themes in a layer manager of its own (no view yet).
+    TLayerManager manager;
+    manager.DataConnections = &connections;
+    manager.TempDir = ServerInitialize().tempDir();
     TScriptInterpreter interpreter;
+    interpreter.Manager = &manager;
+    interpreter.Locator = &manager;
     interpreter.LineLimit = options.lineLimit;
     const QString path = QFileInfo(file).isRelative() ? QFileInfo(file).absoluteFilePath() : file;
     if (!interpreter.LoadScriptFile(path)) {

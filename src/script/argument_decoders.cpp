@@ -2,6 +2,7 @@
 // asks the user.
 #include "common/dialogs.h"
 #include "common/fields.h"
+#include "document/layer_manager.h"
 #include "script/script_interpreter.h"
 
 namespace {
@@ -85,9 +86,10 @@ TLayer* TScriptInterpreter::LayerArg(const QString& field, bool allowFileName) {
     cv::dialogs().error(QStringLiteral("Function not supported yet (_Layer)."));
     return nullptr;
   }
-  Q_UNUSED(allowFileName);
   // Themes are looked up in the layer manager; an interpreter without one has none.
-  return nullptr;
+  if (!Manager) return nullptr;
+  if (field == QLatin1String("*")) return TOC && Manager->CurrentTOCLayer ? Manager->CurrentTOCLayer() : nullptr;
+  return Manager->FindLayer(StringArg(field), allowFileName);
 }
 
 int TScriptInterpreter::ColourArg(const QString& field) {

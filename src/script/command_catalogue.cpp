@@ -75,6 +75,7 @@ const TScriptCommandTable& commandTable() {
     RegisterDialogCommands(families);
     RegisterFileCommands(families);
     RegisterApplicationCommands(families);
+    RegisterMapBuildingCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

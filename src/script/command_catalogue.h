@@ -24,3 +24,4 @@ void RegisterVariableCommands(TScriptCommandTable& table);
 void RegisterDialogCommands(TScriptCommandTable& table);
 void RegisterFileCommands(TScriptCommandTable& table);
 void RegisterApplicationCommands(TScriptCommandTable& table);
+void RegisterMapBuildingCommands(TScriptCommandTable& table);
