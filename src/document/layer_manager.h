@@ -92,6 +92,8 @@ public:
   bool SaveEnabled = true;
   TLayerTOC* TOC = nullptr;
   int Decimals = 2;
+  // The current theme of the table of contents bound to this manager (set by it); none without.
+  std::function<TLayer*()> CurrentTOCLayer;
 
   // Events.
   std::function<void(TLayerManager* sender, const QString& pathFilename, bool& addLayer)> OnAddLayer;
