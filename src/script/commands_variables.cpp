@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/textcodec.h"
 #include "script/command_catalogue.h"
+#include "script/commands_variables_map.h"
 #include "script/script_interpreter.h"
 
 #include <QCursor>
@@ -125,8 +126,9 @@ void cmdVariable(TScriptInterpreter& interpreter, int&, const QString& arguments
   }
   if (!isOk(interpreter)) return;
   const QString name = interpreter.StringArg(arg(arguments, 2));
+  if (storeEnvironmentValue(interpreter, kind, name, arguments)) return;
   // The kinds that read themes or the map do nothing while the interpreter has no map.
-  storeEnvironmentValue(interpreter, kind, name, arguments);
+  if (interpreter.Manager) StoreMapVariable(interpreter, kind, name, arguments);
 }
 
 void cmdCheckVariable(TScriptInterpreter& interpreter, int&, const QString& arguments) {
