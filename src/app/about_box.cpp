@@ -46,6 +46,7 @@ TfrmServerAbout::TfrmServerAbout(QWidget* parent) : QDialog(parent) {
   memAbout->setObjectName(QStringLiteral("memAbout"));
   memAbout->setReadOnly(true);
   memAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memAbout->setPlainText(DefaultAboutText());
 
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
   ok->setObjectName(QStringLiteral("btnOk"));
@@ -64,9 +65,20 @@ TfrmServerAbout::TfrmServerAbout(QWidget* parent) : QDialog(parent) {
   setFixedSize(425, 366);
 }
 
+QString DefaultAboutText() {
+  return QStringLiteral(
+             "Cartoveris is a desktop geographic information system for viewing, querying, editing and "
+             "printing vector and raster map data.\n\nVersion %1, built with Qt %2.\n\n"
+             "An installation shows its own text here: the file About.RTF in its startup folder.")
+      .arg(ProgramVersion(), QStringLiteral(QT_VERSION_STR));
+}
+
 void TfrmServerAbout::LoadAboutFile(const QString& file) {
   memAbout->clear();
-  if (file.isEmpty() || !cv::fileExists(file)) return;
+  if (file.isEmpty() || !cv::fileExists(file)) {
+    memAbout->setPlainText(DefaultAboutText());
+    return;
+  }
   QFile input(cv::resolvePath(file));
   if (!input.open(QIODevice::ReadOnly)) return;
   LoadRichText(input.readAll(), *memAbout->document());

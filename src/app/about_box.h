@@ -12,6 +12,8 @@ class QTextEdit;
 QString FormatBuildLabel(const QString& version);
 // The program's own version (major.minor.release[.build]).
 QString ProgramVersion();
+// What the about box says when the installation has no text of its own.
+QString DefaultAboutText();
 
 // The about box: logo, build label and the installation's own text (About.RTF in the startup
 // folder).
@@ -21,7 +23,8 @@ class TfrmServerAbout : public QDialog {
 public:
   explicit TfrmServerAbout(QWidget* parent = nullptr);
 
-  // Loads the text shown in memAbout; a missing or unreadable file leaves it empty.
+  // Loads the text shown in memAbout. Without the file the box shows DefaultAboutText(); a file
+  // that cannot be read leaves it empty.
   void LoadAboutFile(const QString& file);
 
   QLabel* lblBuild = nullptr;

@@ -12,13 +12,14 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -57,6 +58,79 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QIcon& icon,
   button->setToolTip(hint);
   button->setStatusTip(hint);
   return button;
+}
+
+// Glyphs the style does not offer, drawn at twice their size for sharp edges.
+enum class Glyph { Setup, Help, Spool, Extensions, Reopen };
+
+QIcon drawnIcon(Glyph glyph) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(0x33, 0x4e, 0x6e);
+  switch (glyph) {
+    case Glyph::Setup: {
+      painter.translate(16, 16);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(ink);
+      for (int tooth = 0; tooth < 8; ++tooth) {
+        painter.drawRoundedRect(QRectF(-3, -14, 6, 8), 1, 1);
+        painter.rotate(45);
+      }
+      painter.drawEllipse(QPointF(0, 0), 10, 10);
+      painter.setBrush(Qt::white);
+      painter.drawEllipse(QPointF(0, 0), 4, 4);
+      break;
+    }
+    case Glyph::Help: {
+      painter.setPen(QPen(QColor(0x1d, 0x5f, 0x9e), 2));
+      painter.setBrush(QColor(0x3a, 0x86, 0xd0));
+      painter.drawEllipse(QRectF(2, 2, 28, 28));
+      QFont font(QStringLiteral("Liberation Sans"));
+      font.setBold(true);
+      font.setPixelSize(22);
+      painter.setFont(font);
+      painter.setPen(Qt::white);
+      painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("?"));
+      break;
+    }
+    case Glyph::Spool: {
+      painter.setPen(QPen(ink, 2));
+      painter.setBrush(Qt::white);
+      painter.drawRect(QRectF(9, 3, 14, 10));           // paper in
+      painter.setBrush(QColor(0x9a, 0xa8, 0xb8));
+      painter.drawRoundedRect(QRectF(3, 12, 26, 12), 3, 3);  // body
+      painter.setBrush(Qt::white);
+      painter.drawRect(QRectF(9, 20, 14, 9));           // paper out
+      painter.setPen(QPen(QColor(0x3c, 0xa0, 0x3c), 1));
+      painter.setBrush(QColor(0x3c, 0xa0, 0x3c));
+      painter.drawEllipse(QPointF(25, 16), 2, 2);
+      break;
+    }
+    case Glyph::Extensions: {
+      painter.setPen(QPen(QColor(0x2f, 0x6b, 0x2f), 2));
+      painter.setBrush(QColor(0x6c, 0xb0, 0x4c));
+      QPainterPath piece;
+      piece.addRect(QRectF(4, 8, 20, 20));
+      piece.addEllipse(QPointF(14, 7), 5, 5);
+      piece.addEllipse(QPointF(25, 18), 5, 5);
+      painter.drawPath(piece.simplified());
+      break;
+    }
+    case Glyph::Reopen: {
+      painter.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawArc(QRectF(5, 5, 22, 22), 100 * 16, 280 * 16);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(ink);
+      painter.drawPolygon(QPolygonF({QPointF(13, 0), QPointF(21, 6), QPointF(12, 11)}));
+      break;
+    }
+  }
+  painter.end();
+  pixmap.setDevicePixelRatio(2);
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -133,13 +207,13 @@ void TfrmCartoveris::CreateIcons() {
       s->standardIcon(QStyle::SP_DialogCloseButton),   // CLOSE_MAP
       s->standardIcon(QStyle::SP_DirOpenIcon),         // BROWSE_MAPS
       s->standardIcon(QStyle::SP_DriveNetIcon),        // START_INTERNET_CONTROLLER
-      s->standardIcon(QStyle::SP_FileDialogDetailedView),  // SETUP
-      s->standardIcon(QStyle::SP_DialogHelpButton),    // HELP
+      drawnIcon(Glyph::Setup),                         // SETUP
+      drawnIcon(Glyph::Help),                          // HELP
       QIcon(logo),                                     // TWS_LOGO
       QIcon(logo),                                     // MAP_SYMBOL
-      s->standardIcon(QStyle::SP_BrowserReload),       // REOPEN_MAP
-      s->standardIcon(QStyle::SP_FileDialogContentsView),  // EXTENSIONS
-      s->standardIcon(QStyle::SP_MediaPlay),           // START_SPOOL
+      drawnIcon(Glyph::Reopen),                        // REOPEN_MAP
+      drawnIcon(Glyph::Extensions),                    // EXTENSIONS
+      drawnIcon(Glyph::Spool),                         // START_SPOOL
   };
 }
 
@@ -162,20 +236,20 @@ void TfrmCartoveris::CreateToolbar() {
   btnHelp = toolButton(pnlButtons, QStringLiteral("btnHelp"), imlMain[iconHelp], QStringLiteral("Help"), 28);
   btnServices = toolButton(pnlButtons, QStringLiteral("btnServices"), imlMain[iconStartSpool], QStringLiteral("Services"), 39);
   btnOpenMap->setPopupMode(QToolButton::MenuButtonPopup);
-  btnServices->setPopupMode(QToolButton::InstantPopup);
+  btnServices->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(btnServices, &QToolButton::clicked, btnServices, &QToolButton::showMenu);
 
-  auto* grid = new QGridLayout(pnlButtons);
-  grid->setContentsMargins(2, 2, 2, 2);
-  grid->setHorizontalSpacing(1);
-  grid->setVerticalSpacing(3);
-  grid->addWidget(btnNewMap, 0, 0);
-  grid->addWidget(btnOpenMap, 0, 1);
-  grid->addWidget(btnSaveMap, 0, 2);
-  grid->addWidget(btnCloseMap, 0, 3);
-  grid->addWidget(btnSetup, 1, 0);
-  grid->addWidget(btnHelp, 1, 1, Qt::AlignLeft);
-  grid->addWidget(btnServices, 1, 2, 1, 2, Qt::AlignLeft);
-  grid->setColumnStretch(4, 1);
+  auto* rows = new QVBoxLayout(pnlButtons);
+  rows->setContentsMargins(2, 2, 2, 2);
+  rows->setSpacing(3);
+  for (const QList<QToolButton*>& row : {QList<QToolButton*>{btnNewMap, btnOpenMap, btnSaveMap, btnCloseMap},
+                                         QList<QToolButton*>{btnSetup, btnHelp, btnServices}}) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(1);
+    for (QToolButton* button : row) line->addWidget(button);
+    line->addStretch();
+    rows->addLayout(line);
+  }
 
   pnlPageControl = new QFrame(pnlToolbar);
   pnlPageControl->setObjectName(QStringLiteral("pnlPageControl"));

@@ -216,6 +216,11 @@ QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
   lstPrinters->setObjectName(QStringLiteral("lstPrinters"));
   lstPrinters->setMinimumHeight(90);
   connect(lstPrinters, &QListWidget::itemClicked, this, [this] { PrinterSelected(); });
+  lblNoPrinters = new QLabel(QStringLiteral("No printers are installed."), lstPrinters->viewport());
+  lblNoPrinters->setObjectName(QStringLiteral("lblNoPrinters"));
+  lblNoPrinters->setForegroundRole(QPalette::PlaceholderText);
+  lblNoPrinters->move(8, 8);
+  lblNoPrinters->adjustSize();
 
   editPrinterDPI = namedEdit(QStringLiteral("editPrinterDPI"), page);
   editPrinterDPI->setReadOnly(true);
@@ -277,6 +282,7 @@ void TfrmCartoverisSetup::LoadSettings() {
   const TServerInitialize& s = m_settings;
   lstPrinters->clear();
   lstPrinters->addItems(m_printers->PrinterNames());
+  lblNoPrinters->setVisible(lstPrinters->count() == 0);
 
   editInstallDir->setText(s.installDir());
   editScriptDir->setText(s.scriptDir());

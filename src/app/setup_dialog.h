@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -61,6 +62,7 @@ public:
   // "Printing"
   QCheckBox* chkUseReferencePrinter = nullptr;
   QListWidget* lstPrinters = nullptr;
+  QLabel* lblNoPrinters = nullptr;   // over the empty list
   QLineEdit* editPrinterDPI = nullptr;
   QLineEdit* editPrintingDPI = nullptr;
   QLineEdit* editFontScale = nullptr;

@@ -705,13 +705,13 @@ TEST(AboutBox, MissingOrPlainAboutFiles) {
   QTemporaryDir dir;
   TfrmServerAbout about;
   about.LoadAboutFile(dir.filePath("About.RTF"));
-  EXPECT_TRUE(about.memAbout->toPlainText().isEmpty());
+  EXPECT_EQ(about.memAbout->toPlainText(), DefaultAboutText());
   const QString plain = dir.filePath("About.RTF");
   ASSERT_TRUE(cv::writeTextFile(plain, {"Line one", "Line two"}));
   about.LoadAboutFile(dir.filePath("about.rtf"));   // found without regard to case
   EXPECT_EQ(about.memAbout->toPlainText(), QStringLiteral("Line one\nLine two\n"));
-  about.LoadAboutFile(dir.path());   // a folder leaves the box empty
-  EXPECT_TRUE(about.memAbout->toPlainText().isEmpty());
+  about.LoadAboutFile(dir.path());   // a folder is no about file
+  EXPECT_EQ(about.memAbout->toPlainText(), DefaultAboutText());
 }
 
 class FrameWithoutMapWindowsTest : public FrameTest {

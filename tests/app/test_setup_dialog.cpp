@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -277,6 +278,7 @@ TEST_F(SetupDialogTest, WithoutPrintersTheResolutionIsUnknown) {
   settings().setReferencePrinter(QStringLiteral("Gone"));
   auto d = dialog();
   EXPECT_EQ(d->lstPrinters->count(), 0);
+  EXPECT_FALSE(d->lblNoPrinters->isHidden());
   EXPECT_EQ(d->editPrinterDPI->text(), QStringLiteral("unknown"));
   EXPECT_TRUE(messages().isEmpty());
   d->btnOk->click();
@@ -291,6 +293,7 @@ TEST_F(SetupDialogTest, TheReferencePrinterIsSelectedAndBecomesCurrentEvenWhenCa
   settings().setReferencePrinter(QStringLiteral("Laser"));
   auto d = dialog();
   ASSERT_EQ(d->lstPrinters->count(), 3);
+  EXPECT_TRUE(d->lblNoPrinters->isHidden());
   ASSERT_NE(d->lstPrinters->currentItem(), nullptr);
   EXPECT_EQ(d->lstPrinters->currentItem()->text(), QStringLiteral("Laser"));
   EXPECT_EQ(d->editPrinterDPI->text(), QStringLiteral("1200"));
