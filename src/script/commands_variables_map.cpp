@@ -21,14 +21,6 @@ namespace {
 
 QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
 
-// The theme a field names. The interpreter's decoder answers first; a plain name it does not
-// resolve is looked up among the manager's themes (the first whose name is exactly the text).
-TLayer* themeArg(TScriptInterpreter& interpreter, const QString& field) {
-  if (TLayer* layer = interpreter.LayerArg(field)) return layer;
-  if (!interpreter.Manager || field.startsWith(u'?') || field == QLatin1String("*")) return nullptr;
-  return interpreter.Manager->FindLayer(interpreter.StringArg(field), false);
-}
-
 // Coordinates stored in variables keep full precision, as in shape texts.
 QString coordinateText(double value) { return cv::formatPrintf("%.15f", value); }
 
@@ -128,7 +120,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
   TLayerManager* manager = interpreter.Manager;
   if (!manager) return false;
   auto set = [&](const QString& value) { interpreter.SetVariable(name, value); };
-  auto theme = [&] { return themeArg(interpreter, arg(arguments, 3)); };
+  auto theme = [&] { return interpreter.LayerArg(arg(arguments, 3)); };
 
   // Texts of a theme: empty without one.
   static const QHash<QString, std::function<QString(const TLayer&)>> themeTexts = {
