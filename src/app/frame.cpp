@@ -547,9 +547,16 @@ void TfrmCartoveris::HostPanel(QWidget* panel, QWidget* form) {
   panel->setParent(pnlPageControl);
   pnlPageControl->layout()->addWidget(panel);
   panel->show();
+  // A form that goes away without giving notice takes its panel along.
+  if (form)
+    m_hostedFormGone = connect(form, &QObject::destroyed, this, [this] {
+      delete m_hostedPanel.data();
+      ReleaseHostedPanel();
+    });
 }
 
 void TfrmCartoveris::ReleaseHostedPanel() {
+  disconnect(m_hostedFormGone);
   if (m_hostedPanel) {
     pnlPageControl->layout()->removeWidget(m_hostedPanel);
     m_hostedPanel->hide();

@@ -212,6 +212,7 @@ private:
   std::unique_ptr<TSpoolRequest> m_spoolRequest;
   QPointer<QWidget> m_hostedPanel;
   QPointer<QWidget> m_hostedForm;
+  QMetaObject::Connection m_hostedFormGone;
   QPointer<QWidget> m_menusForm;
   QList<QPointer<QMenu>> m_hostedMenus;
   QList<QAction*> m_hostedMenuActions;

@@ -473,6 +473,21 @@ TEST_F(FrameTest, HostedPanelCoversTheLogoUntilReleased) {
   EXPECT_TRUE(f.imgLogo->isVisible());
 }
 
+TEST_F(FrameTest, APanelWhoseFormIsDestroyedLeavesTheToolbarArea) {
+  TfrmCartoveris& f = createFrame();
+  auto* form = new QWidget;
+  QPointer<QWidget> panel = new QWidget(form);
+  f.HostPanel(panel, form);
+  delete form;
+  EXPECT_TRUE(panel.isNull());
+  EXPECT_EQ(f.HostedPanel(), nullptr);
+  EXPECT_TRUE(f.imgLogo->isVisible());
+  QWidget next;
+  auto* nextPanel = new QWidget(&next);
+  f.HostPanel(nextPanel, &next);
+  EXPECT_EQ(f.HostedPanel(), nextPanel);
+}
+
 TEST_F(FrameTest, HostedMenusSitBeforeTheWindowMenu) {
   TfrmCartoveris& f = createFrame();
   QWidget form;
