@@ -1,0 +1,84 @@
+#pragma once
+// A layer manager with its own settings and temporary folder, scripted dialogs that record every
+// message, and helpers that copy sample data into the test's folder.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/scripteddialogs.h"
+#include "document/data_connection_list.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+inline QString sharedData(const QString& relative) {
+  return QStringLiteral(CARTOVERIS_SHARED_DATA) + u'/' + relative;
+}
+
+class LayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
+    settings->setInstallDir(dir.path());
+    settings->setTempDir(dir.filePath("temp"));
+    QDir(dir.path()).mkpath("temp");
+    SetServerInitialize(settings.get());
+    cv::setDialogs(&dialogs);
+    manager.TempDir = dir.filePath("temp");
+    manager.DataConnections = &connections;
+  }
+
+  void TearDown() override {
+    cv::setDialogs(nullptr);
+    SetServerInitialize(nullptr);
+  }
+
+  QString path(const QString& relative) const { return dir.filePath(relative); }
+
+  // Copies a shapefile of the shared data (every companion file) to folder/newBase.*.
+  QString copyShapefile(const QString& sharedBase, const QString& folder, const QString& newBase) {
+    QDir().mkpath(path(folder));
+    const QFileInfo source(sharedData(sharedBase));
+    for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"}) {
+      const QString from = source.absolutePath() + u'/' + source.fileName() + u'.' + QLatin1String(ext);
+      if (QFileInfo::exists(from)) QFile::copy(from, path(folder + u'/' + newBase + u'.' + QLatin1String(ext)));
+    }
+    return path(folder + u'/' + newBase + ".shp");
+  }
+
+  // Adds a file with the arguments the map reader uses (images on top, no title case).
+  bool add(const QString& file, const QString& name = {}, int dxfShape = shapeArc, bool imageAtBottom = false) {
+    return manager.AddLayerFile(file, false, false, imageAtBottom, 0, QString(), name, false, false, dxfShape, true);
+  }
+
+  QStringList names() const {
+    QStringList list;
+    for (int i = 0; i < manager.LayerCount(); ++i) list << manager.GetLayer(i)->Name();
+    return list;
+  }
+
+  QStringList messages(const QString& kind = {}) const {
+    QStringList texts;
+    for (const auto& record : dialogs.records())
+      if (kind.isEmpty() || record.kind == kind) texts << record.text;
+    return texts;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TServerInitialize> settings;
+  cv::ScriptedDialogs dialogs;
+  TDataConnectionList connections;
+  TLayerManager manager;
+};
