@@ -3,7 +3,6 @@
 #include "document/layer_manager.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QPalette>
 #include <cmath>
 
@@ -127,23 +126,22 @@ TLayer* TLayerManager::FindLayerByMapIndex(int index) const {
 }
 
 QString TLayerManager::UniqueLayerName(const QString& name) const {
-  // Each clash restarts the scan from the first theme; the first theme carrying a name (without
-  // regard to case) is the one a restarted scan meets, so a table of first carriers answers it.
-  QHash<QString, QString> firstCarrier;
-  firstCarrier.reserve(LayerCount());
-  for (const auto& layer : layers_) {
-    const QString own = layer->Name();
-    const QString folded = own.toCaseFolded();
-    if (!firstCarrier.contains(folded)) firstCarrier.insert(folded, own);
-  }
+  // Each clash restarts the scan from the first theme, and the next candidate builds on the name
+  // of the theme that clashed.
   QString candidate = name;
   int counter = 0;
-  for (auto clash = firstCarrier.constFind(candidate.toCaseFolded()); clash != firstCarrier.cend();
-       clash = firstCarrier.constFind(candidate.toCaseFolded())) {
+  for (;;) {
+    const TLayer* clash = nullptr;
+    for (const auto& layer : layers_) {
+      if (layer->Name().compare(candidate, Qt::CaseInsensitive) == 0) {
+        clash = layer.get();
+        break;
+      }
+    }
+    if (!clash) return candidate;
     ++counter;
-    candidate = *clash + u' ' + QString::number(counter);
+    candidate = clash->Name() + u' ' + QString::number(counter);
   }
-  return candidate;
 }
 
 void TLayerManager::RenumberLayers() {
