@@ -356,6 +356,26 @@ TEST_F(MapBuildingTest, ThemeArgumentsFollowTheTableOfContentsAndTheMode) {
   EXPECT_TRUE(manager.SaveEnabled);
 }
 
+TEST_F(MapBuildingTest, MalformedLinesChangeNothingAndTheRunGoesOn) {
+  TLayer* theme = world();
+  ASSERT_NE(theme, nullptr);
+  settings->setPromptWhenNoFile(false);
+  run({"add_layer", "add_layer ,,,,,,,,,,,,,,", "add_layer ,4,true,0,|||||||,false", "add_layer " + path("") + ",0",
+       "set_layer_properties", "set_layer_properties ,,,,,", "set_layer_hotlink_properties",
+       "set_layer_editing_properties World", "set_layer_attribute_properties World,,,,,,,,-5",
+       "set_layer_attribute_properties World,,,,,,,,3,,,,,,", "set_layer_filter World,x,y,z,,,pop$>",
+       "set_layer_filterfields", "set_layer_hints World,@@", "set_maplayer_symbol World,", "set_maplayer_symbol World,@@@@@",
+       "set_layer_projection World,", "set_layer_editing World,,,,-1", "add_sde_connection", "add_sde_connection ||||",
+       "add_catalog ,", "set_projection", "set_other_map_properties abc", "add_layer_attribute_index ,",
+       "set_layer_properties World,World,0,0,true,false"});
+  EXPECT_EQ(names(), QStringList{"World"});
+  EXPECT_TRUE(theme->IsVisible);  // the last line still ran
+  EXPECT_EQ(theme->Hints, (QStringList{"", "", ""}));
+  EXPECT_TRUE(theme->RecordSetSettings.Columns.empty());
+  EXPECT_EQ(theme->SnappingTypes, 0xF);  // the integer -1 as a set of the four types
+  EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(MapBuildingTest, WithoutALayerManagerTheCommandsDoNothing) {
   TScriptInterpreter alone;
   alone.AddScriptLines({"add_layer " + sharedData("vector/world.shp") + ",0,true,3,,false",
