@@ -92,6 +92,18 @@ TEST_F(LoadingTest, ShapesComeFromTheComponent) {
   }
 }
 
+TEST_F(LoadingTest, PathsOfMapsMadeElsewhereAreFoundWithoutRegardToCase) {
+  QString windowsPath = sharedData("VECTOR\\World.SHP");
+  windowsPath.replace(u'/', u'\\');
+  ASSERT_TRUE(add(windowsPath));
+  EXPECT_EQ(top()->Name(), "World");
+  EXPECT_EQ(top()->Filename(), windowsPath);
+  EXPECT_EQ(top()->Shape, shapePolygon);
+  QString located = windowsPath;
+  EXPECT_TRUE(manager.LocateFile(located, false, true));
+  EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(LoadingTest, NamesAreTitleCasedWhenAskedOrGivenOutright) {
   const QString file = copyShapefile("vector/cycle_hire", "data", "NEW-york main roads");
   ASSERT_TRUE(manager.AddLayer(file, false, false, 0, {}, {}, true, true, shapeArc, false));
