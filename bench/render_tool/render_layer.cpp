@@ -1,26 +1,25 @@
-// Draws a polygon layer with a fill and an outline to a PNG: the component's side of the render
-// benchmark. Usage: render_layer LAYER OUT.png WIDTH HEIGHT LEFT BOTTOM RIGHT TOP
-#include <QGuiApplication>
+// Draws a polygon shapefile with a fill and an outline to a PNG: the component's side of the
+// render benchmark. Usage: render_layer LAYER.shp OUT.png WIDTH HEIGHT LEFT BOTTOM RIGHT TOP
 #include <QImage>
-#include <QImageWriter>
 #include <cstdio>
+#include <cstdlib>
 
 #include "component/draw_map.h"
 #include "component/map_layer.h"
+#include "component/png_writer.h"
 #include "component/symbol.h"
 
 using namespace cv::mc;
 
 int main(int argc, char** argv) {
   if (argc != 9) {
-    std::fprintf(stderr, "usage: render_layer LAYER OUT.png WIDTH HEIGHT LEFT BOTTOM RIGHT TOP\n");
+    std::fprintf(stderr, "usage: render_layer LAYER.shp OUT.png WIDTH HEIGHT LEFT BOTTOM RIGHT TOP\n");
     return 2;
   }
-  // Drawing needs no screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // No application object: the picture has no text, and drawing on an image needs no platform.
   QString error;
-  auto layer = MapLayer::open(QString::fromLocal8Bit(argv[1]), {}, &error);
+  // The shapes are all the picture needs: no attributes, and the view is in the layer's own system.
+  auto layer = MapLayer::openShapefile(QString::fromLocal8Bit(argv[1]), &error);
   if (!layer) {
     std::fprintf(stderr, "render_layer: %s\n", qPrintable(error));
     return 1;
@@ -33,14 +32,17 @@ int main(int argc, char** argv) {
   layer->setSymbol(std::make_shared<Symbol>(fill));
 
   MapDrawOptions options;
-  options.extent = Rect::fromPoints(atof(argv[5]), atof(argv[6]), atof(argv[7]), atof(argv[8]));
+  options.extent = Rect::fromPoints(std::atof(argv[5]), std::atof(argv[6]), std::atof(argv[7]), std::atof(argv[8]));
   options.background = QColor(255, 255, 255);
-  const QSize size(atoi(argv[3]), atoi(argv[4]));
-  QImage image = renderMapImage(size, {layer}, options).convertToFormat(QImage::Format_RGB888);
-  QImageWriter writer(QString::fromLocal8Bit(argv[2]), "png");
-  writer.setQuality(80);  // light zlib compression: fast to write, still small
-  if (!writer.write(image)) {
-    std::fprintf(stderr, "render_layer: %s\n", qPrintable(writer.errorString()));
+  const QSize size(std::atoi(argv[3]), std::atoi(argv[4]));
+  const QImage image = renderMapImage(size, {layer}, options).convertToFormat(QImage::Format_RGB888);
+  if (!layer->lastError().isEmpty()) {
+    std::fprintf(stderr, "render_layer: %s\n", qPrintable(layer->lastError()));
+    return 1;
+  }
+  // zlib's default compression and unfiltered rows, as the peer writes its PNG.
+  if (!writePng(image, QString::fromLocal8Bit(argv[2]), -1, &error)) {
+    std::fprintf(stderr, "render_layer: %s\n", qPrintable(error));
     return 1;
   }
   return 0;

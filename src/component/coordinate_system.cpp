@@ -151,6 +151,10 @@ bool CoordinateSystem::isSame(const CoordinateSystem& other) const {
   return impl_->srs.IsSame(&other.impl_->srs, options);
 }
 
+std::unique_ptr<CoordinateTransform> CoordinateSystem::transformTo(const CoordinateSystem& to) const {
+  return std::make_unique<CoordinateTransform>(*this, to);
+}
+
 // ---- CoordinateTransform ----
 
 struct CoordinateTransform::Impl {

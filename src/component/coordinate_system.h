@@ -1,5 +1,7 @@
 #pragma once
 // Coordinate systems (read from and exported to projection files) and transforms between them.
+// The methods that drawing calls are virtual: code that only meets systems and transforms made
+// elsewhere reaches PROJ through them, so a program that never makes one does not load PROJ.
 
 #include <QString>
 #include <memory>
@@ -8,10 +10,12 @@
 
 namespace cv::mc {
 
+class CoordinateTransform;
+
 class CoordinateSystem {
 public:
   CoordinateSystem();
-  ~CoordinateSystem();
+  virtual ~CoordinateSystem();
   CoordinateSystem(const CoordinateSystem&);
   CoordinateSystem& operator=(const CoordinateSystem&);
 
@@ -24,7 +28,7 @@ public:
   // projection on the same datum, in metres.
   static CoordinateSystem metreBasedFor(const CoordinateSystem& geographic);
 
-  bool isValid() const;
+  virtual bool isValid() const;
   bool isProjected() const;
   bool isGeographic() const;
   QString name() const;
@@ -33,7 +37,9 @@ public:
   QString exportText() const;
   // Writes exportText() to a projection file through a temporary file.
   bool exportToFile(const QString& prjFile, QString* error = nullptr) const;
-  bool isSame(const CoordinateSystem&) const;
+  virtual bool isSame(const CoordinateSystem&) const;
+  // The transform from this system to another.
+  virtual std::unique_ptr<CoordinateTransform> transformTo(const CoordinateSystem& to) const;
 
   struct Impl;
   const Impl* impl() const { return impl_.get(); }
@@ -46,18 +52,18 @@ private:
 class CoordinateTransform {
 public:
   CoordinateTransform(const CoordinateSystem& from, const CoordinateSystem& to);
-  ~CoordinateTransform();
+  virtual ~CoordinateTransform();
   CoordinateTransform(const CoordinateTransform&) = delete;
   CoordinateTransform& operator=(const CoordinateTransform&) = delete;
 
-  bool isValid() const;
-  bool isIdentity() const;
+  virtual bool isValid() const;
+  virtual bool isIdentity() const;
   // In place, interleaved x,y. False when any point fails (those become infinite).
-  bool transform(double* xy, int pointCount) const;
+  virtual bool transform(double* xy, int pointCount) const;
   // A null shape when the transform fails. Rectangles and ellipses keep their kind, on the box of
   // the transformed corners.
-  Shape transform(const Shape&) const;
-  Rect transform(const Rect&) const;
+  virtual Shape transform(const Shape&) const;
+  virtual Rect transform(const Rect&) const;
 
 private:
   struct Impl;

@@ -13,30 +13,38 @@ namespace {
 
 // Appends one part, mapped to device pixels and thinned. Points of point features are never thinned.
 void appendPart(DeviceFeature& f, const double* xy, int count, const ViewTransform& t, double tolerance, bool thin) {
-  const double tol2 = tolerance * tolerance;
-  const size_t first = f.points.size();
+  // The coefficients and the last kept point live in registers: the loop runs once per vertex.
+  const QTransform m = t.toDeviceTransform();
+  const double m11 = m.m11(), m12 = m.m12(), m21 = m.m21(), m22 = m.m22(), dx = m.dx(), dy = m.dy();
+  const double tol2 = thin ? tolerance * tolerance : -1.0;
+  std::vector<QPointF>& out = f.points;
+  const size_t first = out.size();
   f.partStarts.push_back(int(first));
-  bool lastDropped = false;
-  QPointF lastDroppedPoint;
+  bool kept = false, lastDropped = false;
+  double keptX = 0, keptY = 0, droppedX = 0, droppedY = 0;
   for (int i = 0; i < count; ++i) {
     const double x = xy[2 * i], y = xy[2 * i + 1];
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    const QPointF p = t.toDevice(x, y);
-    if (thin && f.points.size() > first) {
-      const QPointF d = p - f.points.back();
-      if (d.x() * d.x() + d.y() * d.y() < tol2) {
+    const double px = m11 * x + m21 * y + dx, py = m12 * x + m22 * y + dy;
+    if (kept) {
+      const double ddx = px - keptX, ddy = py - keptY;
+      if (ddx * ddx + ddy * ddy < tol2) {
         lastDropped = true;
-        lastDroppedPoint = p;
+        droppedX = px;
+        droppedY = py;
         continue;
       }
     }
-    f.points.push_back(p);
+    out.emplace_back(px, py);
+    keptX = px;
+    keptY = py;
+    kept = true;
     lastDropped = false;
   }
   // The part keeps its true end (a ring stays closed), unless it collapsed onto one pixel.
-  if (lastDropped && f.points.size() - first >= 2) f.points.back() = lastDroppedPoint;
-  else if (lastDropped) f.points.push_back(lastDroppedPoint);
-  if (f.points.size() == first) f.partStarts.pop_back();
+  if (lastDropped && out.size() - first >= 2) out.back() = QPointF(droppedX, droppedY);
+  else if (lastDropped) out.emplace_back(droppedX, droppedY);
+  if (out.size() == first) f.partStarts.pop_back();
 }
 
 double ringArea(const QPointF* p, int n) {
@@ -198,6 +206,7 @@ bool forEachDeviceFeature(const LayerDrawContext& ctx, const MapLayer& layer, co
     feature.clear();
     feature.fid = g.fid;
     feature.type = g.type;
+    feature.points.reserve(size_t(g.pointCount));
     const bool thin = g.type == shapeLine || g.type == shapePolygon;
     if (g.partCount <= 0 || !g.partStarts) {
       appendPart(feature, xy, g.pointCount, t, tolerance, thin);

@@ -71,8 +71,8 @@ bool drawLayer(DrawContext& context, const Layer& layer, const CoordinateSystem*
   std::unique_ptr<CoordinateTransform> toMap, fromMap;
   const CoordinateSystem* layerSystem = layer.coordinateSystem().get();
   if (needsTransform(layerSystem, mapSystem)) {
-    toMap = std::make_unique<CoordinateTransform>(*layerSystem, *mapSystem);
-    fromMap = std::make_unique<CoordinateTransform>(*mapSystem, *layerSystem);
+    toMap = layerSystem->transformTo(*mapSystem);
+    fromMap = mapSystem->transformTo(*layerSystem);
     if (!toMap->isValid() || toMap->isIdentity()) {
       toMap.reset();
       fromMap.reset();

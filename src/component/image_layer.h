@@ -26,8 +26,8 @@ public:
 
   // The part of the image covering box (layer coordinates), resampled to size pixels, with the
   // transparent colour made transparent; a null image when nothing is there. Catalogue layers
-  // compose their images.
-  QImage render(const Rect& box, const QSize& size) const;
+  // compose their images. Virtual so that drawing reaches GDAL only through an image layer.
+  virtual QImage render(const Rect& box, const QSize& size) const;
 
   bool transparent() const;
   void setTransparent(bool);

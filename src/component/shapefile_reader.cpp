@@ -123,19 +123,29 @@ bool ShapefileReader::recordBox(int i, Rect& box) const {
 }
 
 bool ShapefileReader::readRecord(int i, std::vector<double>& xy, std::vector<int>& partStarts) const {
-  xy.clear();
-  partStarts.clear();
+  // The buffers are resized, not cleared first: values already there are overwritten without being
+  // zeroed, which matters when every vertex of a large layer passes through here.
+  auto empty = [&] {
+    xy.clear();
+    partStarts.clear();
+  };
   const uchar* c;
   qint64 len;
-  if (!recordSpan(i, c, len)) return false;
+  if (!recordSpan(i, c, len)) {
+    empty();
+    return false;
+  }
   const int code = littleInt(c);
   const ShapeType t = shapeTypeOfShapefileCode(code);
   auto malformed = [&] {
+    empty();
     error_ = QStringLiteral("Record %1 of %2 is malformed.").arg(i + 1).arg(shpFile_.fileName());
     return false;
   };
   switch (t) {
-    case shapeNone: return true;  // null shape
+    case shapeNone:  // null shape
+      empty();
+      return true;
     case shapePoint:
       if (len < 20) return malformed();
       xy = {littleDouble(c + 4), littleDouble(c + 12)};

@@ -1,0 +1,466 @@
+// The operations of map layers that go through OGR: opening any source, fields, filter
+// expressions, record sets, searches, and reads that involve attributes.
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "component/coordinate_system.h"
+#include "component/geometry.h"
+#include "component/map_layer.h"
+#include "component/map_layer_impl.h"
+#include "component/ogr_source.h"
+#include "component/record_set.h"
+
+namespace cv::mc {
+
+namespace {
+
+// Opens d's layer through OGR; the lean reader takes over the geometry of shapefiles.
+bool openSource(MapLayer::Impl& d, const QString& source, const QString& layerName, QString& error) {
+  auto s = std::make_shared<OgrSource>();
+  if (!s->open(source, layerName)) {
+    error = s->error;
+    return false;
+  }
+  if (!s->hasGeometry) {
+    error = QStringLiteral("%1 has no shapes; open it as a table.").arg(source);
+    return false;
+  }
+  d.path = source;
+  d.name = s->layerName;
+  d.shapeType = s->shapeType;
+  if (QString::fromUtf8(s->dataset->GetDriverName()) == QLatin1String("ESRI Shapefile")) {
+    QString shp = source;
+    if (QFileInfo(source).isDir()) shp = QFileInfo(source).absoluteFilePath() + '/' + s->layerName + ".shp";
+    if (shp.endsWith(".shp", Qt::CaseInsensitive) && QFileInfo::exists(shp)) {
+      d.shpPath = shp;
+      if (!d.ensureReader(error)) return false;
+      // The lean reader knows the shape type better than OGR for multipoint files.
+      if (d.cache->reader.shapeType() != shapeNone) d.shapeType = s->shapeType = d.cache->reader.shapeType();
+    }
+  }
+  std::weak_ptr<LayerCache> weakCache = d.cache;
+  s->beforeWrite = [weakCache] {
+    if (auto c = weakCache.lock()) c->invalidate();
+  };
+  s->afterWrite = s->beforeWrite;
+  d.source = std::move(s);
+  return true;
+}
+
+// The OGR side of a layer, opened on first need for a shapefile opened with openShapefile.
+bool ensureSource(MapLayer::Impl& d, QString& error) {
+  if (d.source) return true;
+  const ShapeType type = d.shapeType;
+  if (!openSource(d, d.shpPath, {}, error)) return false;
+  if (type != shapeNone) d.shapeType = d.source->shapeType = type;
+  return true;
+}
+
+Shape shapeFromBuffers(ShapeType type, const std::vector<double>& xy, const std::vector<int>& starts) {
+  const int n = int(xy.size() / 2);
+  if (n == 0) return {};
+  if (type == shapePoint) return Shape::point(xy[0], xy[1]);
+  std::vector<std::vector<Point>> parts;
+  for (size_t p = 0; p < starts.size(); ++p) {
+    const int begin = starts[p], end = p + 1 < starts.size() ? starts[p + 1] : n;
+    std::vector<Point> part;
+    part.reserve(end - begin);
+    for (int i = begin; i < end; ++i) part.push_back({xy[2 * i], xy[2 * i + 1]});
+    parts.push_back(std::move(part));
+  }
+  if (type == shapeMultiPoint) return Shape::multiPoint(parts.empty() ? std::vector<Point>{} : parts[0]);
+  if (type == shapeLine) return Shape::line(std::move(parts));
+  return Shape::polygon(std::move(parts));
+}
+
+// Ids passing the filter expression, or null when there is no expression; false on a read error.
+bool filterIds(MapLayer::Impl& d, const std::vector<qint64>*& allowed, QString& error) {
+  allowed = nullptr;
+  if (d.effectiveFilter().isEmpty()) return true;
+  LayerCache& c = *d.cache;
+  if (!c.filterIdsValid) {
+    if (!ensureSource(d, error)) return false;
+    if (!d.source->matchingIds(d.effectiveFilter(), nullptr, c.filterIds)) {
+      error = d.source->error;
+      return false;
+    }
+    std::sort(c.filterIds.begin(), c.filterIds.end());
+    c.filterIdsValid = true;
+  }
+  allowed = &c.filterIds;
+  return true;
+}
+
+bool shouldSkip(const std::vector<qint64>* allowed, qint64 id) {
+  return allowed && !std::binary_search(allowed->begin(), allowed->end(), id);
+}
+
+bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fieldNames, const FeatureVisitor& visit,
+                     QString& error) {
+  if (!ensureSource(d, error)) return false;
+  const std::vector<qint64>* allowed = nullptr;
+  if (!filterIds(d, allowed, error)) return false;
+
+  // Attributes come one feature at a time, reading only the named fields.
+  OGRLayer* l = d.source->layer;
+  std::vector<int> fieldIndexes;
+  for (const QString& name : fieldNames) fieldIndexes.push_back(l->GetLayerDefn()->GetFieldIndex(name.toUtf8().constData()));
+  std::vector<QByteArray> ignoredNames;
+  for (const FieldInfo& f : d.source->fields())
+    if (!fieldNames.contains(f.name, Qt::CaseInsensitive)) ignoredNames.push_back(f.name.toUtf8());
+  std::vector<const char*> ignored;
+  for (auto& n : ignoredNames) ignored.push_back(n.constData());
+  if (d.isShapefile()) ignored.push_back("OGR_GEOMETRY");
+  ignored.push_back(nullptr);
+  l->SetIgnoredFields(ignored.data());
+  struct Restore {
+    OGRLayer* l;
+    ~Restore() {
+      l->SetIgnoredFields(nullptr);
+      l->SetSpatialFilter(nullptr);
+    }
+  } restore{l};
+
+  auto readValues = [&](OGRFeature* f, QVariantList& values) {
+    values.clear();
+    for (int i : fieldIndexes) values.append(f && i >= 0 ? fieldValue(*f, i) : QVariant());
+  };
+
+  if (d.isShapefile()) {
+    FeatureValues values;
+    if (!fieldIndexes.empty())
+      values = [&](qint64 id, QVariantList& out) {
+        std::unique_ptr<OGRFeature> f(l->GetFeature(id));
+        readValues(f.get(), out);
+      };
+    return d.visitShapefile(area, allowed, values, visit, error);
+  }
+
+  // Other sources: OGR's spatial filter (its own index where the format has one).
+  CPLErrorReset();
+  l->SetSpatialFilterRect(area.left, area.bottom, area.right, area.top);
+  l->ResetReading();
+  std::vector<double> xy;
+  std::vector<int> starts;
+  QVariantList values;
+  while (OGRFeature* raw = l->GetNextFeature()) {
+    std::unique_ptr<OGRFeature> f(raw);
+    if (shouldSkip(allowed, f->GetFID())) continue;
+    const OGRGeometry* g = f->GetGeometryRef();
+    if (!g || g->IsEmpty()) continue;
+    xy.clear();
+    starts.clear();
+    flattenOgr(g, xy, starts);
+    if (xy.empty()) continue;
+    readValues(f.get(), values);
+    FeatureGeometry geometry;
+    geometry.fid = f->GetFID();
+    geometry.type = shapeTypeOfOgr(g->getGeometryType());
+    if (geometry.type == shapeNone) geometry.type = d.shapeType;
+    geometry.xy = xy.data();
+    geometry.pointCount = int(xy.size() / 2);
+    geometry.partStarts = starts.data();
+    geometry.partCount = int(starts.size());
+    visit(geometry, values);
+  }
+  if (CPLGetLastErrorType() >= CE_Failure) {
+    error = QString::fromUtf8(CPLGetLastErrorMsg());
+    return false;
+  }
+  return true;
+}
+
+Rect extentThroughOgr(MapLayer::Impl& d) {
+  OGREnvelope env;
+  if (!d.source || !d.source->layer || d.source->layer->GetExtent(&env, TRUE) != OGRERR_NONE) return {};
+  return {env.MinX, env.MaxY, env.MaxX, env.MinY};
+}
+
+const OgrLayerReads reads{&visitThroughOgr, &extentThroughOgr};
+// Runs when this file is part of the program, before main.
+const bool readsInstalled = (ogrLayerReads = &reads, true);
+
+}  // namespace
+
+std::shared_ptr<MapLayer> MapLayer::open(const QString& source, const QString& layerName, QString* error) {
+  std::shared_ptr<MapLayer> layer(new MapLayer);
+  Impl& d = *layer->impl_;
+  QString why;
+  if (!openSource(d, source, layerName, why)) {
+    if (error) *error = why;
+    return nullptr;
+  }
+  layer->setName(d.name);
+
+  // The coordinate system: a shapefile's projection file as written, otherwise the source's own.
+  QString prj;
+  if (d.isShapefile()) {
+    const QString base = d.shpPath.left(d.shpPath.size() - 4);
+    prj = QFileInfo::exists(base + ".prj") ? base + ".prj" : QFileInfo::exists(base + ".PRJ") ? base + ".PRJ" : QString();
+  }
+  if (!prj.isEmpty()) {
+    auto cs = std::make_shared<CoordinateSystem>(CoordinateSystem::fromFile(prj));
+    if (cs->isValid())
+      layer->setCoordinateSystem(cs);
+    else
+      layer->setLastError(cs->error());
+  } else if (const OGRSpatialReference* srs = d.source->layer->GetSpatialRef()) {
+    char* wkt = nullptr;
+    srs->exportToWkt(&wkt);
+    auto cs = std::make_shared<CoordinateSystem>(CoordinateSystem::fromDefinition(QString::fromUtf8(wkt ? wkt : "")));
+    CPLFree(wkt);
+    if (cs->isValid()) layer->setCoordinateSystem(cs);
+  }
+  return layer;
+}
+
+QList<FieldInfo> MapLayer::fields() const {
+  QString error;
+  if (!ensureSource(*impl_, error)) {
+    setLastError(error);
+    return {};
+  }
+  return impl_->source->fields();
+}
+
+int MapLayer::fieldIndex(const QString& name) const {
+  const auto all = fields();
+  for (int i = 0; i < all.size(); ++i)
+    if (all[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+bool MapLayer::setFilterExpression(const QString& expression) {
+  QString error;
+  if (!ensureSource(*impl_, error)) {
+    setLastError(error);
+    return false;
+  }
+  OGRLayer* l = impl_->source->layer;
+  CPLErrorReset();
+  if (!expression.trimmed().isEmpty() && l->SetAttributeFilter(expression.toUtf8().constData()) != OGRERR_NONE) {
+    setLastError(QStringLiteral("Invalid filter expression \"%1\": %2").arg(expression, QString::fromUtf8(CPLGetLastErrorMsg())));
+    l->SetAttributeFilter(nullptr);
+    return false;
+  }
+  l->SetAttributeFilter(nullptr);
+  impl_->filterExpression = expression.trimmed();
+  impl_->cache->filterIdsValid = false;
+  setLastError({});
+  return true;
+}
+
+qint64 MapLayer::featureCount() const {
+  QString error;
+  if (impl_->ensureReader(error)) return impl_->cache->reader.recordCount();
+  return impl_->source && impl_->source->layer ? qint64(impl_->source->layer->GetFeatureCount(TRUE)) : -1;
+}
+
+bool MapLayer::updatable() const {
+  QString error;
+  return ensureSource(*impl_, error) && impl_->source->canUpdate();
+}
+
+bool MapLayer::hasSpatialIndex() const {
+  if (impl_->cache->indexBuilt) return true;
+  return !impl_->isShapefile() && impl_->source && impl_->source->layer &&
+         impl_->source->layer->TestCapability(OLCFastSpatialFilter);
+}
+
+bool MapLayer::buildSpatialIndex() const {
+  Impl& d = *impl_;
+  LayerCache& c = *d.cache;
+  if (c.indexBuilt) return true;
+  QString error;
+  if (d.ensureReader(error)) {
+    d.ensureShapefileIndex();
+    return c.indexBuilt;
+  }
+  if (d.isShapefile() || !d.source || !d.source->layer) return false;
+  OGRLayer* l = d.source->layer;
+  std::vector<SpatialIndex::Entry> entries;
+  std::vector<const char*> ignored;
+  std::vector<QByteArray> names;
+  for (const FieldInfo& f : fields()) names.push_back(f.name.toUtf8());
+  for (auto& n : names) ignored.push_back(n.constData());
+  ignored.push_back(nullptr);
+  l->SetIgnoredFields(ignored.data());
+  l->ResetReading();
+  while (OGRFeature* f = l->GetNextFeature()) {
+    if (const OGRGeometry* g = f->GetGeometryRef(); g && !g->IsEmpty()) {
+      OGREnvelope env;
+      g->getEnvelope(&env);
+      entries.push_back(SpatialIndex::entry({env.MinX, env.MaxY, env.MaxX, env.MinY}, f->GetFID()));
+    }
+    OGRFeature::DestroyFeature(f);
+  }
+  l->SetIgnoredFields(nullptr);
+  c.index.build(std::move(entries));
+  c.indexBuilt = true;
+  return true;
+}
+
+Shape MapLayer::shapeOf(qint64 fid) const {
+  QString err;
+  if (impl_->ensureReader(err)) {
+    std::vector<double> xy;
+    std::vector<int> starts;
+    if (!impl_->cache->reader.readRecord(int(fid), xy, starts)) {
+      setLastError(impl_->cache->reader.error());
+      return {};
+    }
+    return shapeFromBuffers(impl_->cache->reader.shapeType(), xy, starts);
+  }
+  if (!impl_->source) return {};
+  std::unique_ptr<OGRFeature> f = impl_->source->feature(fid);
+  return f ? shapeFromOgr(f->GetGeometryRef()) : Shape();
+}
+
+namespace {
+
+// Ids whose box meets box, passing the layer's filters, in ascending order.
+std::vector<qint64> candidatesIn(const MapLayer& layer, MapLayer::Impl& d, const Rect& box, bool& ok, QString& error) {
+  ok = true;
+  std::vector<qint64> out;
+  layer.buildSpatialIndex();
+  Rect area = box;
+  if (!d.filterRect.isEmpty()) {
+    if (!area.intersects(d.filterRect)) return out;
+  }
+  const std::vector<qint64>* allowed = nullptr;
+  if (!filterIds(d, allowed, error)) {
+    ok = false;
+    return out;
+  }
+  for (std::int64_t id : d.cache->index.query(area))
+    if (!shouldSkip(allowed, id)) out.push_back(id);
+  return out;
+}
+
+template <typename Id>
+std::vector<qint64> intersectSorted(const std::vector<qint64>& a, std::vector<Id> b) {
+  std::sort(b.begin(), b.end());
+  std::vector<qint64> out;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+// Ids matching expression (empty: all) within the layer's filters, in ascending order; the filter
+// rectangle, like every read of the layer, is met by a feature whose box meets it.
+bool filteredIds(const MapLayer& layer, MapLayer::Impl& d, const QString& expression, std::vector<qint64>& ids,
+                 QString& error) {
+  QString combined = expression.trimmed();
+  const QString filter = d.effectiveFilter();
+  if (!filter.isEmpty()) combined = combined.isEmpty() ? filter : "(" + filter + ") AND (" + combined + ")";
+  if (combined.isEmpty() && d.isShapefile()) {
+    const qint64 n = layer.featureCount();
+    ids.resize(std::max<qint64>(0, n));
+    for (qint64 i = 0; i < n; ++i) ids[i] = i;
+  } else if (!d.source->matchingIds(combined, nullptr, ids)) {
+    error = d.source->error;
+    return false;
+  }
+  std::sort(ids.begin(), ids.end());
+  if (!d.filterRect.isEmpty()) {
+    layer.buildSpatialIndex();
+    ids = intersectSorted(ids, d.cache->index.query(d.filterRect));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordSet> MapLayer::records() const { return searchExpression({}); }
+
+std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression) const {
+  std::vector<qint64> ids;
+  QString error;
+  if (!ensureSource(*impl_, error) || !filteredIds(*this, *impl_, expression, ids, error)) {
+    setLastError(error);
+    return nullptr;
+  }
+  return std::make_unique<RecordSet>(impl_->source, std::move(ids), impl_->filterFields);
+}
+
+std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relation, const QString& expression) const {
+  Impl& d = *impl_;
+  if (shape.isNull()) {
+    setLastError(QStringLiteral("The search shape is empty."));
+    return nullptr;
+  }
+  bool ok;
+  QString error;
+  if (!ensureSource(d, error)) {
+    setLastError(error);
+    return nullptr;
+  }
+  std::vector<qint64> candidates = candidatesIn(*this, d, shape.extent(), ok, error);
+  if (!ok) {
+    setLastError(error);
+    return nullptr;
+  }
+  if (!expression.trimmed().isEmpty()) {
+    std::vector<qint64> matching;
+    if (!d.source->matchingIds(expression, nullptr, matching)) {
+      setLastError(d.source->error);
+      return nullptr;
+    }
+    candidates = intersectSorted(candidates, std::move(matching));
+  }
+  std::vector<qint64> ids;
+  for (qint64 id : candidates) {
+    const Shape feature = shapeOf(id);
+    if (relation == relationExtentOverlap ? feature.extent().intersects(shape.extent())
+                                          : geometry::relates(feature, shape, relation))
+      ids.push_back(id);
+  }
+  return std::make_unique<RecordSet>(d.source, std::move(ids), d.filterFields);
+}
+
+std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double distance, const QString& expression) const {
+  Impl& d = *impl_;
+  if (shape.isNull() || distance < 0) {
+    setLastError(QStringLiteral("The search needs a shape and a distance of 0 or more."));
+    return nullptr;
+  }
+  QString error;
+  if (!ensureSource(d, error)) {
+    setLastError(error);
+    return nullptr;
+  }
+  Rect box = shape.extent();
+  box = {box.left - distance, box.top + distance, box.right + distance, box.bottom - distance};
+  bool ok;
+  std::vector<qint64> candidates = candidatesIn(*this, d, box, ok, error);
+  if (!ok) {
+    setLastError(error);
+    return nullptr;
+  }
+  if (!expression.trimmed().isEmpty()) {
+    std::vector<qint64> matching;
+    if (!d.source->matchingIds(expression, nullptr, matching)) {
+      setLastError(d.source->error);
+      return nullptr;
+    }
+    candidates = intersectSorted(candidates, std::move(matching));
+  }
+  std::vector<std::pair<double, qint64>> found;
+  for (qint64 id : candidates) {
+    const double dist = geometry::distance(shapeOf(id), shape);
+    if (dist >= 0 && dist <= distance) found.push_back({dist, id});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<qint64> ids;
+  for (const auto& f : found) ids.push_back(f.second);
+  return std::make_unique<RecordSet>(d.source, std::move(ids), d.filterFields);
+}
+
+void MapLayer::restrictSource(const QString& expression, ShapeType type) {
+  impl_->baseFilter = expression;
+  impl_->shapeType = type;
+  if (impl_->source) impl_->source->shapeType = type;
+  impl_->cache->filterIdsValid = false;
+}
+
+}  // namespace cv::mc
