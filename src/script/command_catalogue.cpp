@@ -76,6 +76,7 @@ const TScriptCommandTable& commandTable() {
     RegisterFileCommands(families);
     RegisterApplicationCommands(families);
     RegisterMapBuildingCommands(families);
+    RegisterMapWindowCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

@@ -25,3 +25,4 @@ void RegisterDialogCommands(TScriptCommandTable& table);
 void RegisterFileCommands(TScriptCommandTable& table);
 void RegisterApplicationCommands(TScriptCommandTable& table);
 void RegisterMapBuildingCommands(TScriptCommandTable& table);
+void RegisterMapWindowCommands(TScriptCommandTable& table);

@@ -7,6 +7,7 @@
 #include "common/textcodec.h"
 #include "script/command_catalogue.h"
 #include "script/script_parent.h"
+#include "script/script_toc.h"
 
 #include <climits>
 
@@ -140,6 +141,11 @@ void TScriptInterpreter::RunScriptLines() {
   if (!StartTime.isValid()) StartTime = QDateTime::currentDateTime();
   if (Parent) Parent->ClearInformation();
   LayerChosen = false;
+  // The theme current before the run becomes current again afterwards unless a toc_ command
+  // chose one; the table of contents does not repaint meanwhile.
+  TScriptTOC* toc = ScriptTOC(TOC);
+  const QString rememberedLayer = toc ? toc->CurrentLayerName() : QString();
+  if (toc) toc->BeginUpdate();
   mode_ = scriptOk;
   executedLines_ = 0;
   lineLimitReached_ = false;
@@ -156,6 +162,11 @@ void TScriptInterpreter::RunScriptLines() {
     if (lineLimitReached_) break;   // reached inside a sub-script
     if (Parent) Parent->RefreshFrameStatus();
     if (OnProgress) OnProgress(this, i + 1, CommandCount());
+  }
+
+  if (toc && ScriptTOC(TOC) == toc) {
+    if (!LayerChosen) toc->SelectLayerByName(rememberedLayer);
+    toc->EndUpdate();
   }
 
   --runDepth_;

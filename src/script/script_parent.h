@@ -2,6 +2,18 @@
 
 #include <QString>
 
+// The window part of set_map_properties: fields 1 to 8.
+struct TMapWindowProperties {
+  QString title;
+  bool allowInternet = false;
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int state = 0;  // 0 normal, 1 minimised, 2 maximised
+  int tocWidth = 0;
+};
+
 // What a script needs from the map window that owns its interpreter. The map window implements it;
 // an interpreter without a parent runs the commands that need no window.
 class TScriptParent {
@@ -18,4 +30,16 @@ public:
   virtual void RefreshInformation(bool redraw) = 0;             // table of contents, and the map when asked
   virtual void RefreshMap() = 0;
   virtual bool MergeStartupItems(const QString& file) = 0;       // the frame's startup items
+
+  // Map-wide window settings read from a map (set_map_properties, lock_view, set_map_timer). A
+  // window that keeps none of them ignores them.
+  virtual void ApplyMapWindowProperties(const TMapWindowProperties&) {}
+  // Stores the view lock's password (kept protected, never in the clear).
+  virtual void SetLockPassword(const QString&) {}
+  // Locks or unlocks the view; asks for a password only when locking without one.
+  virtual void SwitchViewLock(bool) {}
+  virtual void SetTOCHighlight(bool, int) {}
+  virtual void RepaintMapWindow() {}
+  // The map's timer settings changed.
+  virtual void RestartMapTimer() {}
 };

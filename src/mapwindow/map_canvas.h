@@ -1,0 +1,81 @@
+#pragma once
+// The map window's view: the component's map view whose layers are drawn on a worker thread into
+// a picture. Until a new picture arrives the last one is shown moved and scaled to the current
+// extent, so panning and zooming answer at once; while the user drags the map the picture
+// follows the mouse. The tracking layer and the rubber band are drawn over the picture on every
+// paint, without redrawing the layers.
+//
+// Layers the worker cannot read on its own, and views whose drawing events have listeners, are
+// drawn by the map view itself on the user-interface thread.
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QPolygonF>
+#include <functional>
+#include <vector>
+
+#include "component/map_view.h"
+#include "mapwindow/background_renderer.h"
+
+class TMapCanvas : public cv::mc::MapView {
+  Q_OBJECT
+public:
+  explicit TMapCanvas(QWidget* parent = nullptr);
+  ~TMapCanvas() override;
+
+  // While it answers true the layers are drawn on the user-interface thread with the view's events.
+  std::function<bool()> NeedsEventDrawing;
+
+  // The layers changed in a way the view cannot see (symbols, renderers, data): draw them again.
+  void RequestRedraw();
+  // The picture shown is of the current extent, size and layers.
+  bool PictureCurrent() const;
+  // Processes events until the picture is current; false after timeoutMs.
+  bool WaitForPicture(int timeoutMs);
+  // Whether pictures come from the worker (false: the view draws them itself).
+  bool DrawsInBackground() const;
+
+  // Feedback of the interactive tools, in pixels.
+  void SetPanOffset(const QPointF& offset);
+  void SetRubberBand(const QPolygonF& outline, bool closed);
+
+  int PicturesFinished() const { return picturesFinished_; }
+
+signals:
+  // A new picture from the worker is on the screen.
+  void PictureShown();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  struct Scene {
+    cv::mc::Rect extent;
+    QSize size;
+    double rotation = 0;
+    QRgb background = 0;
+    const void* system = nullptr;
+    std::vector<std::pair<const void*, bool>> layers;
+    quint64 content = 0;
+    bool operator==(const Scene&) const = default;
+  };
+  Scene CurrentScene() const;
+  void RequestPictureIfNeeded();
+  void PictureFinished(const QImage& picture, quint64 ticket, bool complete);
+  void DrawOverlays(QPainter& painter);
+
+  TBackgroundRenderer renderer_;
+  QImage picture_;
+  Scene pictureScene_;
+  Scene requestedScene_;
+  bool requested_ = false;
+  quint64 ticket_ = 0;
+  quint64 content_ = 1;
+  QPointF panOffset_;
+  QPolygonF rubberBand_;
+  bool rubberBandClosed_ = false;
+  bool flashing_ = false;
+  bool viewPainting_ = false;
+  int picturesFinished_ = 0;
+};

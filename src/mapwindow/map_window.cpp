@@ -1,0 +1,776 @@
+// The map window's construction: layout, toolbars, menus, status bar, and the binding of the
+// layer manager, the table of contents and the interpreter. The view's events are handled in
+// map_window_tools.cpp, scripts, timers and closing in map_window_script.cpp, the theme and view
+// commands in map_window_commands.cpp.
+#include "mapwindow/map_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/frame.h"
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/paths.h"
+#include "component/colour.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+#include "document/layer_toc.h"
+#include "mapwindow/command_states.h"
+#include "mapwindow/coordinate_readout.h"
+#include "mapwindow/glyphs.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/navigation.h"
+#include "mapwindow/view_tracker.h"
+
+namespace {
+
+QFrame* panel(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QLatin1String(name));
+  frame->setFrameShape(shape);
+  return frame;
+}
+
+QLabel* heading(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->setContentsMargins(6, 3, 6, 3);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  label->setAutoFillBackground(true);
+  label->setBackgroundRole(QPalette::Button);
+  return label;
+}
+
+}  // namespace
+
+TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidget* parent)
+    : QWidget(parent), frame_(frame), connections_(connections) {
+  setObjectName(QStringLiteral("frmMap"));
+  setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
+  layermanagerMap = new TLayerManager(this);
+  layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
+  navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);
+  readout_ = std::make_unique<TCoordinateReadout>(*layermanagerMap);
+
+  CreateLayout();
+  CreateStatusBar();
+  CreateProcessingPanel();
+  CreateToolbarPanel();
+  CreateMenus();
+  CreateThemeCommands();
+  CreateToolCommands();
+  CreateDrawingCommands();
+  CreateOtherCommands();
+
+  timerMap = new QTimer(this);
+  timerMap->setObjectName(QStringLiteral("timerMap"));
+  connect(timerMap, &QTimer::timeout, this, &TfrmMap::MapTimerTick);
+  timerTip = new QTimer(this);
+  timerTip->setObjectName(QStringLiteral("timerTip"));
+  closeTimer_ = new QTimer(this);
+  closeTimer_->setInterval(10);
+  connect(closeTimer_, &QTimer::timeout, this, &TfrmMap::CloseWhenIdle);
+
+  BindManager();
+  scriptinterpreterMap.Manager = layermanagerMap;
+  scriptinterpreterMap.Locator = layermanagerMap;
+  scriptinterpreterMap.TOC = layertocView;
+  scriptinterpreterMap.Parent = this;
+  scriptinterpreterMap.OnProgress = [this](TScriptInterpreter*, int position, int count) { ShowProgress(position, count); };
+
+  RunDefaultExtensions();
+  const bool custom = !tbCustom->actions().isEmpty();
+  pgcToolbar->setTabVisible(pgcToolbar->indexOf(tbCustom->parentWidget()->parentWidget()), custom);
+  ListToolbarSets();
+  if (frame_) {
+    frame_->HostPanel(pnlToolbar, this);
+    connect(frame_->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+      if (child && child->widget() == this) FormActivate();
+    });
+  }
+  UpdateCoordinateSystemPanel();
+  UpdateCommandStates();
+}
+
+TfrmMap::~TfrmMap() {
+  timerMap->stop();
+  if (frame_ && frame_->HostedForm() == this) frame_->ReleaseHostedPanel();
+  if (frame_) frame_->ReleaseHostedMenus(this);
+  // The interpreter's wiring points into this window; nothing may reach it from now on.
+  scriptinterpreterMap.Parent = nullptr;
+  scriptinterpreterMap.TOC = nullptr;
+  layermanagerMap->TOC = nullptr;
+  layermanagerMap->CurrentTOCLayer = nullptr;
+  layermanagerMap->OnSetExtent = nullptr;
+  layermanagerMap->OnLayerAdded = nullptr;
+  layermanagerMap->OnLayerRemoved = nullptr;
+  layermanagerMap->OnProgress = nullptr;
+}
+
+void TfrmMap::CreateLayout() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  splitterMap = new QSplitter(Qt::Horizontal, this);
+  splitterMap->setObjectName(QStringLiteral("splitterMap"));
+  splitterMap->setChildrenCollapsible(false);
+  outer->addWidget(splitterMap, 1);
+
+  panelTOC = panel(splitterMap, "panelTOC");
+  auto* tocLayout = new QVBoxLayout(panelTOC);
+  tocLayout->setContentsMargins(0, 0, 0, 0);
+  tocLayout->setSpacing(0);
+  panelLegend = panel(panelTOC, "panelLegend");
+  auto* legendLayout = new QVBoxLayout(panelLegend);
+  legendLayout->setContentsMargins(0, 0, 0, 0);
+  legendLayout->setSpacing(0);
+  panelThemeHeading = heading(panelLegend, "panelThemeHeading", QStringLiteral("Themes"));
+  layertocView = new TLayerTOC(panelLegend);
+  layertocView->setObjectName(QStringLiteral("layertocView"));
+  layertocView->setFrameShape(QFrame::NoFrame);
+  legendLayout->addWidget(panelThemeHeading);
+  legendLayout->addWidget(layertocView, 1);
+  panelGeocodes = panel(panelTOC, "panelGeocodes");
+  auto* geocodeLayout = new QVBoxLayout(panelGeocodes);
+  geocodeLayout->setContentsMargins(0, 0, 0, 0);
+  geocodeLayout->setSpacing(0);
+  panelGeocodesHeading = heading(panelGeocodes, "panelGeocodesHeading", QStringLiteral("Geocodes"));
+  checklistGeocodes = new QListWidget(panelGeocodes);
+  checklistGeocodes->setObjectName(QStringLiteral("checklistGeocodes"));
+  checklistGeocodes->setMaximumHeight(90);
+  geocodeLayout->addWidget(panelGeocodesHeading);
+  geocodeLayout->addWidget(checklistGeocodes);
+  panelGeocodes->setVisible(false);  // shown once the map has geocode indices
+  tocLayout->addWidget(panelLegend, 1);
+  tocLayout->addWidget(panelGeocodes);
+
+  panelMap = new QMainWindow(splitterMap, Qt::Widget);
+  panelMap->setObjectName(QStringLiteral("panelMap"));
+  auto* viewArea = new QWidget(panelMap);
+  viewArea->setObjectName(QStringLiteral("panelView"));
+  auto* viewLayout = new QVBoxLayout(viewArea);
+  viewLayout->setContentsMargins(0, 0, 0, 0);
+  viewLayout->setSpacing(0);
+  mapView = new TMapCanvas(viewArea);
+  mapView->setObjectName(QStringLiteral("mapView"));
+  mapView->setMinimumSize(100, 80);
+  mapView->setTracker(std::make_shared<TViewTracker>(*mapView));
+  mapView->setContextMenuPolicy(Qt::CustomContextMenu);
+  viewLayout->addWidget(mapView, 1);
+  panelMap->setCentralWidget(viewArea);
+
+  splitterMap->addWidget(panelTOC);
+  splitterMap->addWidget(panelMap);
+  splitterMap->setStretchFactor(0, 0);
+  splitterMap->setStretchFactor(1, 1);
+  splitterMap->setSizes({200, 600});
+  panelTOC->setMinimumWidth(120);
+
+  connect(mapView, &cv::mc::MapView::mouseDown, this, &TfrmMap::MapViewMouseDown);
+  connect(mapView, &cv::mc::MapView::mouseMove, this, &TfrmMap::MapViewMouseMove);
+  connect(mapView, &cv::mc::MapView::keyDown, this, &TfrmMap::MapViewKeyDown);
+  connect(mapView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowToolsMenu);
+  connect(mapView, &cv::mc::MapView::drawingCanceled, this, [this] { mapView->setMousePointer(mapView->mousePointer()); });
+  mapView->NeedsEventDrawing = [this] {
+    for (const auto& layer : layermanagerMap->Layers())
+      if (layer->TypeOfLayer == layerDynamic && layer->IsVisible) return true;
+    return false;
+  };
+}
+
+void TfrmMap::CreateStatusBar() {
+  QWidget* viewArea = panelMap->centralWidget();
+  panelStatusBar = panel(viewArea, "panelStatusBar", QFrame::StyledPanel);
+  auto* layout = new QHBoxLayout(panelStatusBar);
+  layout->setContentsMargins(2, 1, 2, 1);
+  layout->setSpacing(2);
+  auto sunken = [this](const char* name) {
+    QFrame* frame = panel(panelStatusBar, name, QFrame::Panel);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto* inner = new QHBoxLayout(frame);
+    inner->setContentsMargins(3, 0, 3, 0);
+    inner->setSpacing(3);
+    return frame;
+  };
+  panelMapProgress = sunken("panelMapProgress");
+  pbMap = new QProgressBar(panelMapProgress);
+  pbMap->setObjectName(QStringLiteral("pbMap"));
+  pbMap->setRange(0, 100);
+  pbMap->setValue(0);
+  pbMap->setTextVisible(false);
+  pbMap->setFixedSize(90, 12);
+  panelMapProgress->layout()->addWidget(pbMap);
+
+  auto label = [this](QFrame* frame, const char* name, const QString& text) {
+    auto* l = new QLabel(text, frame);
+    l->setObjectName(QLatin1String(name));
+    frame->layout()->addWidget(l);
+    return l;
+  };
+  QFrame* coordinateFrame = sunken("panelMapCoordinate");
+  pnlMapCoordinate = label(coordinateFrame, "pnlMapCoordinate", QStringLiteral("(0.00;0.00)"));
+  coordinateFrame->setMinimumWidth(190);
+  QFrame* toolFrame = sunken("panelMapToolFrame");
+  panelMapTool = label(toolFrame, "panelMapTool", QStringLiteral(" "));
+  toolFrame->setMinimumWidth(110);
+  QFrame* informationFrame = sunken("panelGeneralInformationFrame");
+  panelGeneralInformation = label(informationFrame, "panelGeneralInformation", QString());
+  panelCoordinateSystem = sunken("panelCoordinateSystem");
+  imageCoordinateSystem = label(panelCoordinateSystem, "imageCoordinateSystem", QString());
+  labelCoordinateSystem = label(panelCoordinateSystem, "labelCoordinateSystem", QString());
+  labelCoordinateSystem->setMinimumWidth(110);
+
+  layout->addWidget(panelMapProgress);
+  layout->addWidget(coordinateFrame);
+  layout->addWidget(toolFrame);
+  layout->addWidget(informationFrame, 1);
+  layout->addWidget(panelCoordinateSystem);
+  viewArea->layout()->addWidget(panelStatusBar);
+}
+
+void TfrmMap::CreateProcessingPanel() {
+  panelProcessingRequest = panel(mapView, "panelProcessingRequest", QFrame::Panel);
+  panelProcessingRequest->setFrameShadow(QFrame::Raised);
+  panelProcessingRequest->setAutoFillBackground(true);
+  panelProcessingRequest->resize(300, 90);
+  labelProcessingRequest = new QLabel(QStringLiteral("Processing Request"), panelProcessingRequest);
+  labelProcessingRequest->setObjectName(QStringLiteral("labelProcessingRequest"));
+  labelProcessingRequest->setAlignment(Qt::AlignCenter);
+  labelProcessingRequest->setGeometry(8, 12, 284, 24);
+  btnRestoreView = new QPushButton(QStringLiteral("Restore View"), panelProcessingRequest);
+  btnRestoreView->setObjectName(QStringLiteral("btnRestoreView"));
+  btnRestoreView->setToolTip(QStringLiteral("If an error occurs, this button will restore the view."));
+  btnRestoreView->resize(120, 22);
+  connect(btnRestoreView, &QPushButton::clicked, panelProcessingRequest, &QWidget::hide);
+  panelProcessingRequest->installEventFilter(this);
+  panelProcessingRequest->hide();
+  memTip = new QTextEdit(mapView);
+  memTip->setObjectName(QStringLiteral("memTip"));
+  memTip->setReadOnly(true);
+  memTip->hide();
+}
+
+void TfrmMap::CreateToolbarPanel() {
+  pnlToolbar = panel(this, "pnlToolbar");
+  auto* layout = new QVBoxLayout(pnlToolbar);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  pgcToolbar = new QTabWidget(pnlToolbar);
+  pgcToolbar->setObjectName(QStringLiteral("pgcToolbar"));
+  pgcToolbar->setDocumentMode(true);
+  layout->addWidget(pgcToolbar);
+  const struct {
+    const char* sheet;
+    const char* dock;
+    const char* bar;
+    const char* caption;
+    QToolBar** target;
+  } pages[] = {
+      {"tsThemes", "dckThemes", "tbThemes", "Themes", &tbThemes},
+      {"tsTools", "dckTools", "tbTools", "Tools", &tbTools},
+      {"tsGeocoding", "dckGeocoding", "tbGeocoding", "Geocoding", &tbGeocoding},
+      {"tsInternet", "dckInternet", "tbInternet", "Internet", &tbInternet},
+      {"tsDrawing", "dckDrawing", "tbDrawing", "Drawing", &tbDrawing},
+      {"tsCustom", "dckCustom", "tbCustom", "Custom", &tbCustom},
+  };
+  for (const auto& page : pages) {
+    auto* sheet = new QWidget(pgcToolbar);
+    sheet->setObjectName(QLatin1String(page.sheet));
+    auto* sheetLayout = new QHBoxLayout(sheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    QFrame* dock = panel(sheet, page.dock);
+    auto* dockLayout = new QHBoxLayout(dock);
+    dockLayout->setContentsMargins(2, 0, 2, 0);
+    dockLayout->setSpacing(0);
+    auto* bar = new QToolBar(QLatin1String(page.caption), dock);
+    bar->setObjectName(QLatin1String(page.bar));
+    bar->setIconSize(QSize(20, 20));
+    bar->setMovable(false);
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
+      QMenu menu;
+      const struct {
+        const char* text;
+        TToolbarPlace place;
+      } places[] = {{"Back on its Page", TToolbarPlace::Page},     {"Dock Above the Map", TToolbarPlace::MapTop},
+                    {"Dock Left of the Map", TToolbarPlace::MapLeft}, {"Dock Right of the Map", TToolbarPlace::MapRight},
+                    {"Dock Below the Map", TToolbarPlace::MapBottom}, {"Float", TToolbarPlace::Floating}};
+      for (const auto& p : places) {
+        QAction* item = menu.addAction(QLatin1String(p.text));
+        item->setEnabled(ToolbarPlace(bar) != p.place);
+        connect(item, &QAction::triggered, this, [this, bar, place = p.place] { PlaceToolbar(bar, place); });
+      }
+      menu.exec(bar->mapToGlobal(at));
+    });
+    dockLayout->addWidget(bar);
+    dockLayout->addStretch(1);
+    sheetLayout->addWidget(dock);
+    pgcToolbar->addTab(sheet, QLatin1String(page.caption));
+    pageDocks_.insert(bar, dock);
+    *page.target = bar;
+  }
+  pgcToolbar->setCurrentIndex(0);
+  if (frame_) {
+    pnlToolbar->hide();
+  } else {
+    static_cast<QVBoxLayout*>(QWidget::layout())->insertWidget(0, pnlToolbar);
+  }
+}
+
+QToolButton* TfrmMap::AddToolButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
+                                    bool checkable, int tag, const QString& caption) {
+  auto* button = new QToolButton(bar);
+  button->setObjectName(name);
+  button->setIcon(MapGlyph(glyph));
+  button->setToolTip(hint);
+  button->setStatusTip(hint);
+  button->setText(caption.isEmpty() ? hint : caption);
+  button->setCheckable(checkable);
+  button->setAutoRaise(true);
+  button->setProperty("tag", tag);
+  bar->addWidget(button);
+  components_[name].append(button);
+  return button;
+}
+
+QAction* TfrmMap::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, int tag) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  item->setProperty("tag", tag);
+  components_[name].append(item);
+  return item;
+}
+
+void TfrmMap::Available(const QStringList& names) {
+  for (const QString& name : names) available_.insert(name);
+}
+
+void TfrmMap::CreateMenus() {
+  auto menu = [this](const char* name, const QString& title) {
+    auto* m = new QMenu(title, this);
+    m->setObjectName(QLatin1String(name));
+    return m;
+  };
+  menuView = menu("menuView", QStringLiteral("&View"));
+  menuThemes = menu("menuThemes", QStringLiteral("The&mes"));
+  menuTools = menu("menuTools", QStringLiteral("&Tools"));
+  menuGeocoding = menu("menuGeocoding", QStringLiteral("&Geocoding"));
+  menuDrawing = menu("menuDrawing", QStringLiteral("&Drawing"));
+  mniDevelopment = menu("mniDevelopment", QStringLiteral("Development"));
+  mniDevelopment->menuAction()->setVisible(false);
+  pmuTools = menu("pmuTools", QStringLiteral("Tools"));
+  pmuScales = menu("pmuScales", QStringLiteral("Scales"));
+}
+
+void TfrmMap::CreateThemeCommands() {
+  // Toolbar.
+  auto theme = [this](const char* name, const char* glyph, const char* hint) {
+    return AddToolButton(tbThemes, QLatin1String(name), QLatin1String(glyph), QLatin1String(hint), false, 0);
+  };
+  theme("buttonAddTheme", "add_theme", "Add a theme to the map.");
+  theme("buttonAddSDETheme", "add_sde_theme", "Add a spatial database theme to the map.");
+  connect(theme("buttonRemoveTheme", "remove_theme", "Remove the current theme."), &QToolButton::clicked, this,
+          &TfrmMap::RemoveTheme);
+  connect(theme("buttonThemeProperties", "properties", "Properties of the current theme."), &QToolButton::clicked,
+          this, &TfrmMap::ThemeProperties);
+  connect(theme("buttonMoveToTop", "move_top", "Move the current theme to the top."), &QToolButton::clicked, this,
+          [this] { MoveThemeToTop(true); });
+  connect(theme("buttonMoveToBottom", "move_bottom", "Move the current theme to the bottom."),
+          &QToolButton::clicked, this, [this] { MoveThemeToTop(false); });
+  tbThemes->addSeparator();
+  theme("buttonViewFeatures", "view_features", "View the features of the current theme.");
+  theme("buttonViewSelectedFeatures", "view_features", "View the selected features of the current theme.");
+  connect(theme("buttonBuildSpatialIndex", "spatial_index", "Build a spatial index for the current theme."),
+          &QToolButton::clicked, this, &TfrmMap::BuildSpatialIndex);
+  tbThemes->addSeparator();
+  connect(theme("buttonRefresh", "refresh", "Redraw the map."), &QToolButton::clicked, this, &TfrmMap::RefreshCommand);
+  connect(theme("buttonRunScript", "run_script", "Run a script in this map."), &QToolButton::clicked, this,
+          &TfrmMap::RunScriptCommand);
+  connect(theme("buttonLockView", "lock", "Lock or unlock the view."), &QToolButton::clicked, this,
+          [this] { SetViewLock(!ViewLocked); });
+
+  // Menu.
+  auto item = [this](const char* name, const char* caption) {
+    return AddMenuItem(menuThemes, QLatin1String(name), QLatin1String(caption));
+  };
+  item("mniAddTheme", "&Add Theme...")->setIcon(MapGlyph(QStringLiteral("add_theme")));
+  item("mniAddSDETheme", "Add S&DE Theme...");
+  connect(item("mniRemoveTheme", "Remove Theme"), &QAction::triggered, this, &TfrmMap::RemoveTheme);
+  connect(item("mniThemeProperties", "Properties..."), &QAction::triggered, this, &TfrmMap::ThemeProperties);
+  connect(item("mniSaveThemeAs", "Save Theme As..."), &QAction::triggered, this, &TfrmMap::SaveThemeAs);
+  menuThemes->addSeparator();
+  connect(item("mniMoveToTop", "Move to Top"), &QAction::triggered, this, [this] { MoveThemeToTop(true); });
+  connect(item("mniMoveToBottom", "Move to Bottom"), &QAction::triggered, this, [this] { MoveThemeToTop(false); });
+  connect(item("mniAllThemesOn", "All Themes On"), &QAction::triggered, this, [this] { AllThemes(true); });
+  connect(item("mniAllThemesOff", "All Themes Off"), &QAction::triggered, this, [this] { AllThemes(false); });
+  menuThemes->addSeparator();
+  connect(item("mniSetCoordinateSystem", "Set Coordinate System..."), &QAction::triggered, this,
+          &TfrmMap::SetCoordinateSystem);
+  connect(item("mniBuildSpatialIndex", "&Build Spatial Index"), &QAction::triggered, this, &TfrmMap::BuildSpatialIndex);
+  item("mniBuildAttributeIndex", "Build and Add Attribute Index...");
+  item("mniRemoveAttributeIndex", "Remove Attribute Index...");
+  menuThemes->addSeparator();
+  item("mniViewFeatures", "View Features...");
+  item("mniViewSelectedFeatures", "View Selected Features...");
+  item("mniSelectAllFeatures", "Select All Features");
+  item("mniClearSelectedFeatures", "Clear Selected Features");
+  item("mniExportTheme", "Export Theme...");
+  item("mniExportProjected", "Export Projected...");
+  QMenu* import = menuThemes->addMenu(QStringLiteral("Import into Theme"));
+  import->setObjectName(QStringLiteral("mniImportIntoThemeMenu"));
+  components_[QStringLiteral("mniImportIntoTheme")].append(import->menuAction());
+  AddMenuItem(import, QStringLiteral("mniImportShapefile"), QStringLiteral("ESRI Shapefile..."));
+  AddMenuItem(import, QStringLiteral("mniImportCoverage"), QStringLiteral("ESRI Coverage..."));
+  QMenu* relates = menuThemes->addMenu(QStringLiteral("Related Tables"));
+  relates->setObjectName(QStringLiteral("mniRelatedTablesMenu"));
+  components_[QStringLiteral("mniRelatedTables")].append(relates->menuAction());
+  AddMenuItem(relates, QStringLiteral("mniAddRelatedTable"), QStringLiteral("Add Related Table..."));
+  AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
+  AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
+
+  Available({"buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "buttonMoveToTop",
+             "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
+             "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",
+             "buttonRunScript", "buttonLockView"});
+}
+
+void TfrmMap::CreateToolCommands() {
+  auto tool = [this](const char* name, const char* glyph, const char* hint, int tag, TToolbarCommand command,
+                     const char* caption) {
+    QToolButton* button =
+        AddToolButton(tbTools, QLatin1String(name), QLatin1String(glyph), QLatin1String(hint), command != commandNone,
+                      tag, QLatin1String(caption));
+    if (command != commandNone) {
+      button->setProperty("group", 100);
+      toolbarCollectionActions.AddButton(button, command, QLatin1String(caption));
+    }
+    connect(button, &QToolButton::clicked, this, [this, button] { ActionClick(button); });
+    return button;
+  };
+  tool("buttonZoomIn", "zoom_in", "Zoom in: click or drag a rectangle.", 0, commandZoomIn, "Zoom In");
+  tool("buttonZoomOut", "zoom_out", "Zoom out: click on the map.", 0, commandZoomOut, "Zoom Out");
+  tool("buttonPan", "pan", "Pan: drag the map.", 0, commandPan, "Pan");
+  tbTools->addSeparator();
+  tool("buttonFullExtent", "full_extent", "Zoom to the full extent of the map.", 2, commandNone, "Full Extent");
+  tool("buttonThemeExtent", "theme_extent", "Zoom to the extent of the current theme.", 3, commandNone,
+       "Zoom to Theme Extent");
+  tool("buttonSelectedExtent", "selected_extent", "Zoom to the selected features of the current theme.", 4,
+       commandNone, "Zoom to Selected Extent");
+  tool("buttonPreviousExtent", "previous_extent", "Return to the previous extent.", 5, commandNone, "Zoom Previous");
+  tool("buttonZoomCoordinate", "zoom_coordinate", "Zoom to a coordinate.", 1, commandNone, "Zoom to Coordinate");
+  tbTools->addSeparator();
+  auto* scaleLabel = new QLabel(QStringLiteral(" 1:"), tbTools);
+  scaleLabel->setObjectName(QStringLiteral("labelScale"));
+  tbTools->addWidget(scaleLabel);
+  editScale = new QLineEdit(tbTools);
+  editScale->setObjectName(QStringLiteral("editScale"));
+  editScale->setToolTip(QStringLiteral("The current scale (approximate) of the view."));
+  editScale->setFixedWidth(80);
+  editScale->setAlignment(Qt::AlignRight);
+  connect(editScale, &QLineEdit::returnPressed, this, &TfrmMap::ScaleBoxEnter);
+  tbTools->addWidget(editScale);
+  btnSetScale = new QToolButton(tbTools);
+  btnSetScale->setObjectName(QStringLiteral("btnSetScale"));
+  btnSetScale->setToolTip(QStringLiteral("Set the scale of the view."));
+  btnSetScale->setIcon(MapGlyph(QStringLiteral("scale")));
+  btnSetScale->setAutoRaise(true);
+  btnSetScale->setMenu(pmuScales);
+  btnSetScale->setPopupMode(QToolButton::InstantPopup);
+  tbTools->addWidget(btnSetScale);
+  const char* scales[] = {"1 : 100",  "1 : 200",  "1 : 500",   "1 : 1000",  "1 : 2000",
+                          "1 : 2500", "1 : 5000", "1 : 10000", "1 : 20000", "1 : 50000"};
+  for (int tag = 1; tag <= 10; ++tag) {
+    QAction* item = AddMenuItem(pmuScales, QStringLiteral("mniScale%1").arg(tag), QLatin1String(scales[tag - 1]), tag);
+    connect(item, &QAction::triggered, this, [this, tag] { ScaleMenuClick(tag); });
+  }
+  tbTools->addSeparator();
+  tool("buttonIdentity", "identity", "Identify a feature of the current theme.", 0, commandIdentity, "Identity");
+  QToolButton* tips = AddToolButton(tbTools, QStringLiteral("buttonMapTips"), QStringLiteral("map_tips"),
+                                    QStringLiteral("Show map tips for the current theme."), true, 0);
+  tips->setProperty("group", 101);
+  tool("buttonMeasure", "measure", "Measure distances and areas.", 0, commandMeasure, "Measure");
+  tool("buttonSelectRecords", "select_records", "Select features of the current theme.", 0, commandSelectRecords,
+       "Select Records");
+  AddToolButton(tbTools, QStringLiteral("buttonSearchTheme"), QStringLiteral("search_theme"),
+                QStringLiteral("Search the current theme."), false, 0);
+  tool("buttonHotLink", "hot_link", "Open the document linked to a feature.", 0, commandHotLink, "Hot Link");
+  tbTools->addSeparator();
+  tool("buttonPrintRectangle", "print", "Generate a print file for a rectangle.", 0, commandPrintRectangle,
+       "Print Rectangle");
+  tool("buttonPrintCenter", "print", "Generate a print file centred on a point.", 0, commandPrintCenter,
+       "Print Center");
+
+  // The tool menu and its context-menu twins; the same tags in both.
+  auto twin = [this](const char* name, const char* caption, int tag, const char* glyph) {
+    QAction* main = AddMenuItem(menuTools, QLatin1String(name), QLatin1String(caption), tag);
+    QAction* context = pmuTools->addAction(QLatin1String(caption));
+    context->setObjectName(QStringLiteral("pmu") + QLatin1String(name).mid(3));
+    context->setProperty("tag", tag);
+    components_[QLatin1String(name)].append(context);
+    for (QAction* a : {main, context}) {
+      if (glyph) a->setIcon(MapGlyph(QLatin1String(glyph)));
+      connect(a, &QAction::triggered, this, [this, a] { MenuClick(a); });
+    }
+  };
+  twin("mniFullExtent", "Full Extent", 1, "full_extent");
+  twin("mniZoomIn", "Zoom In", 2, "zoom_in");
+  twin("mniZoomOut", "Zoom Out", 3, "zoom_out");
+  twin("mniPan", "Pan", 4, "pan");
+  twin("mniThemeExtent", "Zoom to Theme Extent", 8, "theme_extent");
+  twin("mniSelectedExtent", "Zoom to Selected Extent", 9, "selected_extent");
+  menuTools->addSeparator();
+  pmuTools->addSeparator();
+  twin("mniIdentity", "Identity", 5, "identity");
+  twin("mniSelectRecords", "Select Records", 10, "select_records");
+  twin("mniSearchTheme", "Find...", 6, "search_theme");
+  twin("mniQueryBuilder", "Query Builder...", 7, nullptr);
+  AddMenuItem(menuTools, QStringLiteral("mniSpatialOverlay"), QStringLiteral("Spatial Overlay..."));
+  twin("mniHotLink", "Hot Link", 21, "hot_link");
+  menuTools->addSeparator();
+  pmuTools->addSeparator();
+  QMenu* print = menuTools->addMenu(QStringLiteral("Generate Print File"));
+  print->setObjectName(QStringLiteral("mniGeneratePrintFile"));
+  print->setIcon(MapGlyph(QStringLiteral("print")));
+  AddMenuItem(print, QStringLiteral("mniPrintRectangle"), QStringLiteral("Using Defined Rectangle"), 20);
+  AddMenuItem(print, QStringLiteral("mniPrintCenter"), QStringLiteral("Using Defined Center"), 22);
+  AddMenuItem(print, QStringLiteral("mniPrintFullExtent"), QStringLiteral("Using the Full Extent..."));
+  AddMenuItem(print, QStringLiteral("mniPrintViewExtent"), QStringLiteral("Using Extent of the View..."));
+  AddMenuItem(print, QStringLiteral("mniPrintLayerExtent"), QStringLiteral("Using Extent of the Current Layer..."));
+  AddMenuItem(print, QStringLiteral("mniPrintSelectedExtent"), QStringLiteral("Using Extent of Selected Features..."));
+
+  menuTagButtons_ = {{2, ToolButton(QStringLiteral("buttonZoomIn"))},
+                     {3, ToolButton(QStringLiteral("buttonZoomOut"))},
+                     {4, ToolButton(QStringLiteral("buttonPan"))},
+                     {5, ToolButton(QStringLiteral("buttonIdentity"))},
+                     {10, ToolButton(QStringLiteral("buttonSelectRecords"))},
+                     {20, ToolButton(QStringLiteral("buttonPrintRectangle"))},
+                     {21, ToolButton(QStringLiteral("buttonHotLink"))},
+                     {22, ToolButton(QStringLiteral("buttonPrintCenter"))}};
+  const std::pair<const char*, const char*> checks[] = {
+      {"buttonZoomIn", "mniZoomIn"},           {"buttonZoomOut", "mniZoomOut"},
+      {"buttonPan", "mniPan"},                 {"buttonIdentity", "mniIdentity"},
+      {"buttonSelectRecords", "mniSelectRecords"}, {"buttonHotLink", "mniHotLink"},
+      {"buttonPrintRectangle", "mniPrintRectangle"}};
+  for (const auto& [button, item] : checks) {
+    QList<QAction*> items;
+    for (QObject* o : components_.value(QLatin1String(item)))
+      if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setCheckable(true);
+        items.append(a);
+      }
+    toolMenuItems_.insert(ToolButton(QLatin1String(button)), items);
+  }
+
+  Available({"buttonZoomIn", "buttonZoomOut", "buttonPan", "buttonFullExtent", "buttonThemeExtent",
+             "buttonSelectedExtent", "buttonPreviousExtent", "buttonZoomCoordinate", "mniFullExtent", "mniZoomIn",
+             "mniZoomOut", "mniPan", "mniThemeExtent", "mniSelectedExtent"});
+}
+
+void TfrmMap::CreateDrawingCommands() {
+  const struct {
+    const char* button;
+    const char* item;
+    const char* glyph;
+    const char* caption;
+    int tag;
+    TToolbarCommand command;
+  } markers[] = {
+      {"buttonAddPointMarker", "mniAddPointMarker", "point_marker", "Add Point Marker", 11, commandAddPointMarker},
+      {"buttonAddLineMarker", "mniAddLineMarker", "line_marker", "Add Line Marker", 12, commandAddLineMarker},
+      {"buttonAddTextMarker", "mniAddTextMarker", "text_marker", "Add Text Marker", 13, commandAddTextMarker},
+      {"buttonEditTextMarker", "mniEditTextMarker", "text_marker", "Edit Text Marker", 14, commandEditTextMarker},
+      {"buttonDeleteMarker", "mniDeleteMarker", "remove_theme", "Delete Marker", 15, commandDeleteMarker},
+      {"buttonShiftMarker", "mniShiftMarker", "pan", "Shift Marker", 16, commandShiftMarker},
+      {"buttonMarkerToFront", "mniMarkerToFront", "move_top", "Marker To Front", 17, commandMarkerToFront},
+  };
+  for (const auto& m : markers) {
+    QToolButton* button = AddToolButton(tbDrawing, QLatin1String(m.button), QLatin1String(m.glyph),
+                                        QLatin1String(m.caption), true, 0, QLatin1String(m.caption));
+    button->setProperty("group", 100);
+    toolbarCollectionActions.AddButton(button, m.command, QLatin1String(m.caption));
+    connect(button, &QToolButton::clicked, this, [this, button] { ActionClick(button); });
+    QAction* item = AddMenuItem(menuDrawing, QLatin1String(m.item), QLatin1String(m.caption), m.tag);
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this, [this, item] { MenuClick(item); });
+    menuTagButtons_.insert(m.tag, button);
+    toolMenuItems_.insert(button, {item});
+  }
+  menuDrawing->addSeparator();
+  AddMenuItem(menuDrawing, QStringLiteral("mniUndoLastMarker"), QStringLiteral("Undo Last Add"), 18);
+  AddMenuItem(menuDrawing, QStringLiteral("mniClearMarkers"), QStringLiteral("Clear All"), 19);
+  menuDrawing->addSeparator();
+  QAction* show = AddMenuItem(menuDrawing, QStringLiteral("mniShowDrawingObjects"), QStringLiteral("Show Drawing Objects"));
+  show->setCheckable(true);
+  show->setChecked(true);
+  Available({"mniShowDrawingObjects"});
+}
+
+void TfrmMap::CreateOtherCommands() {
+  // The view menu.
+  connect(AddMenuItem(menuView, QStringLiteral("mniRefresh"), QStringLiteral("&Refresh")), &QAction::triggered, this,
+          &TfrmMap::RefreshCommand);
+  connect(AddMenuItem(menuView, QStringLiteral("mniRunScript"), QStringLiteral("&Run Script...")), &QAction::triggered,
+          this, &TfrmMap::RunScriptCommand);
+  mruScript = menuView->addMenu(QStringLiteral("Recent Scripts"));
+  mruScript->setObjectName(QStringLiteral("mruScript"));
+  mruScript->menuAction()->setVisible(false);
+  menuView->addSeparator();
+  AddMenuItem(menuView, QStringLiteral("mniSetup"), QStringLiteral("S&etup..."));
+  AddMenuItem(menuView, QStringLiteral("mniMapExtensions"), QStringLiteral("Map Extensions..."));
+  menuView->addSeparator();
+  connect(AddMenuItem(menuView, QStringLiteral("mniLockView"), QStringLiteral("&Lock View...")), &QAction::triggered,
+          this, [this] { SetViewLock(!ViewLocked); });
+  menuView->addSeparator();
+  connect(AddMenuItem(menuView, QStringLiteral("mniSaveToolbars"), QStringLiteral("Save Toolbars...")),
+          &QAction::triggered, this, [this] {
+            QString identifier;
+            if (cv::dialogs().inputBox(QStringLiteral("Cartoveris Toolbars"), QStringLiteral("Setup Identifier"), identifier) &&
+                !identifier.trimmed().isEmpty())
+              SaveToolbarSet(identifier.trimmed());
+          });
+  mniRestoreToolbars = menuView->addMenu(QStringLiteral("Restore Toolbars"));
+  mniRestoreToolbars->setObjectName(QStringLiteral("mniRestoreToolbars"));
+  mniRestoreToolbars->addSeparator();
+  connect(AddMenuItem(mniRestoreToolbars, QStringLiteral("mniClearToolbars"), QStringLiteral("Clear Toolbars")),
+          &QAction::triggered, this, &TfrmMap::ClearToolbarSets);
+
+  // Geocoding and the internet wait for their parts.
+  AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeSearch"), QStringLiteral("search_theme"),
+                QStringLiteral("Search a geocode index."), false, 0);
+  AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeList"), QStringLiteral("view_features"),
+                QStringLiteral("Show the geocode matches."), false, 0);
+  AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeSearch"), QStringLiteral("Search..."));
+  AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeIndexManager"), QStringLiteral("Geocode Indices..."));
+  AddToolButton(tbInternet, QStringLiteral("buttonInternet"), QStringLiteral("full_extent"),
+                QStringLiteral("Publish the map on the internet."), false, 0);
+
+  Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars"});
+  for (auto it = components_.cbegin(); it != components_.cend(); ++it) {
+    if (available_.contains(it.key())) continue;
+    for (QObject* o : it.value()) {
+      if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
+      if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(false);
+    }
+  }
+  for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
+}
+
+void TfrmMap::BindManager() {
+  TLayerManager& manager = *layermanagerMap;
+  const TServerInitialize& settings = ServerInitialize();
+  manager.TempDir = settings.tempDir();
+  manager.UseNamedPrinter = settings.useReferencePrinter();
+  manager.PrinterName = settings.referencePrinter();
+  manager.PrintResolution = settings.printingScale();
+  manager.DataConnections = connections_;
+  manager.HidePanel = panelProcessingRequest;
+  manager.SetMap(mapView);
+  manager.TOC = layertocView;
+  manager.CurrentTOCLayer = [this] { return layertocView ? layertocView->CurrentLayer() : nullptr; };
+  manager.OnSetExtent = [this](TLayerManager*, const cv::mc::Rect&) {
+    ShowScale();
+    UpdateCommandStates();
+  };
+  manager.OnLayerAdded = [this](TLayerManager*, const QString&, const QString&) {
+    layertocView->Rebuild();
+    UpdateCommandStates();
+  };
+  manager.OnLayerRemoved = [this](TLayerManager*, const QString&, const QString&) {
+    layertocView->Rebuild();
+    UpdateCommandStates();
+  };
+  manager.OnProgress = [this](TLayerManager*, int position, int count) { ShowProgress(position, count); };
+
+  layertocView->HighlightSelected = manager.HighlightTOC;
+  layertocView->HighlightColor = cv::mc::colourFromValue(manager.HighlightTOCColour);
+  layertocView->ViewLocked = [this] { return ViewLocked; };
+  layertocView->RedrawMap = [this] { mapView->RequestRedraw(); };
+  layertocView->SetLayerManager(&manager);
+  connect(layertocView, &TDrawCheckList::IndexChanged, this, [this](int) { UpdateCommandStates(); });
+  connect(layertocView, &TLayerTOC::LayersDropped, this, [this] {
+    mapView->RequestRedraw();
+    UpdateCommandStates();
+  });
+  connect(layertocView, &TLayerTOC::PropertiesAccepted, this, [this](int) {
+    mapView->RequestRedraw();
+    UpdateCommandStates();
+  });
+}
+
+void TfrmMap::RunDefaultExtensions() {
+  QStringList names;
+  ServerInitialize().ReadExtensions(names, nullptr, true);
+  for (const QString& name : names) {
+    const QString file = cv::withTrailingSeparator(ServerInitialize().startupDir()) + name;
+    if (!cv::fileExists(file)) continue;
+    scriptinterpreterMap.ClearScript();
+    if (!scriptinterpreterMap.LoadScriptFile(file)) continue;
+    scriptinterpreterMap.CheckDataSets(false, ServerInitialize().importScripts());
+    RunInterpreter();
+    scriptinterpreterMap.ClearScript();
+  }
+}
+
+void TfrmMap::FormActivate() {
+  if (!frame_) return;
+  frame_->HostPanel(pnlToolbar, this);
+  frame_->HostMenus({menuView, menuThemes, menuTools, menuGeocoding, menuDrawing}, this);
+  UpdateCommandStates();
+}
+
+QToolButton* TfrmMap::ToolButton(const QString& objectName) const {
+  for (QObject* o : components_.value(objectName))
+    if (auto* button = qobject_cast<QToolButton*>(o)) return button;
+  return nullptr;
+}
+
+QAction* TfrmMap::MenuAction(const QString& objectName) const {
+  for (QObject* o : components_.value(objectName))
+    if (auto* action = qobject_cast<QAction*>(o); action && action->objectName() == objectName) return action;
+  return findChild<QAction*>(objectName);
+}
+
+void TfrmMap::SetMapTitle(const QString& title) {
+  mapTitle_ = title;
+  setWindowTitle(title);
+}
+
+void TfrmMap::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (panelProcessingRequest) {
+    const QRect area = mapView->rect();
+    panelProcessingRequest->move(area.center() - QPoint(panelProcessingRequest->width() / 2, panelProcessingRequest->height() / 2));
+  }
+}
+
+bool TfrmMap::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == panelProcessingRequest && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    const QRect r = panelProcessingRequest->rect();
+    btnRestoreView->move(r.width() - 142, r.height() - 23 - btnRestoreView->height());
+    labelProcessingRequest->setGeometry(8, 12, r.width() - 16, 24);
+    const QRect area = mapView->rect();
+    panelProcessingRequest->move(area.center() - QPoint(r.width() / 2, r.height() / 2));
+  }
+  return QWidget::eventFilter(watched, event);
+}

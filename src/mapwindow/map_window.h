@@ -1,0 +1,276 @@
+#pragma once
+// The map window: one map's view, table of contents, tabbed toolbars, menus and status bar, its
+// layer manager and its own script interpreter. Toolbar buttons and menu items choose the current
+// tool; every mouse and key event of the view goes to that tool. Components carry the names
+// scripts and extensions look them up by.
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/map_window_factory.h"
+#include "component/geometry_types.h"
+#include "mapwindow/toolbar_collection.h"
+#include "script/script_interpreter.h"
+#include "script/script_parent.h"
+
+class QAbstractButton;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TCoordinateReadout;
+class TDataConnectionList;
+class TLayer;
+class TLayerManager;
+class TLayerTOC;
+class TMapCanvas;
+class TMapNavigator;
+class TfrmCartoveris;
+struct TCommandFacts;
+
+// Where a toolbar of the window is: on its page of the toolbar panel, in one of the four docks
+// around the view, or floating.
+enum class TToolbarPlace { Page, MapLeft, MapTop, MapRight, MapBottom, Floating };
+
+class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent {
+  Q_OBJECT
+
+public:
+  // frame may be null (batch runs and tests): frame commands then do nothing.
+  explicit TfrmMap(TfrmCartoveris* frame = nullptr, TDataConnectionList* connections = nullptr,
+                   QWidget* parent = nullptr);
+  ~TfrmMap() override;
+
+  // ---- TMapWindowHost ----
+  QWidget* Window() override { return this; }
+  QString MapTitle() const override { return mapTitle_; }
+  void SetMapTitle(const QString& title) override;
+  QString MapFileName() const override { return mapFileName_; }
+  void SetMapFileName(const QString& file) override { mapFileName_ = file; }
+  void SetCanResize(bool canResize) override { CanResize = canResize; }
+  TScriptInterpreter& Interpreter() override { return scriptinterpreterMap; }
+  void RefreshMapWindow() override;
+  bool LoadMapFile(const QString& file, const QString& variables) override;
+  bool SaveAllowed() const override;
+  bool SaveMapWithDialog(const QString& file) override;
+  bool MayClose() const override;
+
+  // ---- TScriptParent ----
+  void ClearInformation() override { InfoLines.clear(); }
+  void AddInformation(const QString& line) override { InfoLines.append(line); }
+  void RefreshFrameStatus() override {}
+  void CloseMap() override;
+  void CloseOtherMaps() override;
+  void SetSaveDisabled(bool disabled) override;
+  void ShowHidePanel(const QString& caption, bool visible) override;
+  void RefreshInformation(bool redraw) override;
+  void RefreshMap() override;
+  bool MergeStartupItems(const QString& file) override;
+  void ApplyMapWindowProperties(const TMapWindowProperties& properties) override;
+  void SetLockPassword(const QString& password) override;
+  void SwitchViewLock(bool locked) override { SetViewLock(locked); }
+  void SetTOCHighlight(bool highlight, int colour) override;
+  void RepaintMapWindow() override;
+  void RestartMapTimer() override;
+
+  // ---- operations ----
+  void UpdateCommandStates();
+  TCommandFacts CommandFacts() const;
+  // Pushes the current extent onto the history before a navigation.
+  void BeginNavigation();
+  void RunScriptFile(const QString& file, const QString& assignments);
+  // The map as a script through the map file writer; false when it cannot be written.
+  bool SaveMapAs(const QString& file);
+  void SetViewLock(bool locked);
+  void SaveToolbarSet(const QString& identifier);
+  void RestoreToolbarSet(const QString& identifier);
+  void ListToolbarSets();
+  QStringList ToolbarSetIdentifiers() const;
+  void ClearToolbarSets();
+  // Moves a toolbar; a toolbar put on another page than its own goes back to its own page.
+  void PlaceToolbar(QToolBar* toolbar, TToolbarPlace place, QToolBar* pageOf = nullptr);
+  TToolbarPlace ToolbarPlace(QToolBar* toolbar) const;
+
+  // The click handler of every tool button: group buttons choose the tool, the others act at
+  // once by their tag (1 coordinate, 2 full extent, 3 theme extent, 4 selected extent, 5 previous).
+  void ActionClick(QAbstractButton* button);
+  // The click handler of the tool menu items, by tag.
+  void MenuClick(QAction* item);
+  void ZoomToCoordinate();
+  void ScaleBoxEnter();
+  void ScaleMenuClick(int tag);
+  void RemoveTheme();
+  void MoveThemeToTop(bool top);
+  void AllThemes(bool on);
+  void SetCoordinateSystem();
+  void BuildSpatialIndex();
+  void RunScriptCommand();
+  void RefreshCommand();
+  void ThemeProperties();
+  void SaveThemeAs();
+
+  TMapNavigator& Navigator() { return *navigator_; }
+  QToolButton* ToolButton(const QString& objectName) const;
+  QAction* MenuAction(const QString& objectName) const;
+  // The view shows a processing panel while the interpreter or a long command runs.
+  bool ProcessingPanelVisible() const;
+  // The scale box's text after the last extent change.
+  QString ScaleText() const;
+
+  // The map file writer (installed by the map file subsystem): the map's lines; false when none.
+  using TMapWriter = std::function<bool(TfrmMap& window, QStringList& lines)>;
+  static TMapWriter& MapWriter();
+  using TThemeWriter = std::function<bool(TLayer& layer, QStringList& lines)>;
+  static TThemeWriter& ThemeWriter();
+
+  // ---- state ----
+  bool ViewLocked = false;
+  QStringList InfoLines;
+  QString LockPassword;  // a salted hash, or empty (no password)
+  bool TimerBusy = false;
+  bool FirstThemeAdd = true;
+  bool CommandRunning = false;
+  int TextMarkerMode = 0;
+  int LastMouseX = 0;
+  int LastMouseY = 0;
+  bool CanResize = true;
+  bool AllowInternet = false;
+
+  // ---- components ----
+  TLayerManager* layermanagerMap = nullptr;
+  TScriptInterpreter scriptinterpreterMap;
+  TToolbarCollection toolbarCollectionActions;
+  TMapCanvas* mapView = nullptr;
+  TLayerTOC* layertocView = nullptr;
+  QSplitter* splitterMap = nullptr;
+  QFrame* panelTOC = nullptr;
+  QFrame* panelLegend = nullptr;
+  QLabel* panelThemeHeading = nullptr;
+  QFrame* panelGeocodes = nullptr;
+  QLabel* panelGeocodesHeading = nullptr;
+  QListWidget* checklistGeocodes = nullptr;
+  QMainWindow* panelMap = nullptr;
+  QFrame* panelProcessingRequest = nullptr;
+  QLabel* labelProcessingRequest = nullptr;
+  QPushButton* btnRestoreView = nullptr;
+  QTextEdit* memTip = nullptr;
+  QFrame* panelStatusBar = nullptr;
+  QFrame* panelMapProgress = nullptr;
+  QProgressBar* pbMap = nullptr;
+  QLabel* pnlMapCoordinate = nullptr;
+  QLabel* panelMapTool = nullptr;
+  QLabel* panelGeneralInformation = nullptr;
+  QFrame* panelCoordinateSystem = nullptr;
+  QLabel* imageCoordinateSystem = nullptr;
+  QLabel* labelCoordinateSystem = nullptr;
+  QFrame* pnlToolbar = nullptr;
+  QTabWidget* pgcToolbar = nullptr;
+  QToolBar* tbThemes = nullptr;
+  QToolBar* tbTools = nullptr;
+  QToolBar* tbGeocoding = nullptr;
+  QToolBar* tbInternet = nullptr;
+  QToolBar* tbDrawing = nullptr;
+  QToolBar* tbCustom = nullptr;
+  QLineEdit* editScale = nullptr;
+  QToolButton* btnSetScale = nullptr;
+  QMenu* menuView = nullptr;
+  QMenu* menuThemes = nullptr;
+  QMenu* menuTools = nullptr;
+  QMenu* menuGeocoding = nullptr;
+  QMenu* menuDrawing = nullptr;
+  QMenu* mniDevelopment = nullptr;
+  QMenu* mniRestoreToolbars = nullptr;
+  QMenu* mruScript = nullptr;
+  QMenu* pmuTools = nullptr;
+  QMenu* pmuScales = nullptr;
+  QTimer* timerMap = nullptr;
+  QTimer* timerTip = nullptr;
+
+signals:
+  // The window closed (or its close was accepted while hidden).
+  void MapClosed();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  // Construction (map_window.cpp).
+  void CreateLayout();
+  void CreateStatusBar();
+  void CreateProcessingPanel();
+  void CreateToolbarPanel();
+  void CreateMenus();
+  void CreateThemeCommands();
+  void CreateToolCommands();
+  void CreateDrawingCommands();
+  void CreateOtherCommands();
+  QToolButton* AddToolButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
+                             bool checkable, int tag, const QString& caption = {});
+  QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, int tag = 0);
+  void Available(const QStringList& names);
+  void BindManager();
+  void RunDefaultExtensions();
+  void FormActivate();
+
+  // Events of the view (map_window_tools.cpp).
+  void MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
+  void MapViewMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
+  void MapViewKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void ShowToolsMenu(const QPoint& at);
+  void SyncToolChecks();
+  void SetToolPointer();
+  void ZoomPrevious();
+  void ZoomThemeExtent();
+  void ZoomSelectedExtent();
+  void ShowScale();
+
+  // Timers, progress and closing (map_window_script.cpp).
+  void MapTimerTick();
+  void ShowProgress(int position, int count);
+  void CloseWhenIdle();
+  void CloseNow();
+  void RunInterpreter();
+  void UpdateCoordinateSystemPanel();
+  void UpdateGeneralInformation();
+  void RememberScript(const QString& file);
+  void RebuildScriptMenu();
+
+  TfrmCartoveris* frame_ = nullptr;
+  TDataConnectionList* connections_ = nullptr;
+  std::unique_ptr<TMapNavigator> navigator_;
+  std::unique_ptr<TCoordinateReadout> readout_;
+  QString mapTitle_;
+  QString mapFileName_;
+  QHash<QString, QList<QObject*>> components_;  // by object name
+  QSet<QString> available_;                      // commands that act (the others wait for their parts)
+  QHash<QAbstractButton*, QList<QAction*>> toolMenuItems_;
+  QHash<int, QAbstractButton*> menuTagButtons_;
+  QHash<QToolBar*, QWidget*> pageDocks_;         // each toolbar's own page dock
+  QList<QAction*> toolbarSetItems_;
+  QStringList recentScripts_;
+  bool closePending_ = false;
+  bool contextMenuAllowed_ = true;
+  QTimer* closeTimer_ = nullptr;
+  int lastProgress_ = 0;
+  QString scaleText_;
+};

@@ -1,0 +1,326 @@
+// The map window's theme and view commands, and the toolbar positions.
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "app/recent_files.h"
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "common/textcodec.h"
+#include "component/map_view.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+#include "document/layer_toc.h"
+#include "mapwindow/glyphs.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
+
+namespace {
+
+const QString kToolbarSection = QStringLiteral("Cartoveris\\Toolbars\\");
+
+// The window's commands that other commands wait for.
+class CommandRunningScope {
+public:
+  explicit CommandRunningScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~CommandRunningScope() { flag_ = before_; }
+
+private:
+  bool& flag_;
+  bool before_;
+};
+
+const struct {
+  TToolbarPlace place;
+  const char* word;
+} kPlaceWords[] = {{TToolbarPlace::Page, "page"},       {TToolbarPlace::MapLeft, "left"},
+                   {TToolbarPlace::MapTop, "top"},       {TToolbarPlace::MapRight, "right"},
+                   {TToolbarPlace::MapBottom, "bottom"}, {TToolbarPlace::Floating, "floating"}};
+
+QString placeWord(TToolbarPlace place) {
+  for (const auto& p : kPlaceWords)
+    if (p.place == place) return QLatin1String(p.word);
+  return QStringLiteral("page");
+}
+
+TToolbarPlace placeOfWord(const QString& word) {
+  for (const auto& p : kPlaceWords)
+    if (word.compare(QLatin1String(p.word), Qt::CaseInsensitive) == 0) return p.place;
+  return TToolbarPlace::Page;
+}
+
+Qt::ToolBarArea areaOf(TToolbarPlace place) {
+  switch (place) {
+    case TToolbarPlace::MapLeft: return Qt::LeftToolBarArea;
+    case TToolbarPlace::MapRight: return Qt::RightToolBarArea;
+    case TToolbarPlace::MapBottom: return Qt::BottomToolBarArea;
+    default: return Qt::TopToolBarArea;
+  }
+}
+
+}  // namespace
+
+// ---- themes ----
+
+void TfrmMap::RemoveTheme() {
+  TLayer* layer = layertocView->CurrentLayer();
+  if (!layer) return;
+  layermanagerMap->RemoveLayer(layermanagerMap->IndexOf(layer));
+  layertocView->Rebuild();
+  layertocView->SetItemIndex(-1);
+  mapView->RequestRedraw();
+  UpdateCommandStates();
+}
+
+void TfrmMap::MoveThemeToTop(bool top) {
+  const int row = layertocView->ItemIndex();
+  if (row < 0) return;
+  layertocView->MoveEntry(row, top ? 0 : -1);
+  UpdateCommandStates();
+}
+
+void TfrmMap::AllThemes(bool on) {
+  for (int i = 0; i < layermanagerMap->LayerCount(); ++i) {
+    TLayer* layer = layermanagerMap->GetLayer(i);
+    if (!layer->Accessible || layer->IsVisible == on) continue;
+    layer->IsVisible = on;
+    layermanagerMap->RefreshLayerVisibility(i, false);
+  }
+  layertocView->Rebuild();
+  mapView->RequestRedraw();
+}
+
+void TfrmMap::ThemeProperties() {
+  TLayer* layer = layertocView->CurrentLayer();
+  if (!layer) return;
+  CommandRunningScope running(CommandRunning);
+  if (layer->ShowProperties(*layermanagerMap, mapView)) {
+    layertocView->Rebuild();
+    mapView->RequestRedraw();
+  }
+  UpdateCommandStates();
+}
+
+void TfrmMap::SaveThemeAs() {
+  TLayer* layer = layertocView->CurrentLayer();
+  if (!layer || !ThemeWriter()) return;
+  cv::FileDialogOptions options;
+  options.title = QStringLiteral("Theme File...");
+  options.filter = QStringLiteral("Theme Files (*.thm)|*.thm|All Files (*.*)|*.*");
+  options.defaultExt = QStringLiteral("thm");
+  const QString work = ServerInitialize().workDir();
+  if (cv::directoryExists(work)) options.initialDir = work;
+  options.initialFile = layer->Name() + QStringLiteral(".thm");
+  QString path;
+  if (!cv::dialogs().saveFile(options, path) || path.isEmpty()) return;
+  QStringList lines;
+  if (ThemeWriter()(*layer, lines)) cv::writeTextFile(path, lines);  // a write error is ignored
+}
+
+void TfrmMap::SetCoordinateSystem() {
+  cv::FileDialogOptions options;
+  options.title = QStringLiteral("Cartoveris Projection Files...");
+  options.filter = QStringLiteral("Projection Files (*.prj)|*.prj|All Files (*.*)|*.*");
+  options.defaultExt = QStringLiteral("prj");
+  const QString folder = cv::withTrailingSeparator(ServerInitialize().installDir()) + QStringLiteral("Coordinate Systems");
+  if (cv::directoryExists(folder)) options.initialDir = folder;
+  options.fileMustExist = true;
+  QString path;
+  if (!cv::dialogs().openFile(options, path) || path.isEmpty()) return;
+  bool anyAssigned = false;
+  for (const auto& layer : layermanagerMap->Layers())
+    if (layer->IsMapLayer() && layer->IsProjected()) anyAssigned = true;
+  bool alsoAssigned = true;
+  if (anyAssigned) {
+    const cv::DialogResult answer = cv::dialogs().message(
+        cv::MessageKind::Confirmation, QStringLiteral("Confirm"),
+        QStringLiteral("Some of the layers already have a Coordinate System/Projection\rassigned to them. Would you "
+                       "like to apply the selected\rCoordinate System/Projection to these layers as well?"),
+        cv::MessageButtons::YesNo);
+    if (answer == cv::DialogResult::Cancel) return;
+    alsoAssigned = answer == cv::DialogResult::Yes;
+  }
+  cv::BusyCursor busy;
+  for (const auto& layer : layermanagerMap->Layers())
+    if (layer->IsMapLayer() && (alsoAssigned || !layer->IsProjected())) layer->SetCoordinateSystemFile(path);
+  layertocView->viewport()->update();
+  mapView->RequestRedraw();
+  UpdateCommandStates();
+}
+
+void TfrmMap::BuildSpatialIndex() {
+  TLayer* layer = layertocView->CurrentLayer();
+  if (!layer) return;
+  CommandRunningScope running(CommandRunning);
+  bool built = false;
+  {
+    cv::BusyCursor busy;
+    built = layer->BuildSpatialIndex(true);
+  }
+  UpdateCommandStates();
+  if (!built)
+    cv::dialogs().error(QStringLiteral(
+        "Unable to build a spatial index on this theme!\rPlease check write access to the theme`s folder."));
+}
+
+// ---- view commands ----
+
+void TfrmMap::RefreshCommand() {
+  layermanagerMap->Refresh(true);
+  mapView->RequestRedraw();
+  RefreshMapWindow();
+}
+
+void TfrmMap::RunScriptCommand() {
+  cv::FileDialogOptions options;
+  options.title = QStringLiteral("Select Cartoveris Script...");
+  options.filter = QStringLiteral("Script Files (*.scr)|*.scr|Map Files (*.map)|*.map|All Files (*.*)|*.*");
+  options.defaultExt = QStringLiteral("scr");
+  options.initialDir = ServerInitialize().scriptDir();
+  options.fileMustExist = true;
+  QString path;
+  if (!cv::dialogs().openFile(options, path) || path.isEmpty()) return;
+  RememberScript(path);
+  QPointer<TfrmMap> alive(this);
+  CommandRunning = true;
+  RunScriptFile(path, QString());
+  if (alive) CommandRunning = false;
+}
+
+void TfrmMap::RememberScript(const QString& file) {
+  TRecentFileList recent(ServerInitialize().userStore(), QStringLiteral("Cartoveris Scripts"));
+  recent.Add(file);
+  RebuildScriptMenu();
+}
+
+void TfrmMap::RebuildScriptMenu() {
+  mruScript->clear();
+  TRecentFileList recent(ServerInitialize().userStore(), QStringLiteral("Cartoveris Scripts"));
+  for (const QString& file : recent.Files()) {
+    QAction* item = mruScript->addAction(cv::extractFileName(file));
+    item->setToolTip(file);
+    connect(item, &QAction::triggered, this, [this, file] {
+      if (!cv::fileExists(file)) return;
+      QPointer<TfrmMap> alive(this);
+      CommandRunning = true;
+      RunScriptFile(file, QString());
+      if (alive) CommandRunning = false;
+    });
+  }
+  mruScript->menuAction()->setVisible(!recent.Files().isEmpty());
+}
+
+// ---- toolbars ----
+
+TToolbarPlace TfrmMap::ToolbarPlace(QToolBar* toolbar) const {
+  if (!toolbar) return TToolbarPlace::Page;
+  if (toolbar->isWindow()) return TToolbarPlace::Floating;
+  if (toolbar->parentWidget() == panelMap) {
+    switch (panelMap->toolBarArea(toolbar)) {
+      case Qt::LeftToolBarArea: return TToolbarPlace::MapLeft;
+      case Qt::RightToolBarArea: return TToolbarPlace::MapRight;
+      case Qt::BottomToolBarArea: return TToolbarPlace::MapBottom;
+      default: return TToolbarPlace::MapTop;
+    }
+  }
+  return TToolbarPlace::Page;
+}
+
+// A toolbar asked onto a page goes to its own page, at the front, whichever page was named: the
+// pages hold only their own toolbars.
+void TfrmMap::PlaceToolbar(QToolBar* toolbar, TToolbarPlace place, QToolBar*) {
+  QWidget* dock = pageDocks_.value(toolbar);
+  if (!toolbar || !dock) return;
+  if (toolbar->parentWidget() == panelMap) panelMap->removeToolBar(toolbar);
+  switch (place) {
+    case TToolbarPlace::Page: {
+      toolbar->setParent(dock);
+      toolbar->setOrientation(Qt::Horizontal);
+      static_cast<QHBoxLayout*>(dock->layout())->insertWidget(0, toolbar);
+      toolbar->show();
+      break;
+    }
+    case TToolbarPlace::Floating: {
+      const QPoint at = mapToGlobal(QPoint(40, 40));
+      toolbar->setParent(this, Qt::Tool);
+      toolbar->setOrientation(Qt::Horizontal);
+      toolbar->move(at);
+      toolbar->show();
+      break;
+    }
+    default:
+      toolbar->setParent(panelMap);
+      panelMap->addToolBar(areaOf(place), toolbar);
+      toolbar->setMovable(true);
+      toolbar->show();
+      break;
+  }
+}
+
+void TfrmMap::SaveToolbarSet(const QString& identifier) {
+  cv::IniFile& store = ServerInitialize().userStore();
+  const QString section = kToolbarSection + identifier;
+  for (QToolBar* toolbar : {tbThemes, tbTools, tbGeocoding, tbInternet, tbDrawing, tbCustom}) {
+    const TToolbarPlace place = ToolbarPlace(toolbar);
+    QString value = placeWord(place);
+    if (place == TToolbarPlace::Floating) value += QStringLiteral(",%1,%2").arg(toolbar->x()).arg(toolbar->y());
+    store.writeString(section, toolbar->objectName(), value);
+  }
+  ListToolbarSets();
+}
+
+void TfrmMap::RestoreToolbarSet(const QString& identifier) {
+  cv::BusyCursor busy;
+  const cv::IniFile& store = ServerInitialize().userStore();
+  const QString section = kToolbarSection + identifier;
+  if (!store.sectionExists(section)) return;
+  for (QToolBar* toolbar : {tbThemes, tbTools, tbGeocoding, tbInternet, tbDrawing, tbCustom}) {
+    const QStringList parts = store.readString(section, toolbar->objectName(), QStringLiteral("page")).split(u',');
+    const TToolbarPlace place = placeOfWord(parts.value(0));
+    PlaceToolbar(toolbar, place);
+    if (place == TToolbarPlace::Floating && parts.size() >= 3) toolbar->move(parts[1].toInt(), parts[2].toInt());
+  }
+}
+
+QStringList TfrmMap::ToolbarSetIdentifiers() const {
+  QStringList identifiers;
+  for (const QString& section : ServerInitialize().userStore().sections()) {
+    if (!section.startsWith(kToolbarSection, Qt::CaseInsensitive)) continue;
+    const QString identifier = section.mid(kToolbarSection.size());
+    if (!identifier.isEmpty() && !identifiers.contains(identifier, Qt::CaseInsensitive)) identifiers.append(identifier);
+  }
+  identifiers.sort(Qt::CaseInsensitive);
+  return identifiers;
+}
+
+void TfrmMap::ListToolbarSets() {
+  for (QAction* item : toolbarSetItems_) {
+    mniRestoreToolbars->removeAction(item);
+    item->deleteLater();
+  }
+  toolbarSetItems_.clear();
+  QAction* before = mniRestoreToolbars->actions().value(0);
+  for (const QString& identifier : ToolbarSetIdentifiers()) {
+    auto* item = new QAction(MapGlyph(QStringLiteral("properties")), identifier, mniRestoreToolbars);
+    connect(item, &QAction::triggered, this, [this, identifier] { RestoreToolbarSet(identifier); });
+    mniRestoreToolbars->insertAction(before, item);
+    toolbarSetItems_.append(item);
+  }
+}
+
+void TfrmMap::ClearToolbarSets() {
+  if (!cv::dialogs().confirm(QStringLiteral(
+          "Are you sure that you want to clear the current\rtoolbar position settings? This operation will\r"
+          "permanently remove any predefined toolbar positions\rthat you have created.")))
+    return;
+  cv::IniFile& store = ServerInitialize().userStore();
+  for (const QString& section : store.sections())
+    if (section.startsWith(kToolbarSection, Qt::CaseInsensitive)) store.eraseSection(section);
+  ListToolbarSets();
+}

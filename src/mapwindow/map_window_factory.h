@@ -1,0 +1,23 @@
+#pragma once
+// The frame's source of map windows: every map window of one frame shares this factory's data
+// connection list.
+
+#include <memory>
+
+#include "app/map_window_factory.h"
+
+class TDataConnectionList;
+
+class TMapWindows : public TMapWindowFactory {
+public:
+  TMapWindows();
+  ~TMapWindows() override;
+  TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) override;
+  TDataConnectionList& DataConnections() { return *connections_; }
+
+private:
+  std::unique_ptr<TDataConnectionList> connections_;
+};
+
+// Registers the map window as the one frames create (once, at start-up).
+void RegisterMapWindows();

@@ -1,0 +1,323 @@
+// The map window and its scripts: loading maps, running scripts, what the interpreter asks of the
+// window, the map timer, progress, the view lock and closing.
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTimer>
+
+#include "app/frame.h"
+#include "app/recent_files.h"
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/fields.h"
+#include "common/paths.h"
+#include "common/textcodec.h"
+#include "component/colour.h"
+#include "document/data_connection_list.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+#include "document/layer_toc.h"
+#include "document/legend_painter.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
+#include "mapwindow/view_lock.h"
+
+namespace {
+
+// "name=value,name=value": each pair becomes a variable of the interpreter.
+void setVariables(TScriptInterpreter& interpreter, const QString& assignments) {
+  if (assignments.trimmed().isEmpty()) return;
+  for (const QString& item : assignments.split(u',')) {
+    const QString name = cv::field(item, 1, u'=');
+    if (!name.isEmpty()) interpreter.SetVariable(name, cv::field(item, 2, u'='));
+  }
+}
+
+}  // namespace
+
+// ---- maps and scripts ----
+
+void TfrmMap::RunInterpreter() { scriptinterpreterMap.RunScriptLines(); }
+
+bool TfrmMap::LoadMapFile(const QString& file, const QString& variables) {
+  QString path = file;
+  if (path.isEmpty()) {
+    cv::FileDialogOptions options;
+    options.title = QStringLiteral("Select Cartoveris Map...");
+    options.filter = QStringLiteral("Map Files (*.map)|*.map|Script Files (*.scr)|*.scr|All Files (*.*)|*.*");
+    options.defaultExt = QStringLiteral("map");
+    options.initialDir = ServerInitialize().mapDir();
+    options.fileMustExist = true;
+    options.pathMustExist = true;
+    if (!cv::dialogs().openFile(options, path) || path.isEmpty()) return false;
+  }
+  cv::BusyCursor busy;
+  mapFileName_ = path;
+  QStringList lines;
+  if (!cv::fileExists(path) || !cv::readTextFile(cv::resolvePath(path), lines)) return false;
+  QPointer<TfrmMap> alive(this);
+  scriptinterpreterMap.ClearScript();
+  setVariables(scriptinterpreterMap, variables);
+  scriptinterpreterMap.AddScriptLines(lines);
+  scriptinterpreterMap.Filename = path;
+  const TServerInitialize& settings = ServerInitialize();
+  scriptinterpreterMap.CheckDataSets(settings.promptWhenNoFile(), settings.importScripts());
+  RunInterpreter();
+  if (!alive) return true;
+  if (mapTitle_.isEmpty()) SetMapTitle(cv::changeFileExt(cv::extractFileName(path), QString()));
+  RefreshMapWindow();
+  return true;
+}
+
+void TfrmMap::RunScriptFile(const QString& file, const QString& assignments) {
+  scriptinterpreterMap.ClearScript();
+  setVariables(scriptinterpreterMap, assignments);
+  QString path = file;
+  if (cv::extractFilePath(path).isEmpty()) path = cv::withTrailingSeparator(ServerInitialize().scriptDir()) + path;
+  if (!scriptinterpreterMap.LoadScriptFile(path)) return;
+  const TServerInitialize& settings = ServerInitialize();
+  scriptinterpreterMap.CheckDataSets(settings.promptWhenNoFile(), settings.importScripts());
+  QPointer<TfrmMap> alive(this);
+  RunInterpreter();
+  if (!alive) return;
+  RefreshMapWindow();
+  if (scriptinterpreterMap.CloseOnCompletion()) CloseMap();
+}
+
+void TfrmMap::RefreshMapWindow() {
+  setWindowTitle(mapTitle_);
+  layertocView->Rebuild();
+  panelGeocodes->setVisible(checklistGeocodes->count() > 0);
+  mapView->RequestRedraw();
+  UpdateCommandStates();
+}
+
+bool TfrmMap::SaveAllowed() const { return layermanagerMap->SaveEnabled; }
+
+TfrmMap::TMapWriter& TfrmMap::MapWriter() {
+  static TMapWriter writer;
+  return writer;
+}
+
+TfrmMap::TThemeWriter& TfrmMap::ThemeWriter() {
+  static TThemeWriter writer;
+  return writer;
+}
+
+bool TfrmMap::SaveMapAs(const QString& file) {
+  mapFileName_ = file;
+  QStringList lines;
+  if (!MapWriter() || !MapWriter()(*this, lines)) return false;
+  return cv::writeTextFile(file, lines);
+}
+
+bool TfrmMap::SaveMapWithDialog(const QString& file) {
+  QString path = file;
+  if (path.isEmpty()) {
+    cv::FileDialogOptions options;
+    options.title = QStringLiteral("Save Cartoveris Map...");
+    options.filter = QStringLiteral("Map Files (*.map)|*.map|All Files (*.*)|*.*");
+    options.defaultExt = QStringLiteral("map");
+    options.initialDir = mapFileName_.isEmpty() ? ServerInitialize().mapDir() : cv::extractFilePath(mapFileName_);
+    options.initialFile = mapFileName_.isEmpty() ? mapTitle_ + QStringLiteral(".map") : cv::extractFileName(mapFileName_);
+    options.overwritePrompt = true;
+    if (!cv::dialogs().saveFile(options, path) || path.isEmpty()) return false;
+  }
+  cv::BusyCursor busy;
+  const bool saved = SaveMapAs(path);
+  RefreshMapWindow();
+  return saved;
+}
+
+// ---- what scripts ask of the window ----
+
+void TfrmMap::SetSaveDisabled(bool disabled) {
+  layermanagerMap->SaveEnabled = !disabled;
+  if (frame_) frame_->RefreshCommands();
+}
+
+void TfrmMap::ShowHidePanel(const QString& caption, bool visible) {
+  labelProcessingRequest->setText(caption);
+  panelProcessingRequest->setVisible(visible);
+  if (visible) {
+    panelProcessingRequest->raise();
+    if (panelProcessingRequest->isVisible()) panelProcessingRequest->repaint();
+  }
+}
+
+bool TfrmMap::ProcessingPanelVisible() const { return !panelProcessingRequest->isHidden(); }
+
+void TfrmMap::RefreshInformation(bool redraw) {
+  layertocView->Rebuild();
+  if (redraw) mapView->RequestRedraw();
+}
+
+void TfrmMap::RefreshMap() {
+  layertocView->Rebuild();
+  mapView->RequestRedraw();
+}
+
+bool TfrmMap::MergeStartupItems(const QString& file) { return frame_ && frame_->LoadStartupItems(file); }
+
+void TfrmMap::ApplyMapWindowProperties(const TMapWindowProperties& p) {
+  SetMapTitle(p.title);
+  if (p.allowInternet) AllowInternet = true;
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    const int current = child->isMinimized() ? 1 : child->isMaximized() ? 2 : 0;
+    if (p.state != current) {
+      if (p.state == 1) child->showMinimized();
+      else if (p.state == 2) child->showMaximized();
+      else child->showNormal();
+    }
+    if (p.state == 0 && p.width > 0 && p.height > 0) child->setGeometry(p.left, p.top, p.width, p.height);
+  }
+  if (p.tocWidth > 0) {
+    const int total = splitterMap->width() > p.tocWidth ? splitterMap->width() : p.tocWidth + 400;
+    splitterMap->setSizes({p.tocWidth, total - p.tocWidth});
+  }
+}
+
+void TfrmMap::SetLockPassword(const QString& password) { LockPassword = ProtectLockPassword(password); }
+
+void TfrmMap::SetViewLock(bool locked) {
+  if (locked) {
+    if (LockPassword.isEmpty()) {
+      QString answer;
+      if (!cv::dialogs().inputBox(QStringLiteral("Password"), QStringLiteral("Lock Password"), answer)) return;
+      LockPassword = ProtectLockPassword(answer);
+    }
+    ViewLocked = true;
+  } else {
+    if (!LockPassword.isEmpty()) {
+      QString answer;
+      if (!cv::dialogs().inputBox(QStringLiteral("Password"), QStringLiteral("Unlock Password"), answer)) return;
+      if (!LockPasswordMatches(LockPassword, answer)) return;
+    }
+    ViewLocked = false;
+  }
+  UpdateCommandStates();
+}
+
+void TfrmMap::SetTOCHighlight(bool highlight, int colour) {
+  layertocView->HighlightSelected = highlight;
+  layertocView->HighlightColor = cv::mc::colourFromValue(colour);
+  layertocView->viewport()->update();
+}
+
+void TfrmMap::RepaintMapWindow() { update(); }
+
+void TfrmMap::RestartMapTimer() {
+  timerMap->stop();
+  if (layermanagerMap->TimerEnabled && layermanagerMap->TimerCycle > 0) timerMap->start(layermanagerMap->TimerCycle * 1000);
+}
+
+// The timer script runs only while nothing else of the window does; it never enters an
+// interpreter that is still running a script.
+void TfrmMap::MapTimerTick() {
+  if (TimerBusy || CommandRunning || scriptinterpreterMap.Busy) return;
+  TimerBusy = true;
+  const QString script = layermanagerMap->TimerScript;
+  if (!script.isEmpty() && cv::fileExists(scriptinterpreterMap.ExpandPlaceholders(script))) {
+    QPointer<TfrmMap> alive(this);
+    scriptinterpreterMap.ClearScript();
+    if (scriptinterpreterMap.LoadScriptFile(script)) {
+      scriptinterpreterMap.CheckDataSets(false, ServerInitialize().importScripts());
+      RunInterpreter();
+    }
+    if (!alive) return;
+    RefreshMapWindow();
+  }
+  TimerBusy = false;
+}
+
+void TfrmMap::ShowProgress(int position, int count) {
+  int value = count > 0 ? int(qint64(position) * 100 / count) : 0;
+  if (value >= 100) value = 0;
+  if (value == lastProgress_) return;
+  lastProgress_ = value;
+  pbMap->setValue(value);
+}
+
+void TfrmMap::UpdateCoordinateSystemPanel() {
+  const TCoordinateSystemType type = layermanagerMap->MapCoordinateSystemType();
+  imageCoordinateSystem->setPixmap(TocPicture(type == csUnknown ? QStringLiteral("TOC_UNKNOWN") : QStringLiteral("TOC_PROJECTED")));
+  labelCoordinateSystem->setText(QStringLiteral("     ") + layermanagerMap->MapCoordinateSystemName());
+}
+
+void TfrmMap::UpdateGeneralInformation() {
+  const TLayer* layer = layertocView->CurrentLayer();
+  if (layer && layer->IsMapLayer())
+    panelGeneralInformation->setText(QStringLiteral(" %1 feature(s) selected.").arg(layer->Selection.Count()));
+  else
+    panelGeneralInformation->clear();
+}
+
+// ---- closing ----
+
+bool TfrmMap::MayClose() const { return !scriptinterpreterMap.Busy; }
+
+void TfrmMap::CloseMap() {
+  if (!MayClose()) {
+    closePending_ = true;
+    closeTimer_->start();
+    return;
+  }
+  CloseNow();
+}
+
+void TfrmMap::CloseWhenIdle() {
+  if (!MayClose()) return;
+  closeTimer_->stop();
+  closePending_ = false;
+  CloseNow();
+}
+
+void TfrmMap::CloseNow() {
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    child->close();
+  else
+    close();
+}
+
+void TfrmMap::CloseOtherMaps() {
+  if (!frame_) return;
+  QList<QPointer<QWidget>> others;
+  for (int i = 0; i < frame_->MapWindowCount(); ++i)
+    if (TMapWindowHost* map = frame_->MapWindow(i); map && map->Window() != this) others.append(map->Window());
+  for (const QPointer<QWidget>& window : others) {
+    if (!window) continue;
+    if (auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+      child->close();
+    else
+      window->close();
+  }
+}
+
+void TfrmMap::closeEvent(QCloseEvent* event) {
+  if (!MayClose()) {
+    // Closed once the script that runs now has ended.
+    event->ignore();
+    closePending_ = true;
+    closeTimer_->start();
+    return;
+  }
+  layermanagerMap->CloseRecordSetWindows();
+  timerMap->stop();
+  if (frame_) {
+    if (frame_->HostedForm() == this) frame_->ReleaseHostedPanel();
+    frame_->ReleaseHostedMenus(this);
+  }
+  const bool lastMap = !frame_ || frame_->MapWindowCount() <= 1;
+  if (connections_ && lastMap && !ServerInitialize().keepConnections()) {
+    cv::BusyCursor busy;
+    connections_->Clear();
+  }
+  event->accept();
+  emit MapClosed();
+}

@@ -1,0 +1,324 @@
+// The map window's tools: choosing them, the view's mouse and key events, navigation and the
+// command states.
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/frame.h"
+#include "component/map_view.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+#include "document/layer_toc.h"
+#include "mapwindow/command_states.h"
+#include "mapwindow/coordinate_entry.h"
+#include "mapwindow/coordinate_readout.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
+#include "mapwindow/navigation.h"
+
+namespace {
+
+// The view's pointer for each tool.
+int toolPointer(TToolbarCommand command) {
+  switch (command) {
+    case commandZoomIn: return cv::mc::pointerZoomIn;
+    case commandZoomOut: return cv::mc::pointerZoomOut;
+    case commandPan: return cv::mc::pointerPan;
+    case commandIdentity: return cv::mc::pointerIdentify;
+    case commandScript:
+    case commandAddPointMarker:
+    case commandAddLineMarker:
+    case commandMarkerToFront:
+    case commandDeleteMarker:
+    case commandHotLink: return cv::mc::pointerPencil;
+    case commandAddTextMarker:
+    case commandEditTextMarker: return cv::mc::pointerLabel;
+    case commandShiftMarker: return cv::mc::pointerSizeAll;
+    case commandMeasure:
+    case commandSelectRecords:
+    case commandPrintRectangle:
+    case commandPrintCenter:
+    case commandFeature:
+    case commandFeatureSnap:
+    case commandSnapLine:
+    case commandSnapArrow:
+    case commandSnapPoint:
+    case commandSnapPolygon:
+    case commandSnapRectangle:
+    case commandSnapEllipse:
+    case commandSnapCircle: return cv::mc::pointerCross;
+    default: return cv::mc::pointerDefault;
+  }
+}
+
+// Tools that also take the buttons other than the left one (their sketches end with a right click).
+bool takesAnyButton(TToolbarCommand command) {
+  return command == commandMeasure || (command >= commandFeatureSnap && command <= commandSnapPolygon) ||
+         (command >= commandSnapRectangle && command <= commandSnapCircle);
+}
+
+bool isTableKind(TLayerType type) {
+  return type == layerShapefile || type == layerCoverage || type == layerDXF || type == layerSDE;
+}
+
+}  // namespace
+
+// ---- choosing a tool ----
+
+void TfrmMap::ActionClick(QAbstractButton* button) {
+  if (!button) return;
+  const int group = button->property("group").toInt();
+  if (group == 100) {
+    const QString caption = toolbarCollectionActions.ButtonClicked(button);
+    panelMapTool->setText(u' ' + caption);
+    mapView->setMousePointer(cv::mc::pointerDefault);
+  } else if (group == 0) {
+    switch (button->property("tag").toInt()) {
+      case 1: ZoomToCoordinate(); break;
+      case 2:
+        BeginNavigation();
+        navigator_->ZoomToFull();
+        break;
+      case 3: ZoomThemeExtent(); break;
+      case 4: ZoomSelectedExtent(); break;
+      case 5: ZoomPrevious(); break;
+      default: break;
+    }
+  }
+  SyncToolChecks();
+}
+
+void TfrmMap::SyncToolChecks() {
+  for (auto it = toolMenuItems_.cbegin(); it != toolMenuItems_.cend(); ++it)
+    for (QAction* item : it.value()) item->setChecked(it.key() && it.key()->isChecked());
+}
+
+void TfrmMap::MenuClick(QAction* item) {
+  if (!item) return;
+  for (const QList<QAction*>& items : toolMenuItems_)
+    for (QAction* a : items) a->setChecked(false);
+  const int tag = item->property("tag").toInt();
+  if (QAbstractButton* button = menuTagButtons_.value(tag)) {
+    if (button->isEnabled()) {
+      button->setChecked(!button->isChecked());
+      ActionClick(button);
+    }
+    SyncToolChecks();
+    return;
+  }
+  switch (tag) {
+    case 1:
+      BeginNavigation();
+      navigator_->ZoomToFull();
+      break;
+    case 8: ZoomThemeExtent(); break;
+    case 9: ZoomSelectedExtent(); break;
+    default: break;  // search, query builder and the drawing objects arrive with their parts
+  }
+  SyncToolChecks();
+}
+
+void TfrmMap::SetToolPointer() { mapView->setMousePointer(toolPointer(toolbarCollectionActions.Command())); }
+
+// ---- the view's events ----
+
+void TfrmMap::MapViewMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) {
+  LastMouseX = int(x);
+  LastMouseY = int(y);
+  if (!mapView->hasFocus()) mapView->setFocus(Qt::MouseFocusReason);
+  if (mapView->mousePointer() == cv::mc::pointerDefault && toolbarCollectionActions.Command() != commandNone)
+    SetToolPointer();
+  const cv::mc::Point p = mapView->toMapPoint(x, y);
+  pnlMapCoordinate->setText(readout_->Text(p.x, p.y));
+}
+
+void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+  if (frame_) {
+    auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (child && frame_->Workspace()->activeSubWindow() != child) {
+      frame_->Workspace()->setActiveSubWindow(child);
+      child->raise();
+    }
+  }
+  contextMenuAllowed_ = true;
+  const TToolbarCommand command = toolbarCollectionActions.Command();
+  if (button != Qt::LeftButton && !takesAnyButton(command)) return;
+  const cv::mc::Point at = mapView->toMapPoint(x, y);
+  switch (command) {
+    case commandZoomIn: {
+      BeginNavigation();
+      const std::optional<cv::mc::Rect> dragged = mapView->trackRectangle();
+      if (!dragged) return;
+      if (dragged->width() == 0 && dragged->height() == 0)
+        navigator_->ZoomByFactor(false, at.x, at.y, 0.5);
+      else
+        navigator_->ZoomToRectangle(*dragged, false);
+      break;
+    }
+    case commandZoomOut:
+      BeginNavigation();
+      navigator_->ZoomByFactor(false, at.x, at.y, 2.0);
+      break;
+    case commandPan:
+      BeginNavigation();
+      mapView->pan();
+      layermanagerMap->ViewExtentChanged();
+      break;
+    default: break;  // identification, selection, measuring, markers and printing arrive with their parts
+  }
+}
+
+void TfrmMap::MapViewKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const bool keypad = modifiers & Qt::KeypadModifier;
+  auto zoomAtMouse = [this](double factor) {
+    const cv::mc::Point p = mapView->toMapPoint(LastMouseX, LastMouseY);
+    navigator_->ZoomByFactor(true, p.x, p.y, factor);
+  };
+  switch (key) {
+    case Qt::Key_Escape: UpdateCommandStates(); return;
+    case Qt::Key_Left: navigator_->PanByOffset(-1, 0); return;
+    case Qt::Key_Right: navigator_->PanByOffset(1, 0); return;
+    case Qt::Key_Up: navigator_->PanByOffset(0, 1); return;
+    case Qt::Key_Down: navigator_->PanByOffset(0, -1); return;
+    default: break;
+  }
+  if (!keypad) return;
+  switch (key) {
+    case Qt::Key_4: navigator_->PanByOffset(-1, 0); break;
+    case Qt::Key_6: navigator_->PanByOffset(1, 0); break;
+    case Qt::Key_8: navigator_->PanByOffset(0, 1); break;
+    case Qt::Key_2: navigator_->PanByOffset(0, -1); break;
+    case Qt::Key_7:
+    case Qt::Key_Home: zoomAtMouse(0.5); break;
+    case Qt::Key_1:
+    case Qt::Key_End: zoomAtMouse(2.0); break;
+    default: break;
+  }
+}
+
+void TfrmMap::ShowToolsMenu(const QPoint& at) {
+  if (!contextMenuAllowed_) return;
+  UpdateCommandStates();
+  pmuTools->popup(mapView->mapToGlobal(at));
+}
+
+// ---- navigation ----
+
+void TfrmMap::BeginNavigation() {
+  layermanagerMap->PushExtent();
+  UpdateCommandStates();
+}
+
+void TfrmMap::ZoomPrevious() {
+  layermanagerMap->PreviousExtent(true);
+  UpdateCommandStates();
+}
+
+void TfrmMap::ZoomThemeExtent() {
+  TLayer* layer = layertocView->CurrentLayer();
+  if (!layer) return;
+  BeginNavigation();
+  navigator_->ZoomToRectangle(navigator_->ThemeExtent(*layer), false);
+}
+
+void TfrmMap::ZoomSelectedExtent() {
+  TLayer* layer = layertocView->CurrentLayer();
+  if (!layer) return;
+  BeginNavigation();
+  const std::optional<cv::mc::Rect> selected = navigator_->SelectedExtent(*layer);
+  if (!selected) return;
+  if (selected->width() == 0 && selected->height() == 0)
+    navigator_->ZoomToScale(layermanagerMap->DefaultScale, selected->left, selected->bottom);
+  else
+    navigator_->ZoomToRectangle(*selected, true);
+}
+
+void TfrmMap::ZoomToCoordinate() {
+  BeginNavigation();
+  bool ok = false;
+  double scale = editScale->text().trimmed().toDouble(&ok);
+  if (!ok) scale = 1000;
+  const cv::mc::Point centre = navigator_->ExtentCentre();
+  double x = centre.x, y = centre.y;
+  const TLayerManager& m = *layermanagerMap;
+  if (m.NegateX) x = -x;
+  if (m.NegateY) y = -y;
+  if (m.SwapXY) std::swap(x, y);
+  if (!EnterCoordinate(x, y, scale)) return;
+  if (m.SwapXY) std::swap(x, y);
+  if (m.NegateY) y = -y;
+  if (m.NegateX) x = -x;
+  navigator_->ZoomToScale(scale, x, y);
+}
+
+void TfrmMap::ScaleBoxEnter() {
+  BeginNavigation();
+  const cv::mc::Point centre = navigator_->ExtentCentre();
+  navigator_->ZoomToScale(ScaleBoxValue(editScale->text()), centre.x, centre.y);
+}
+
+void TfrmMap::ScaleMenuClick(int tag) {
+  BeginNavigation();
+  const cv::mc::Point centre = navigator_->ExtentCentre();
+  navigator_->ZoomToScale(ScaleMenuValue(tag), centre.x, centre.y);
+}
+
+void TfrmMap::ShowScale() {
+  scaleText_ = ScaleBoxText(navigator_->CurrentScale());
+  editScale->setText(scaleText_);
+}
+
+QString TfrmMap::ScaleText() const { return editScale->text(); }
+
+// ---- command states ----
+
+TCommandFacts TfrmMap::CommandFacts() const {
+  TCommandFacts f;
+  const TLayer* layer = layertocView->CurrentLayer();
+  f.T = layer != nullptr;
+  f.F = layer && layer->IsMapLayer();
+  f.K = layer && isTableKind(layer->TypeOfLayer);
+  f.S = layer && layer->Selection.Count() > 0;
+  f.L = ViewLocked;
+  f.I = layer && layer->AttributeIndices.Count() > 0;
+  f.D = false;  // drawing objects arrive with their part
+  f.anyTheme = layermanagerMap->LayerCount() > 0;
+  f.shapefileTheme = layer && layer->TypeOfLayer == layerShapefile;
+  f.hasSpatialIndex = layer && layer->IsIndexed();
+  f.hasHotLinkField = layer && !layer->HotLinkField.isEmpty() && layer->HotLinkField != QLatin1String("<NONE>");
+  f.hasRelate = layer && layer->RelateCount() > 0;
+  f.ownCoordinateSystem = layer && layer->IsProjected();
+  f.previousExtent = layermanagerMap->HasPreviousExtent();
+  return f;
+}
+
+void TfrmMap::UpdateCommandStates() {
+  const TCommandFacts facts = CommandFacts();
+  for (const TCommandRule& rule : CommandRules()) {
+    const bool enabled = rule.enabled(facts);
+    for (const QString& name : rule.components) {
+      const bool on = enabled && available_.contains(name);
+      for (QObject* o : components_.value(name)) {
+        if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
+        else if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+      }
+    }
+  }
+  // The current tool's button may have become unusable.
+  if (QAbstractButton* current = toolbarCollectionActions.Button(); current && !current->isEnabled()) {
+    toolbarCollectionActions.Release();
+    panelMapTool->setText(QStringLiteral(" "));
+    mapView->setMousePointer(cv::mc::pointerDefault);
+    SyncToolChecks();
+  }
+  if (QAction* lock = MenuAction(QStringLiteral("mniLockView")))
+    lock->setText(ViewLocked ? QStringLiteral("Un&lock View...") : QStringLiteral("&Lock View..."));
+  UpdateGeneralInformation();
+  UpdateCoordinateSystemPanel();
+}
