@@ -1,17 +1,17 @@
 // Compares two pictures of the same size: prints the share of pixels whose colour differs by more
-// than a threshold in any channel, and the mean absolute difference per channel.
-// Usage: compare_images A.png B.png [THRESHOLD]
+// than a threshold in any channel, and the mean absolute difference per channel (0 to 255).
+// With OUT.png, also writes a picture of A, faded, with those pixels in red.
+// Usage: compare_images A.png B.png [THRESHOLD] [OUT.png]
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: compare_images A.png B.png [THRESHOLD]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: compare_images A.png B.png [THRESHOLD] [OUT.png]\n");
     return 2;
   }
-  // Drawing needs no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QImage a = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
@@ -21,19 +21,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "compare_images: the pictures are missing or of different sizes\n");
     return 1;
   }
+  QImage marked(a.size(), QImage::Format_RGB32);
   long long differing = 0;
   double sum = 0;
   for (int y = 0; y < a.height(); ++y) {
     const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(marked.scanLine(y));
     for (int x = 0; x < a.width(); ++x) {
       const int dr = std::abs(qRed(pa[x]) - qRed(pb[x])), dg = std::abs(qGreen(pa[x]) - qGreen(pb[x])),
                 db = std::abs(qBlue(pa[x]) - qBlue(pb[x]));
       sum += dr + dg + db;
-      if (dr > threshold || dg > threshold || db > threshold) ++differing;
+      const bool differs = dr > threshold || dg > threshold || db > threshold;
+      differing += differs;
+      const int grey = 192 + qGray(pa[x]) / 4;
+      out[x] = differs ? qRgb(255, 0, 0) : qRgb(grey, grey, grey);
     }
   }
   const double pixels = double(a.width()) * a.height();
-  std::printf("differing %.3f%% mean %.2f\n", 100.0 * differing / pixels, sum / (3 * pixels));
+  std::printf("%.3f%% of pixels differ by more than %d in a channel; mean difference %.2f of 255\n",
+              100.0 * differing / pixels, threshold, sum / (3 * pixels));
+  if (argc > 4 && !marked.save(QString::fromLocal8Bit(argv[4]))) {
+    std::fprintf(stderr, "compare_images: cannot write %s\n", argv[4]);
+    return 1;
+  }
   return 0;
 }
