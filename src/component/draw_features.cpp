@@ -1,6 +1,7 @@
 #include "draw_features.h"
 
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -174,6 +175,117 @@ QRectF DeviceFeature::bounds() const {
     b = std::max(b, p.y());
   }
   return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+namespace {
+
+// One pass of Sutherland-Hodgman: the part of ring on the inner side of one edge of a rectangle.
+template <typename Inside, typename Cross>
+void clipRingAtEdge(const std::vector<QPointF>& ring, std::vector<QPointF>& out, Inside inside, Cross cross) {
+  out.clear();
+  if (ring.empty()) return;
+  QPointF previous = ring.back();
+  bool previousInside = inside(previous);
+  for (const QPointF& p : ring) {
+    const bool pInside = inside(p);
+    if (pInside != previousInside) out.push_back(cross(previous, p));
+    if (pInside) out.push_back(p);
+    previous = p;
+    previousInside = pInside;
+  }
+}
+
+// The ring cut to rect, in ring (left empty when nothing is left).
+void clipRing(std::vector<QPointF>& ring, const QRectF& r) {
+  std::vector<QPointF> other;
+  auto atX = [](double x) {
+    return [x](const QPointF& a, const QPointF& b) { return QPointF(x, a.y() + (x - a.x()) * (b.y() - a.y()) / (b.x() - a.x())); };
+  };
+  auto atY = [](double y) {
+    return [y](const QPointF& a, const QPointF& b) { return QPointF(a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y()), y); };
+  };
+  clipRingAtEdge(ring, other, [&](const QPointF& p) { return p.x() >= r.left(); }, atX(r.left()));
+  clipRingAtEdge(other, ring, [&](const QPointF& p) { return p.x() <= r.right(); }, atX(r.right()));
+  clipRingAtEdge(ring, other, [&](const QPointF& p) { return p.y() >= r.top(); }, atY(r.top()));
+  clipRingAtEdge(other, ring, [&](const QPointF& p) { return p.y() <= r.bottom(); }, atY(r.bottom()));
+  if (ring.size() < 3) ring.clear();
+}
+
+// Liang-Barsky: the part of segment a-b inside r, in a and b; false when none is.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& r) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const QPointF start = a;
+  if (t1 < 1) b = start + QPointF(dx, dy) * t1;
+  if (t0 > 0) a = start + QPointF(dx, dy) * t0;
+  return true;
+}
+
+// The runs of polyline p inside r.
+void clipPolyline(const QPointF* p, int n, const QRectF& r, std::vector<QPolygonF>& out) {
+  if (n == 1) {
+    if (r.contains(p[0])) out.push_back(QPolygonF({p[0]}));
+    return;
+  }
+  bool continuing = false;  // the last run ends at p[i - 1]
+  for (int i = 1; i < n; ++i) {
+    QPointF a = p[i - 1], b = p[i];
+    if (!clipSegment(a, b, r)) {
+      continuing = false;
+      continue;
+    }
+    if (!continuing) out.push_back(QPolygonF({a}));
+    out.back() << b;
+    continuing = b == p[i];
+  }
+}
+
+}  // namespace
+
+QPainterPath DeviceFeature::pathWithin(const QRectF& rect) const {
+  if (rect.contains(bounds())) return path();
+  QPainterPath out;
+  out.setFillRule(Qt::OddEvenFill);
+  if (type == shapePolygon) {
+    std::vector<QPointF> ring;
+    for (int part = 0; part < partCount(); ++part) {
+      const QPointF* p = partPoints(part);
+      ring.assign(p, p + partSize(part));
+      clipRing(ring, rect);
+      if (ring.empty()) continue;
+      out.moveTo(ring[0]);
+      for (size_t i = 1; i < ring.size(); ++i) out.lineTo(ring[i]);
+      out.closeSubpath();
+    }
+    return out;
+  }
+  for (const QPolygonF& line : linesWithin(rect)) {
+    out.moveTo(line[0]);
+    for (int i = 1; i < line.size(); ++i) out.lineTo(line[i]);
+  }
+  return out;
+}
+
+std::vector<QPolygonF> DeviceFeature::linesWithin(const QRectF& rect) const {
+  std::vector<QPolygonF> out;
+  const bool inside = rect.contains(bounds());
+  for (int part = 0; part < partCount(); ++part) {
+    if (inside) out.emplace_back(QPolygonF(QList<QPointF>(partPoints(part), partPoints(part) + partSize(part))));
+    else clipPolyline(partPoints(part), partSize(part), rect, out);
+  }
+  return out;
 }
 
 void DeviceFeature::clear() {

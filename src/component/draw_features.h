@@ -5,6 +5,7 @@
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
@@ -37,6 +38,13 @@ public:
   QPointF anchor(double* directionDegrees = nullptr) const;
   QRectF bounds() const;
   void clear();
+
+  // The same cut to rect, for drawing a view into a feature much larger than it: polygon rings are
+  // clipped (the area inside rect is unchanged; the new edges run along rect), line parts and,
+  // for outlines, polygon rings are split where they leave rect. A feature inside rect comes back
+  // whole.
+  QPainterPath pathWithin(const QRectF& rect) const;
+  std::vector<QPolygonF> linesWithin(const QRectF& rect) const;
 
 private:
   mutable std::optional<QPainterPath> path_;

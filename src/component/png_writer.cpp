@@ -65,6 +65,19 @@ private:
   bool ok_ = false;
 };
 
+// True when some pixel is not fully opaque.
+bool hasTransparentPixels(const QImage& image) {
+  if (!image.hasAlphaChannel()) return false;
+  const bool argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+  const QImage pixels = argb ? image : image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < pixels.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x)
+      if (qAlpha(row[x]) != 255) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool writePng(const QImage& image, const QString& path, int compressionLevel, QString* error) {
@@ -73,7 +86,7 @@ bool writePng(const QImage& image, const QString& path, int compressionLevel, QS
     return false;
   };
   if (image.isNull()) return fail(QStringLiteral("the picture is empty."));
-  const bool alpha = image.hasAlphaChannel();
+  const bool alpha = hasTransparentPixels(image);
   const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());

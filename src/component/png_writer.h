@@ -8,7 +8,7 @@
 
 namespace cv::mc {
 
-// Writes image to path as 8-bit RGB, or RGBA when the image has an alpha channel, with its
+// Writes image to path as 8-bit RGB, or RGBA when some pixel is not fully opaque, with its
 // resolution. compressionLevel is zlib's, 0 (none) to 9 (smallest); -1 is zlib's default (6).
 // The file is written to a temporary file that replaces path only when complete. False with
 // *error set when the picture is empty or the file cannot be written.

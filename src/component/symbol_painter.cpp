@@ -1,6 +1,7 @@
 #include "symbol_painter.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 #include <cmath>
@@ -35,6 +36,26 @@ QBrush fillStyleBrush(int style, const QColor& colour) {
     default: return QBrush(colour, Qt::SolidPattern);
   }
 }
+
+namespace {
+
+// The part of the painter's coordinates where a stroke of penWidth can show, on raster devices; an
+// empty rectangle elsewhere (printers and vector formats get whole shapes).
+QRectF drawableArea(const QPainter& painter, double penWidth) {
+  const QPaintEngine* engine = painter.paintEngine();
+  const QPaintDevice* device = painter.device();
+  if (!engine || !device || engine->type() != QPaintEngine::Raster || device->width() <= 0 || device->height() <= 0)
+    return {};
+  bool invertible = false;
+  const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
+  if (!invertible) return {};
+  const QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+  // Wide enough that joins, caps and antialiasing at the cut edges stay off the device.
+  const double margin = 4 * penWidth + 4 * area.width() / device->width();
+  return area.adjusted(-margin, -margin, margin, margin);
+}
+
+}  // namespace
 
 SymbolPainter::SymbolPainter(const Symbol& symbol, double scale) : symbol_(symbol), scale_(scale > 0 ? scale : 1.0) {
   const double size = std::max(1, symbol.size()) * scale_;
@@ -166,18 +187,21 @@ void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const
       if (type == symbolMarker) {
         drawMarker(painter, f.anchor());
       } else if (type == symbolLine) {
-        for (int part = 0; part < f.partCount(); ++part) drawPolyline(painter, f.partPoints(part), f.partSize(part));
+        drawLines(painter, f);
       } else {
-        painter.setPen(QPen(symbol_.colour(), std::max(1, symbol_.size()) * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPen pen(symbol_.colour(), std::max(1, symbol_.size()) * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(f.path());
+        const QRectF area = drawableArea(painter, pen.widthF());
+        painter.drawPath(area.isEmpty() ? f.path() : f.pathWithin(area));
       }
       break;
     case shapePolygon:
       if (type == symbolFill) {
-        drawArea(painter, f.path());
+        const QRectF area = drawableArea(painter, outlinePen_.style() == Qt::NoPen ? 0.0 : outlinePen_.widthF());
+        drawArea(painter, area.isEmpty() ? f.path() : f.pathWithin(area));
       } else if (type == symbolLine) {
-        for (int part = 0; part < f.partCount(); ++part) drawPolyline(painter, f.partPoints(part), f.partSize(part));
+        drawLines(painter, f);
       } else {
         drawMarker(painter, f.anchor());
       }
@@ -185,6 +209,16 @@ void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const
     default:
       break;
   }
+}
+
+void SymbolPainter::drawLines(QPainter& painter, const DeviceFeature& f) const {
+  // Dashes keep their phase only on whole lines, and custom symbols get them as they are.
+  const QRectF area = symbol_.customSymbol() || linePen_.style() != Qt::SolidLine ? QRectF() : drawableArea(painter, linePen_.widthF());
+  if (area.isEmpty()) {
+    for (int part = 0; part < f.partCount(); ++part) drawPolyline(painter, f.partPoints(part), f.partSize(part));
+    return;
+  }
+  for (const QPolygonF& line : f.linesWithin(area)) drawPolyline(painter, line.constData(), int(line.size()));
 }
 
 }  // namespace cv::mc

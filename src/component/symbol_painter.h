@@ -37,6 +37,8 @@ public:
 
 private:
   void drawBuiltInMarker(QPainter& painter, const QPointF& at) const;
+  // Every part of a line, or every ring of a polygon, with the line symbol.
+  void drawLines(QPainter& painter, const DeviceFeature& f) const;
 
   Symbol symbol_;
   double scale_;

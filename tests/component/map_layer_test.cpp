@@ -73,6 +73,37 @@ TEST(MapLayerTest, MissingSourceGivesError) {
   EXPECT_TRUE(error.contains("no_such_layer"));
 }
 
+TEST(MapLayerTest, ShapefileOpenedForDrawingReadsGeometryAndGetsAttributesOnFirstNeed) {
+  QString error;
+  auto world = MapLayer::openShapefile(vectors + "/world.shp", &error);
+  ASSERT_TRUE(world) << error.toStdString();
+  EXPECT_EQ(world->name(), "world");
+  EXPECT_EQ(world->shapeType(), shapePolygon);
+  EXPECT_EQ(world->featureCount(), 177);
+  EXPECT_NEAR(world->extent().left, -180, 1e-6);
+  EXPECT_FALSE(world->coordinateSystem());  // the projection file is not read
+  EXPECT_EQ(countVisited(*world, everywhere), 177);
+  EXPECT_EQ(world->shapeOf(0).vertexCount(), MapLayer::open(vectors + "/world.shp")->shapeOf(0).vertexCount());
+  // This program also opens layers through OGR, so attributes come when asked for.
+  std::vector<QString> names;
+  ASSERT_TRUE(world->visitFeatures(Rect::fromPoints(1, 46, 3, 48), {"name_long"}, [&](const FeatureGeometry&, const QVariantList& values) {
+    names.push_back(values.value(0).toString());
+  })) << world->lastError().toStdString();
+  EXPECT_EQ(names, (std::vector<QString>{"Russian Federation", "France"}));
+  EXPECT_EQ(world->fields().size(), 10);
+  ASSERT_TRUE(world->setFilterExpression("continent = 'Africa'"));
+  EXPECT_EQ(countVisited(*world, everywhere), 51);
+  EXPECT_EQ(world->records()->count(), 51);
+
+  EXPECT_EQ(MapLayer::openShapefile(vectors + "/cycle_hire_by_area.shp")->shapeType(), shapeMultiPoint);
+  // Only shapefiles, and only readable ones.
+  for (const QString& bad : {vectors + "/nc.gpkg", vectors + "/no_such.shp", vectors + "/world.dbf"}) {
+    error.clear();
+    EXPECT_FALSE(MapLayer::openShapefile(bad, &error)) << bad.toStdString();
+    EXPECT_FALSE(error.isEmpty()) << bad.toStdString();
+  }
+}
+
 TEST(MapLayerTest, VisitReadsOnlyFeaturesInBoxWithRequestedFields) {
   auto world = MapLayer::open(vectors + "/world.shp");
   EXPECT_EQ(countVisited(*world, everywhere), 177);

@@ -5,6 +5,7 @@
 
 #include "component/class_breaks_renderer.h"
 #include "component/dot_density_renderer.h"
+#include "component/draw_features.h"
 #include "component/draw_map.h"
 #include "component/external_renderer.h"
 #include "component/group_renderer.h"
@@ -357,4 +358,61 @@ TEST(DrawPipelineTest, ReadsOnlyFeaturesInViewAndThinsVerticesWithinAPixel) {
   EXPECT_GE(lineRecorder->pointCounts[0], 100);
   EXPECT_NEAR(lineRecorder->ends[0].first.x(), 0, 0.01);
   EXPECT_NEAR(lineRecorder->ends[0].second.x(), 100, 0.01);
+}
+
+TEST(DrawPipelineTest, FeaturesMuchLargerThanTheViewAreCutToIt) {
+  const QRectF view(0, 0, 100, 100);
+  // A square far larger than the view, with a hole in the middle of the view.
+  DeviceFeature area;
+  area.type = shapePolygon;
+  area.points = {{-1000, -1000}, {1100, -1000}, {1100, 1100}, {-1000, 1100}, {-1000, -1000},
+                 {40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}};
+  area.partStarts = {0, 5};
+  const QPainterPath cut = area.pathWithin(view);
+  EXPECT_TRUE(cut.contains(QPointF(10, 10)));
+  EXPECT_TRUE(cut.contains(QPointF(90, 70)));
+  EXPECT_FALSE(cut.contains(QPointF(50, 50)));    // the hole stays a hole
+  EXPECT_FALSE(cut.contains(QPointF(-500, 10)));  // the rest is cut away
+  EXPECT_LE(cut.boundingRect().width(), 100.0);
+  EXPECT_LE(cut.boundingRect().height(), 100.0);
+  // A ring wholly outside the view goes; a feature inside the view comes back whole.
+  area.points.insert(area.points.end(), {{500, 500}, {510, 500}, {510, 510}, {500, 500}});
+  area.partStarts.push_back(10);
+  EXPECT_EQ(area.pathWithin(view).elementCount(), cut.elementCount());
+  EXPECT_EQ(area.pathWithin(QRectF(-2000, -2000, 4000, 4000)), area.path());
+
+  // Lines: the runs inside the view, split where they leave it.
+  DeviceFeature line;
+  line.type = shapeLine;
+  line.points = {{-50, 10}, {150, 10}, {150, 90}, {-50, 90}, {20, 300}};
+  line.partStarts = {0};
+  const std::vector<QPolygonF> runs = line.linesWithin(view);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], QPolygonF({QPointF(0, 10), QPointF(100, 10)}));
+  EXPECT_EQ(runs[1], QPolygonF({QPointF(100, 90), QPointF(0, 90)}));
+  EXPECT_EQ(line.pathWithin(view).elementCount(), 4);
+}
+
+TEST(DrawPipelineTest, ViewInsideAHugeAreaShowsItsFillAndOnlyItsOwnEdges) {
+  QTemporaryDir dir;
+  const QString path = writeShapefile(
+      dir, "huge", shapePolygon,
+      {{Shape::polygon({{{-1000, -1000}, {-1000, 1000}, {1000, 1000}, {1000, -1000}, {-1000, -1000}},
+                        {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}}}),
+        "H", 1}});
+  auto layer = MapLayer::open(path);
+  ASSERT_TRUE(layer);
+  Symbol s = fill(red);
+  s.setOutline(true);
+  s.setOutlineColour(QColor(0, 0, 0));
+  s.setSize(1);
+  layer->setSymbol(std::make_shared<Symbol>(s));
+  const QImage image = draw(layer, Rect{-2, 2, 2, -2}, QSize(100, 100));  // 25 pixels per unit
+  EXPECT_TRUE(isColour(image, 50, 50, Qt::white));  // the hole
+  EXPECT_TRUE(isColour(image, 10, 50, red));
+  EXPECT_TRUE(isColour(image, 90, 90, red));
+  // The hole's edge at x = -1 is outlined; the view's edges, where the area was cut, are not.
+  EXPECT_GT(countColour(image, QColor(0, 0, 0), QRect(24, 40, 3, 20)), 15);
+  for (const QRect& edge : {QRect(0, 0, 100, 1), QRect(0, 99, 100, 1), QRect(0, 0, 1, 100), QRect(99, 0, 1, 100)})
+    EXPECT_EQ(countColour(image, red, edge), 100) << edge.x() << "," << edge.y();
 }
