@@ -37,12 +37,9 @@ void MapLayer::Impl::ensureShapefileIndex() {
   LayerCache& c = *cache;
   QString error;
   if (c.indexBuilt || !ensureReader(error)) return;
-  const int n = c.reader.recordCount();
   std::vector<SpatialIndex::Entry> entries;
-  entries.reserve(n);
-  Rect box;
-  for (int i = 0; i < n; ++i)
-    if (c.reader.recordBox(i, box)) entries.push_back(SpatialIndex::entry(box, i));
+  entries.reserve(c.reader.recordCount());
+  c.reader.forEachRecordBox([&](int i, const Rect& box) { entries.push_back(SpatialIndex::entry(box, i)); });
   c.index.build(std::move(entries));
   c.indexBuilt = true;
 }

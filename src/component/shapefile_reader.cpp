@@ -1,7 +1,10 @@
 #include "component/shapefile_reader.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace cv::mc {
 
@@ -62,7 +65,7 @@ bool ShapefileReader::open(const QString& shpPath) {
     return false;
   }
   shpSize_ = shpFile_.size();
-  const qint64 shxSize = shxFile_.size();
+  const qint64 shxSize = shxSize_ = shxFile_.size();
   if (shpSize_ < 100 || shxSize < 100) {
     error_ = QStringLiteral("The shapefile %1 is truncated (no complete header).").arg(shpPath);
     return false;
@@ -120,6 +123,34 @@ bool ShapefileReader::recordBox(int i, Rect& box) const {
   if (len < 36) return false;
   box = {littleDouble(c + 4), littleDouble(c + 28), littleDouble(c + 20), littleDouble(c + 12)};
   return true;
+}
+
+void ShapefileReader::releasePages(const uchar* mapping, qint64 begin, qint64 end) {
+  static const qint64 page = sysconf(_SC_PAGESIZE);
+  begin = (begin + page - 1) / page * page;  // whole pages only: the mapping starts on one
+  end = end / page * page;
+  if (end > begin) madvise(const_cast<uchar*>(mapping) + begin, size_t(end - begin), MADV_DONTNEED);
+}
+
+void ShapefileReader::forEachRecordBox(const std::function<void(int, const Rect&)>& visit) const {
+  constexpr qint64 chunk = 8 << 20;
+  qint64 shpReleased = 0, shxReleased = 0;
+  Rect box;
+  for (int i = 0; i < count_; ++i) {
+    if (recordBox(i, box)) visit(i, box);
+    const qint64 shxRead = 100 + 8 * qint64(i + 1);
+    const qint64 shpRead = qint64(bigEndianInt(shx_ + 100 + 8 * qint64(i))) * 2;
+    if (shxRead - shxReleased >= chunk) {
+      releasePages(shx_, shxReleased, shxRead);
+      shxReleased = shxRead;
+    }
+    if (shpRead - shpReleased >= chunk) {
+      releasePages(shp_, shpReleased, std::min(shpRead, shpSize_));
+      shpReleased = shpRead;
+    }
+  }
+  releasePages(shx_, shxReleased, shxSize_);
+  releasePages(shp_, shpReleased, shpSize_);
 }
 
 bool ShapefileReader::readRecord(int i, std::vector<double>& xy, std::vector<int>& partStarts) const {
