@@ -535,10 +535,19 @@ bool TLayerTOC::DropEntry(const QMimeData* data, int row) {
   if (!manager_ || !theme) return false;
   const bool added = manager_->AddLayerFile(theme->Filename(), theme->TypeOfLayer == layerCoverage, false, false, 0,
                                             QString(), QString(), false, false, shapeArc, true);
+  if (added) ShowNewTheme();
   Rebuild();
   GrowAndRestoreExtent();
   emit LayersDropped();
   return added;
+}
+
+// A theme the user brought in by dropping it is shown at once (loading leaves new themes hidden).
+void TLayerTOC::ShowNewTheme() {
+  if (!manager_ || manager_->LayerCount() == 0) return;
+  TLayer* added = manager_->GetLayer(0);
+  added->IsVisible = true;
+  manager_->RefreshLayerVisibility(0, false);
 }
 
 const QStringList& TLayerTOC::DroppableExtensions() {
@@ -555,7 +564,10 @@ int TLayerTOC::AddDroppedFiles(const QList<QUrl>& urls) {
     const QString path = url.toLocalFile();
     const QString suffix = u'.' + QFileInfo(path).suffix().toUpper();
     if (!DroppableExtensions().contains(suffix)) continue;
-    if (manager_->AddLayerFile(path, false, false, false, 0, QString(), QString(), false, false, shapeArc, true)) ++added;
+    if (manager_->AddLayerFile(path, false, false, false, 0, QString(), QString(), false, false, shapeArc, true)) {
+      ShowNewTheme();
+      ++added;
+    }
     Rebuild();
   }
   GrowAndRestoreExtent();
@@ -591,6 +603,16 @@ void TLayerTOC::mouseDoubleClickEvent(QMouseEvent* event) {
   if (layer->ShowProperties(*manager_, manager_->Map())) {
     SetItemText(row, layer->Name());
     emit PropertiesAccepted(row);
+  }
+}
+
+// Drags over the rows reach the list's own handlers.
+bool TLayerTOC::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter: dragEnterEvent(static_cast<QDragEnterEvent*>(event)); return true;
+    case QEvent::DragMove: dragMoveEvent(static_cast<QDragMoveEvent*>(event)); return true;
+    case QEvent::Drop: dropEvent(static_cast<QDropEvent*>(event)); return true;
+    default: return TDrawCheckList::viewportEvent(event);
   }
 }
 

@@ -171,6 +171,7 @@ protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
 private:
   TLayer* LayerForRow(int index) const;
@@ -179,6 +180,7 @@ private:
   int LegendHeight(TLayer& layer) const;
   void GrowAndRestoreExtent();
   void Redraw();
+  void ShowNewTheme();
 
   TLayerManager* manager_ = nullptr;
   QPoint pressPosition_;

@@ -165,7 +165,8 @@ void TfrmMap::CreateLayout() {
   tocLayout->addWidget(panelLegend, 1);
   tocLayout->addWidget(panelGeocodes);
 
-  panelMap = new QMainWindow(splitterMap, Qt::Widget);
+  panelMap = new QMainWindow(splitterMap);
+  panelMap->setWindowFlags(Qt::Widget);  // a main window always starts as a window of its own
   panelMap->setObjectName(QStringLiteral("panelMap"));
   auto* viewArea = new QWidget(panelMap);
   viewArea->setObjectName(QStringLiteral("panelView"));
@@ -666,6 +667,7 @@ void TfrmMap::CreateOtherCommands() {
                 QStringLiteral("Publish the map on the internet."), false, 0);
 
   Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars"});
+  for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
   for (auto it = components_.cbegin(); it != components_.cend(); ++it) {
     if (available_.contains(it.key())) continue;
     for (QObject* o : it.value()) {
@@ -673,7 +675,6 @@ void TfrmMap::CreateOtherCommands() {
       if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(false);
     }
   }
-  for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
 }
 
 void TfrmMap::BindManager() {
@@ -749,6 +750,11 @@ QAction* TfrmMap::MenuAction(const QString& objectName) const {
   for (QObject* o : components_.value(objectName))
     if (auto* action = qobject_cast<QAction*>(o); action && action->objectName() == objectName) return action;
   return findChild<QAction*>(objectName);
+}
+
+void TfrmMap::FixViewSize(const QSize& size) {
+  mapView->setMinimumSize(1, 1);
+  mapView->setFixedSize(size);
 }
 
 void TfrmMap::SetMapTitle(const QString& title) {

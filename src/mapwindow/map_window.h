@@ -124,8 +124,13 @@ public:
   void BuildSpatialIndex();
   void RunScriptCommand();
   void RefreshCommand();
+  // The map timer's tick: runs the timer script unless the window is busy.
+  void MapTimerTick();
   void ThemeProperties();
   void SaveThemeAs();
+
+  // Keeps the view at this size whatever the window's size (unattended runs and tests).
+  void FixViewSize(const QSize& size);
 
   TMapNavigator& Navigator() { return *navigator_; }
   QToolButton* ToolButton(const QString& objectName) const;
@@ -245,7 +250,6 @@ private:
   void ShowScale();
 
   // Timers, progress and closing (map_window_script.cpp).
-  void MapTimerTick();
   void ShowProgress(int position, int count);
   void CloseWhenIdle();
   void CloseNow();

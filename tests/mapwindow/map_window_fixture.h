@@ -1,0 +1,107 @@
+#pragma once
+// A map window of its own for each test: settings in a temporary folder, scripted dialogs that
+// record every message, a view of a known size and tracking answered from a queue.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/scripteddialogs.h"
+#include "component/map_view.h"
+#include "component/tracking.h"
+#include "document/data_connection_list.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+#include "document/layer_toc.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
+#include "mapwindow/navigation.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+inline QString sharedData(const QString& relative) { return QStringLiteral(CARTOVERIS_SHARED_DATA) + u'/' + relative; }
+
+class MapWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
+    settings->setInstallDir(dir.path());
+    settings->setTempDir(dir.filePath("temp"));
+    settings->setScriptDir(dir.path());
+    QDir(dir.path()).mkpath("temp");
+    SetServerInitialize(settings.get());
+    cv::setDialogs(&dialogs);
+    window = new TfrmMap(nullptr, &connections);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->FixViewSize(QSize(400, 300));
+    window->resize(800, 500);
+    tracker = std::make_shared<cv::mc::PresetTracker>();
+    window->mapView->setTracker(tracker);
+  }
+
+  void TearDown() override {
+    delete window.data();
+    cv::setDialogs(nullptr);
+    SetServerInitialize(nullptr);
+  }
+
+  TLayerManager& manager() { return *window->layermanagerMap; }
+  cv::mc::MapView& view() { return *window->mapView; }
+  TLayerTOC& toc() { return *window->layertocView; }
+
+  // Adds a theme of the shared data (on top) and shows it, as a map file does.
+  TLayer* addTheme(const QString& relative, const QString& name = {}) {
+    const bool added = manager().AddLayerFile(sharedData(relative), false, false, false, 0, QString(), name, false,
+                                              false, shapeArc, true);
+    EXPECT_TRUE(added) << relative.toStdString();
+    if (!added) return nullptr;
+    manager().GetLayer(0)->IsVisible = true;
+    manager().RefreshLayerVisibility(0, false);
+    window->RefreshMapWindow();
+    return manager().GetLayer(0);
+  }
+
+  // Sends a mouse move to a widget, as the window system does.
+  static void moveMouse(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+
+  // Sets the view's extent to exactly this rectangle (it must have the view's aspect).
+  void setExtent(double left, double bottom, double width, double height) {
+    manager().SetExtent(cv::mc::Rect{left, bottom + height, left + width, bottom}, true);
+  }
+
+  QStringList messages(const QString& kind = {}) const {
+    QStringList texts;
+    for (const auto& record : dialogs.records())
+      if (kind.isEmpty() || record.kind == kind) texts << record.text;
+    return texts;
+  }
+
+  // Runs script lines in the window's interpreter.
+  void run(const QStringList& lines) {
+    TScriptInterpreter& interpreter = window->Interpreter();
+    interpreter.ClearScript();
+    interpreter.AddScriptLines(lines);
+    interpreter.RunScriptLines();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TServerInitialize> settings;
+  cv::ScriptedDialogs dialogs;
+  TDataConnectionList connections;
+  QPointer<TfrmMap> window;
+  std::shared_ptr<cv::mc::PresetTracker> tracker;
+};

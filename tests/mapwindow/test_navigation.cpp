@@ -1,0 +1,243 @@
+// Navigation of the map window: zoom tools by click and rectangle, pan by drag and keys, full,
+// theme and previous extents, scales, the scale box and menu, and the coordinate dialog.
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/qtdialogs.h"
+#include "mapwindow/coordinate_entry.h"
+#include "map_window_fixture.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+class NavigationTest : public MapWindowTest {
+protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    addTheme("vector/world.shp", "World");
+    window->show();
+    // A view of 400 x 300 pixels showing 1000 x 750 map units.
+    setExtent(0, 0, 1000, 750);
+    manager().ExtentHistory.Clear();
+  }
+
+  cv::mc::Rect extent() { return view().extent(); }
+
+  void click(const char* button) { window->ToolButton(QLatin1String(button))->click(); }
+
+  // A left click at a pixel of the view.
+  void press(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mousePress(window->mapView, Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(window->mapView, Qt::LeftButton, modifiers, at);
+  }
+};
+
+TEST_F(NavigationTest, ZoomInByClickHalvesTheExtentAboutTheClickAndZoomOutDoublesIt) {
+  click("buttonZoomIn");
+  tracker->push(cv::mc::Shape::rectangle(cv::mc::Rect{250, 500, 250, 500}));  // a click, no drag
+  press(QPoint(100, 100));                                                   // map point (250, 500)
+  EXPECT_NEAR(extent().width(), 500, kTolerance);
+  EXPECT_NEAR(extent().center().x, 250, kTolerance);
+  EXPECT_NEAR(extent().center().y, 500, kTolerance);
+
+  click("buttonZoomOut");
+  press(QPoint(100, 100));  // map point (125, 562.5) of the extent 500 units wide
+  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_NEAR(extent().center().x, 125, kTolerance);
+  EXPECT_NEAR(extent().center().y, 562.5, kTolerance);
+  EXPECT_EQ(manager().ExtentHistory.Count(), 2) << "each navigation pushes the extent first";
+}
+
+TEST_F(NavigationTest, ZoomInByRectangleShowsTheRectangleAndCancelledDragStillPushes) {
+  click("buttonZoomIn");
+  tracker->push(cv::mc::Shape::rectangle(cv::mc::Rect{100, 400, 300, 250}));
+  press(QPoint(40, 140));
+  EXPECT_NEAR(extent().width(), 200, kTolerance);
+  EXPECT_NEAR(extent().center().x, 200, kTolerance);
+  EXPECT_NEAR(extent().center().y, 325, kTolerance);
+
+  const cv::mc::Rect before = extent();
+  tracker->push(std::nullopt);  // Escape during the drag
+  press(QPoint(40, 140));
+  EXPECT_EQ(extent(), before);
+  EXPECT_EQ(manager().ExtentHistory.Count(), 2);
+}
+
+TEST_F(NavigationTest, PanToolMovesTheExtentByTheDrag) {
+  click("buttonPan");
+  tracker->push(cv::mc::Shape::line({{{400, 300}, {100, 200}}}));
+  press(QPoint(160, 180));
+  EXPECT_NEAR(extent().left, 300, kTolerance);
+  EXPECT_NEAR(extent().bottom, 100, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_EQ(window->ScaleText(), "9100") << "1000 units on 400 pixels: 1:9144";
+  EXPECT_EQ(manager().ExtentHistory.Count(), 1);
+}
+
+TEST_F(NavigationTest, ArrowAndKeypadKeysPanAndZoomWithoutPushing) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    double left, bottom, width;
+  };
+  const Case cases[] = {
+      {Qt::Key_Right, Qt::NoModifier, 500, 0, 1000},      {Qt::Key_Left, Qt::NoModifier, -500, 0, 1000},
+      {Qt::Key_Up, Qt::NoModifier, 0, 375, 1000},         {Qt::Key_Down, Qt::NoModifier, 0, -375, 1000},
+      {Qt::Key_6, Qt::KeypadModifier, 500, 0, 1000},      {Qt::Key_8, Qt::KeypadModifier, 0, 375, 1000},
+      {Qt::Key_6, Qt::NoModifier, 0, 0, 1000},  // the digit row does not pan
+  };
+  for (const Case& c : cases) {
+    setExtent(0, 0, 1000, 750);
+    window->mapView->setFocus();
+    QTest::keyClick(window->mapView, Qt::Key(c.key), c.modifiers);
+    EXPECT_NEAR(extent().left, c.left, kTolerance) << c.key;
+    EXPECT_NEAR(extent().bottom, c.bottom, kTolerance) << c.key;
+    EXPECT_NEAR(extent().width(), c.width, kTolerance) << c.key;
+  }
+  // Keypad 7 zooms in by half and keypad 1 out by two about the point under the mouse.
+  setExtent(0, 0, 1000, 750);
+  moveMouse(window->mapView, QPoint(300, 150));  // map point (750, 375)
+  QTest::keyClick(window->mapView, Qt::Key_7, Qt::KeypadModifier);
+  EXPECT_NEAR(extent().width(), 500, kTolerance);
+  EXPECT_NEAR(extent().center().x, 750, kTolerance);
+  QTest::keyClick(window->mapView, Qt::Key_1, Qt::KeypadModifier);
+  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_EQ(manager().ExtentHistory.Count(), 0);
+}
+
+TEST_F(NavigationTest, PreviousExtentStepsBackAndComplainsWhenTheHistoryIsEmpty) {
+  QToolButton* previous = window->ToolButton("buttonPreviousExtent");
+  EXPECT_FALSE(previous->isEnabled());
+  click("buttonFullExtent");
+  EXPECT_TRUE(previous->isEnabled());
+  const cv::mc::Rect full = extent();
+  EXPECT_GT(full.width(), 300) << "the world in degrees";
+
+  previous->click();
+  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_NEAR(extent().left, 0, kTolerance);
+  EXPECT_FALSE(previous->isEnabled());
+  EXPECT_TRUE(messages().isEmpty());
+
+  window->ActionClick(previous);  // a script may still press it
+  EXPECT_EQ(messages("ERROR"), QStringList{"There are no more extents in the\rprevious extent buffer!"});
+}
+
+TEST_F(NavigationTest, ThemeExtentZoomsToTheCurrentTheme) {
+  toc().SelectRow(0);
+  click("buttonThemeExtent");
+  const cv::mc::Rect world = manager().GetLayer(0)->Extent();
+  EXPECT_NEAR(extent().center().x, world.center().x, 1e-6);
+  EXPECT_NEAR(extent().center().y, world.center().y, 1e-6);
+  EXPECT_GE(extent().width(), world.width() - 1e-6);
+  EXPECT_GE(extent().height(), world.height() - 1e-6);
+}
+
+TEST(ScaleText, RoundsToTheHundredWithTiesToEven) {
+  EXPECT_DOUBLE_EQ(ScaleOfExtent(5000, 1000), 18288);
+  EXPECT_DOUBLE_EQ(ScaleOfExtent(-5000, 1000), 18288);
+  EXPECT_DOUBLE_EQ(ScaleOfExtent(5000, 0), 0);
+  EXPECT_EQ(ScaleBoxText(18288), "18300");
+  EXPECT_EQ(ScaleBoxText(16750), "16800");
+  EXPECT_EQ(ScaleBoxText(16650), "16600");
+  EXPECT_EQ(ScaleBoxText(49.9), "0");
+  EXPECT_EQ(ScaleBoxValue("2500"), 2500);
+  EXPECT_EQ(ScaleBoxValue("1:2500"), 1000);
+  EXPECT_EQ(ScaleBoxValue("12.5"), 1000);
+  EXPECT_DOUBLE_EQ(ScaleMenuValue(6), 2500);
+  EXPECT_DOUBLE_EQ(ScaleMenuValue(11), 1000);
+}
+
+TEST_F(NavigationTest, ScaleBoxShowsTheViewsScaleAfterEveryChange) {
+  window->FixViewSize(QSize(1000, 750));
+  setExtent(0, 0, 5000, 3750);
+  EXPECT_EQ(window->editScale->text(), "18300");
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 18288, 1e-6);
+}
+
+TEST_F(NavigationTest, ZoomToScaleCentresARectangleOfThatScale) {
+  window->FixViewSize(QSize(100, 50));
+  window->Navigator().ZoomToScale(36576, 0, 0);
+  EXPECT_NEAR(extent().left, -500, kTolerance);
+  EXPECT_NEAR(extent().bottom, -250, kTolerance);
+  EXPECT_NEAR(extent().right, 500, kTolerance);
+  EXPECT_NEAR(extent().top, 250, kTolerance);
+  window->Navigator().ZoomToScale(0, 0, 0);  // 0 or less means 1:1000
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 1000, 1e-6);
+}
+
+TEST_F(NavigationTest, ScaleBoxEnterAndScaleMenuZoomAboutTheCentre) {
+  window->editScale->setText("7315.2");  // not an integer: 1:1000
+  QTest::keyClick(window->editScale, Qt::Key_Return);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 1000, 1e-6);
+  EXPECT_NEAR(extent().center().x, 500, kTolerance);
+  EXPECT_EQ(manager().ExtentHistory.Count(), 1);
+
+  window->editScale->setText("50000");
+  QTest::keyClick(window->editScale, Qt::Key_Return);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 50000, 1e-6);
+  EXPECT_EQ(window->editScale->text(), "50000");
+
+  window->pmuScales->actions().at(5)->trigger();  // "1 : 2500"
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 2500, 1e-6);
+  EXPECT_NEAR(extent().center().y, 375, kTolerance);
+  EXPECT_EQ(manager().ExtentHistory.Count(), 3);
+}
+
+TEST_F(NavigationTest, GeographicMapsMeasureTheScaleInMetres) {
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(sharedData("vector/world.prj")));
+  // One degree of longitude at the equator is about 111.3 km.
+  setExtent(-0.5, -0.375, 1, 0.75);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 111320 * kScaleConstant / 400, 200 * kScaleConstant / 400);
+  window->Navigator().ZoomToScale(10000, 10, 0);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 10000, 5);
+  EXPECT_NEAR(extent().center().x, 10, 1e-6);
+}
+
+TEST_F(NavigationTest, CoordinateDialogShowsTheCentreInDisplayConventionAndReturnsToIt) {
+  manager().SwapXY = true;
+  manager().NegateY = true;
+  setExtent(-490, -355, 1000, 750);  // centred on (10, 20)
+  cv::QtDialogs screen;
+  cv::setDialogs(&screen);
+  QString shownX, shownY;
+  QTimer::singleShot(0, [&] {
+    TformCoordinateEntry* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* candidate = qobject_cast<TformCoordinateEntry*>(top); candidate && candidate->isVisible()) dialog = candidate;
+    ASSERT_NE(dialog, nullptr);
+    shownX = dialog->editX->text();
+    shownY = dialog->editY->text();
+    dialog->comboboxScale->setEditText("2000");
+    dialog->buttonOk->click();
+  });
+  window->ToolButton("buttonZoomCoordinate")->click();
+  cv::setDialogs(&dialogs);
+  EXPECT_EQ(shownX, "-20.000");
+  EXPECT_EQ(shownY, "10.000");
+  EXPECT_NEAR(extent().center().x, 10, 1e-6);
+  EXPECT_NEAR(extent().center().y, 20, 1e-6);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 2000, 1e-6);
+}
+
+TEST_F(NavigationTest, CoordinateDialogRefusesValuesThatAreNotNumbers) {
+  dialogs.setAnswers({"abc", "100", "200", "5000"});
+  window->ToolButton("buttonZoomCoordinate")->click();
+  EXPECT_EQ(messages("ERROR"), QStringList{"The X coordinate value is not correct!"});
+  EXPECT_NEAR(extent().center().x, 100, 1e-6);
+  EXPECT_NEAR(extent().center().y, 200, 1e-6);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 5000, 1e-6);
+
+  const cv::mc::Rect before = extent();
+  dialogs.setAnswers({"!cancel"});
+  window->ToolButton("buttonZoomCoordinate")->click();
+  EXPECT_EQ(extent(), before);
+}
+
+}  // namespace
