@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "common/dialogs.h"
 #include "common/qtdialogs.h"
+#include "mapwindow/map_window_factory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,11 +21,12 @@ namespace {
 
 void printUsage(QTextStream& out) {
   out << "Usage: cartoveris [--batch] [--answers FILE] [--view WIDTHxHEIGHT] [--save-map FILE]\n"
-         "                  [--max-lines N] [map or script files...]\n"
+         "                  [--picture FILE.png] [--max-lines N] [map or script files...]\n"
          "  --batch        run the files headless, print every dialog to standard error as 'KIND: text'\n"
          "  --answers FILE answer the dialogs from FILE, one line per dialog, in order\n"
          "  --view WxH     size of the map view in pixels (default 800x600)\n"
          "  --save-map FILE save the last map to FILE when the run ends\n"
+         "  --picture FILE write the view of the last map as a PNG picture when the run ends\n"
          "  --max-lines N  stop a script after N executed lines (default 10000000, 0 = no limit)\n";
 }
 
@@ -62,6 +64,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Cartoveris"));
   QApplication::setOrganizationName(QStringLiteral("Cartoveris"));
+  RegisterMapWindows();
 
   if (batch || !hasDisplay()) return RunBatch(options);
 

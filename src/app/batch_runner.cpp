@@ -6,13 +6,19 @@
 #include "common/scripteddialogs.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
 #include "script/script_interpreter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, bool& batch, QString& message) {
   batch = false;
@@ -32,6 +38,8 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       if (!value(options.answersFile)) return false;
     } else if (argument == QLatin1String("--save-map")) {
       if (!value(options.saveMapFile)) return false;
+    } else if (argument == QLatin1String("--picture")) {
+      if (!value(options.pictureFile)) return false;
     } else if (argument == QLatin1String("--view")) {
       QString size;
       if (!value(size)) return false;
@@ -78,14 +86,15 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   int result = batchOk;
   // Spatial-database connections are shared by every map of the run.
   TDataConnectionList connections;
+  // Each file runs in a map window of its own that is never shown; the last one stays for the
+  // map and the picture asked for at the end.
+  std::unique_ptr<TfrmMap> window;
   for (const QString& file : options.files) {
-    // Each file builds its themes in a layer manager of its own (no view yet).
-    TLayerManager manager;
-    manager.DataConnections = &connections;
-    manager.TempDir = ServerInitialize().tempDir();
-    TScriptInterpreter interpreter;
-    interpreter.Manager = &manager;
-    interpreter.Locator = &manager;
+    window.reset();
+    window = std::make_unique<TfrmMap>(nullptr, &connections);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->FixViewSize(options.viewSize);
+    TScriptInterpreter& interpreter = window->Interpreter();
     interpreter.LineLimit = options.lineLimit;
     const QString path = QFileInfo(file).isRelative() ? QFileInfo(file).absoluteFilePath() : file;
     if (!interpreter.LoadScriptFile(path)) {
@@ -96,6 +105,10 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     const TServerInitialize& settings = ServerInitialize();
     interpreter.CheckDataSets(settings.promptWhenNoFile(), settings.importScripts());
     interpreter.RunScriptLines();
+    window->RefreshMapWindow();
+    if (interpreter.CloseOnCompletion()) window->CloseMap();
+    // A close the script asked for (close_map) happens once its run has ended.
+    QCoreApplication::processEvents();
     if (interpreter.LineLimitReached()) {
       err << "ERROR: The script " << file << " was stopped after " << options.lineLimit
           << " executed lines (see --max-lines)." << Qt::endl;
@@ -104,6 +117,19 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
       result = batchFailed;
     }
   }
+  if (window && !options.saveMapFile.isEmpty() && !window->SaveMapAs(options.saveMapFile)) {
+    err << "ERROR: Unable to save the map to " << options.saveMapFile << Qt::endl;
+    result = batchFailed;
+  }
+  if (window && !options.pictureFile.isEmpty()) {
+    const QImage picture = window->mapView->image();
+    QSaveFile out(options.pictureFile);
+    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
+      err << "ERROR: Unable to write the picture " << options.pictureFile << Qt::endl;
+      result = batchFailed;
+    }
+  }
+  window.reset();
   err.flush();
   cv::setDialogs(nullptr);
   return result;

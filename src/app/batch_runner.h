@@ -11,6 +11,7 @@ struct TBatchOptions {
   QString answersFile;
   QSize viewSize{800, 600};
   QString saveMapFile;
+  QString pictureFile;  // a PNG of the last map's view, written when the run ends
   qint64 lineLimit = 10'000'000;
 };
 
