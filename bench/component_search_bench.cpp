@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <ogrsf_frmts.h>
@@ -39,15 +41,19 @@ QString pointFile(int n) {
   layer->CreateField(&id);
   std::mt19937 random(42);
   std::uniform_real_distribution<double> coordinate(0, side);
-  (void)layer->StartTransaction();
-  for (int i = 0; i < n; ++i) {
+  bool written = layer->StartTransaction() == OGRERR_NONE;
+  for (int i = 0; written && i < n; ++i) {
     OGRFeature f(layer->GetLayerDefn());
     f.SetField(0, i);
     OGRPoint p(coordinate(random), coordinate(random));
     f.SetGeometry(&p);
-    (void)layer->CreateFeature(&f);
+    written = layer->CreateFeature(&f) == OGRERR_NONE;
   }
-  (void)layer->CommitTransaction();
+  written = written && layer->CommitTransaction() == OGRERR_NONE;
+  if (!written) {
+    std::fprintf(stderr, "component_search_bench: cannot write %s\n", qPrintable(path));
+    std::exit(1);
+  }
   made[n] = path;
   return path;
 }
