@@ -166,7 +166,9 @@ bool isValid(const Shape& shape, QString* reason) {
 
 bool relates(const Shape& feature, const Shape& search, int relation) {
   if (feature.isNull() || search.isNull()) return false;
+  // 0 Extent Overlap: the bounding rectangles of the two shapes meet (edges included).
   if (relation == relationExtentOverlap) return feature.extent().intersects(search.extent());
+  // 1 Common Point: the two shapes have a vertex in common.
   if (relation == relationCommonPoint) return sharesVertex(feature, search);
 
   GeometryPtr f = toGeos(feature), s = toGeos(search);

@@ -12,7 +12,8 @@
 
 namespace cv::mc {
 
-// Spatial relation codes of the search by shape, 0..14 (meanings in relation.cpp).
+// Spatial relation codes of the search by shape, 0..14 (the meaning of each is written beside
+// its test in relates(), geometry.cpp).
 enum Relation {
   relationExtentOverlap = 0,
   relationCommonPoint = 1,

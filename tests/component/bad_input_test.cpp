@@ -4,7 +4,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <functional>
+
 #include "component/data_connection.h"
+#include "component/draw_map.h"
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
@@ -24,6 +28,21 @@ QString copyWorld(const QTemporaryDir& dir) {
   return dir.filePath("world.shp");
 }
 
+// Both ways of opening a shapefile read its geometry with the same reader, and must fail the same way.
+using Opener = std::function<std::shared_ptr<MapLayer>(const QString&, QString*)>;
+const std::vector<std::pair<const char*, Opener>> openers = {
+    {"open", [](const QString& path, QString* error) { return MapLayer::open(path, {}, error); }},
+    {"openShapefile", [](const QString& path, QString* error) { return MapLayer::openShapefile(path, error); }}};
+
+// Draws the whole layer on a small image: false when the layer could not be read.
+bool drawWhole(const std::shared_ptr<MapLayer>& layer) {
+  QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  MapDrawOptions options;
+  options.extent = Rect::fromPoints(-180, -90, 180, 90);
+  return drawMap(painter, QSizeF(image.size()), {layer}, options);
+}
+
 void truncateFile(const QString& path, qint64 size) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -36,26 +55,34 @@ TEST(BadInputTest, TruncatedShpGivesErrorAfterTheGoodRecords) {
   QTemporaryDir dir;
   const QString shp = copyWorld(dir);
   truncateFile(shp, QFile(shp).size() / 2);
-  QString error;
-  auto world = MapLayer::open(shp, {}, &error);
-  ASSERT_TRUE(world) << error.toStdString();  // the header is intact
-  int visited = 0;
-  EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
-  EXPECT_GT(visited, 0);
-  EXPECT_LT(visited, 177);
-  EXPECT_TRUE(world->lastError().contains("truncated")) << world->lastError().toStdString();
-  EXPECT_TRUE(world->shapeOf(176).isNull());
-  // Searches skip what cannot be read.
-  EXPECT_TRUE(world->searchShape(Shape::point(2.35, 48.85), relationContainedBy));
+  for (const auto& [how, open] : openers) {
+    SCOPED_TRACE(how);
+    QString error;
+    auto world = open(shp, &error);
+    ASSERT_TRUE(world) << error.toStdString();  // the header is intact
+    int visited = 0;
+    EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+    EXPECT_GT(visited, 0);
+    EXPECT_LT(visited, 177);
+    EXPECT_TRUE(world->lastError().contains("truncated")) << world->lastError().toStdString();
+    EXPECT_TRUE(world->shapeOf(176).isNull());
+    // Drawing stops at the damage and says so.
+    EXPECT_FALSE(drawWhole(world));
+    EXPECT_TRUE(world->lastError().contains("truncated")) << world->lastError().toStdString();
+    // Searches skip what cannot be read.
+    EXPECT_TRUE(world->searchShape(Shape::point(2.35, 48.85), relationContainedBy));
+  }
 }
 
 TEST(BadInputTest, ShpCutInsideItsHeader) {
   QTemporaryDir dir;
   const QString shp = copyWorld(dir);
   truncateFile(shp, 50);
-  QString error;
-  EXPECT_FALSE(MapLayer::open(shp, {}, &error));
-  EXPECT_FALSE(error.isEmpty());
+  for (const auto& [how, open] : openers) {
+    QString error;
+    EXPECT_FALSE(open(shp, &error)) << how;
+    EXPECT_FALSE(error.isEmpty()) << how;
+  }
 }
 
 TEST(BadInputTest, ShxPointingPastTheEnd) {
@@ -69,14 +96,18 @@ TEST(BadInputTest, ShxPointingPastTheEnd) {
     qToBigEndian<qint32>(0x7fffff00, offset);
     shx.write(reinterpret_cast<const char*>(offset), 4);
   }
-  auto world = MapLayer::open(shp);
-  ASSERT_TRUE(world);
-  int visited = 0;
-  EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
-  EXPECT_EQ(visited, 5);
-  EXPECT_TRUE(world->lastError().contains("past the end")) << world->lastError().toStdString();
-  EXPECT_TRUE(world->shapeOf(5).isNull());
-  EXPECT_FALSE(world->shapeOf(4).isNull());
+  for (const auto& [how, open] : openers) {
+    SCOPED_TRACE(how);
+    auto world = open(shp, nullptr);
+    ASSERT_TRUE(world);
+    int visited = 0;
+    EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+    EXPECT_EQ(visited, 5);
+    EXPECT_TRUE(world->lastError().contains("past the end")) << world->lastError().toStdString();
+    EXPECT_TRUE(world->shapeOf(5).isNull());
+    EXPECT_FALSE(world->shapeOf(4).isNull());
+    EXPECT_FALSE(drawWhole(world));
+  }
 }
 
 TEST(BadInputTest, DbfShorterThanItsHeaderSays) {

@@ -12,6 +12,7 @@
 #include "component/label_placer_renderer.h"
 #include "component/label_renderer.h"
 #include "component/map_layer.h"
+#include "component/single_symbol_renderer.h"
 #include "component/value_map_renderer.h"
 #include "test_draw_support.h"
 
@@ -55,6 +56,23 @@ QImage draw(const std::shared_ptr<MapLayer>& layer, Rect extent = Rect{0, 10, 30
 QColor centreOf(const QImage& image, int n) { return image.pixelColor(50 + 100 * n, 50); }
 
 }  // namespace
+
+TEST(RendererSingleSymbolTest, EveryFeatureGetsTheRenderersSymbolOverTheLayers) {
+  QTemporaryDir dir;
+  auto layer = squares(dir);
+  ASSERT_TRUE(layer);
+  // Without a symbol of its own, an area layer is drawn light grey.
+  QImage image = draw(layer);
+  for (int n = 0; n < 3; ++n) EXPECT_TRUE(isColour(image, 50 + 100 * n, 50, QColor(200, 200, 200), 8)) << n;
+  layer->setSymbol(std::make_shared<Symbol>(fill(blue)));
+  image = draw(layer);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(centreOf(image, n), blue) << n;
+  layer->setRenderer(std::make_shared<SingleSymbolRenderer>(fill(green)));
+  image = draw(layer);
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(centreOf(image, n), green) << n;
+  EXPECT_EQ(countColour(image, blue, {}, 0), 0);
+  EXPECT_TRUE(isColour(image, 95, 50, Qt::white));  // between the squares
+}
 
 TEST(RendererClassBreaksTest, ValuesFallInTheClassOfTheirUpperBreak) {
   ClassBreaksRenderer r;
