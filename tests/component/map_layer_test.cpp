@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cpl_vsi.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -289,15 +290,43 @@ TEST(MapLayerTest, EditAddUpdateCancelDelete) {
   EXPECT_EQ(MapLayer::open(shp)->searchShape(Shape::point(5, 6), relationIdentical)->count(), 0);
 }
 
+namespace {
+
+void expectReadOnly(const QString& source) {
+  SCOPED_TRACE(source.toStdString());
+  QString error;
+  auto docks = MapLayer::open(source, {}, &error);
+  ASSERT_TRUE(docks) << error.toStdString();
+  EXPECT_FALSE(docks->updatable());
+  auto rs = docks->records();
+  ASSERT_TRUE(rs);
+  rs->moveFirst();
+  EXPECT_FALSE(rs->edit());
+  EXPECT_FALSE(rs->lastError().isEmpty());
+}
+
+}  // namespace
+
+TEST(MapLayerTest, ArchivedDataIsNotUpdatable) {
+  // A shapefile inside a zip archive can only be read, whoever runs the test.
+  QTemporaryDir dir;
+  const QString archive = "/vsizip/" + dir.filePath("docks.zip") + "/";
+  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+    QFile from(vectors + "/cycle_hire" + ext);
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    const QByteArray bytes = from.readAll();
+    VSILFILE* to = VSIFOpenL((archive + "cycle_hire" + ext).toUtf8().constData(), "wb");
+    ASSERT_TRUE(to);
+    EXPECT_EQ(VSIFWriteL(bytes.constData(), 1, size_t(bytes.size()), to), size_t(bytes.size()));
+    VSIFCloseL(to);
+  }
+  expectReadOnly(archive + "cycle_hire.shp");
+}
+
 TEST(MapLayerTest, ReadOnlyDataIsNotUpdatable) {
   QTemporaryDir dir;
   const QString shp = copyShapefile("cycle_hire", dir);
   for (const char* ext : {".shp", ".shx", ".dbf"}) QFile::setPermissions(dir.filePath(QString("cycle_hire") + ext), QFile::ReadOwner);
-  auto docks = MapLayer::open(shp);
   if (QFileInfo(shp).isWritable()) GTEST_SKIP() << "running as a user who can write read-only files";
-  EXPECT_FALSE(docks->updatable());
-  auto rs = docks->records();
-  rs->moveFirst();
-  EXPECT_FALSE(rs->edit());
-  EXPECT_FALSE(rs->lastError().isEmpty());
+  expectReadOnly(shp);
 }
