@@ -217,7 +217,7 @@ void TDrawCheckList::DrawItem(QPainter& painter, int index, const QRect& rect) {
   QColor textColour = enabled ? pal.color(QPalette::Text) : pal.color(QPalette::Dark);
   if (current && HighlightSelected && enabled) textColour = pal.color(QPalette::HighlightedText);
   painter.setPen(textColour);
-  const QRect textRect(rect.left() + kTextLeft, rect.top(), std::max(0, rect.width() - kTextLeft - 4),
+  const QRect textRect(rect.left() + kTextLeft, rect.top(), std::max(0, rect.width() - kTextLeft - TextRightInset(index)),
                        std::min(kTextBand, rect.height()));
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    painter.fontMetrics().elidedText(ItemText(index), Qt::ElideRight, textRect.width()));
@@ -231,6 +231,8 @@ void TDrawCheckList::DrawItem(QPainter& painter, int index, const QRect& rect) {
     painter.drawLine(rect.topRight(), rect.bottomRight());
   }
 }
+
+int TDrawCheckList::TextRightInset(int) const { return 4; }
 
 void TDrawCheckList::ToggleItem(int index) {
   if (index < 0 || index >= Count() || !ItemEnabled(index)) return;
@@ -430,13 +432,25 @@ int TLayerTOC::MeasureItem(int index) const {
   return base + 10 + LegendHeight(*layer);
 }
 
-void TLayerTOC::DrawStatusIcons(QPainter& painter, int index, const QRect& rect, TLayer& layer) {
-  if (!layer.IsMapLayer()) return;
-  QStringList icons;  // right to left
+// The status icons of a feature theme, right to left.
+QStringList TLayerTOC::StatusIcons(const TLayer& layer) {
+  QStringList icons;
+  if (!layer.IsMapLayer()) return icons;
   if (layer.AllowEditing)
     icons << (layer.EnforceTopology ? QStringLiteral("TOC_EDITABLE_TOPOLOGY") : QStringLiteral("TOC_EDITABLE"));
   if (layer.SnappingLayer) icons << QStringLiteral("TOC_SNAPPING");
   if (layer.IsProjected()) icons << QStringLiteral("TOC_PROJECTED");
+  return icons;
+}
+
+int TLayerTOC::TextRightInset(int index) const {
+  const TLayer* layer = LayerForRow(index);
+  const int icons = layer ? int(StatusIcons(*layer).size()) : 0;
+  return icons > 0 ? kIconStep * icons + 2 + 4 : 4;
+}
+
+void TLayerTOC::DrawStatusIcons(QPainter& painter, int index, const QRect& rect, TLayer& layer) {
+  const QStringList icons = StatusIcons(layer);
   if (icons.isEmpty()) return;
   const int width = kIconStep * int(icons.size()) + 2;
   const QRect area(rect.right() - width, rect.top() + 5, width, 16);

@@ -76,6 +76,8 @@ protected:
   virtual void DrawItem(QPainter& painter, int index, const QRect& rect);
   // The user toggled the check box of a row.
   virtual void ToggleItem(int index);
+  // Room kept free right of a row's text.
+  virtual int TextRightInset(int index) const;
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -163,6 +165,7 @@ protected:
   int MeasureItem(int index) const override;
   void DrawItem(QPainter& painter, int index, const QRect& rect) override;
   void ToggleItem(int index) override;
+  int TextRightInset(int index) const override;
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -176,6 +179,7 @@ protected:
 private:
   TLayer* LayerForRow(int index) const;
   void DrawStatusIcons(QPainter& painter, int index, const QRect& rect, TLayer& layer);
+  static QStringList StatusIcons(const TLayer& layer);
   void DrawThemeLegend(QPainter& painter, const QRect& rect, TLayer& layer);
   int LegendHeight(TLayer& layer) const;
   void GrowAndRestoreExtent();

@@ -185,7 +185,6 @@ void TfrmMap::CreateLayout() {
   splitterMap->addWidget(panelMap);
   splitterMap->setStretchFactor(0, 0);
   splitterMap->setStretchFactor(1, 1);
-  splitterMap->setSizes({200, 600});
   panelTOC->setMinimumWidth(120);
 
   connect(mapView, &cv::mc::MapView::mouseDown, this, &TfrmMap::MapViewMouseDown);
@@ -220,7 +219,7 @@ void TfrmMap::CreateStatusBar() {
   pbMap->setRange(0, 100);
   pbMap->setValue(0);
   pbMap->setTextVisible(false);
-  pbMap->setFixedSize(90, 12);
+  pbMap->setFixedHeight(12);
   panelMapProgress->layout()->addWidget(pbMap);
 
   auto label = [this](QFrame* frame, const char* name, const QString& text) {
@@ -231,22 +230,24 @@ void TfrmMap::CreateStatusBar() {
   };
   QFrame* coordinateFrame = sunken("panelMapCoordinate");
   pnlMapCoordinate = label(coordinateFrame, "pnlMapCoordinate", QStringLiteral("(0.00;0.00)"));
-  coordinateFrame->setMinimumWidth(190);
   QFrame* toolFrame = sunken("panelMapToolFrame");
   panelMapTool = label(toolFrame, "panelMapTool", QStringLiteral(" "));
-  toolFrame->setMinimumWidth(110);
   QFrame* informationFrame = sunken("panelGeneralInformationFrame");
   panelGeneralInformation = label(informationFrame, "panelGeneralInformation", QString());
   panelCoordinateSystem = sunken("panelCoordinateSystem");
   imageCoordinateSystem = label(panelCoordinateSystem, "imageCoordinateSystem", QString());
   labelCoordinateSystem = label(panelCoordinateSystem, "labelCoordinateSystem", QString());
-  labelCoordinateSystem->setMinimumWidth(110);
 
-  layout->addWidget(panelMapProgress);
-  layout->addWidget(coordinateFrame);
-  layout->addWidget(toolFrame);
-  layout->addWidget(informationFrame, 1);
-  layout->addWidget(panelCoordinateSystem);
+  // The panels share the width by these weights and never hold the window wider than it is.
+  pbMap->setMinimumWidth(30);
+  pbMap->setMaximumWidth(90);
+  const std::pair<QFrame*, int> shares[] = {{panelMapProgress, 1}, {coordinateFrame, 4}, {toolFrame, 2},
+                                            {informationFrame, 4}, {panelCoordinateSystem, 2}};
+  for (const auto& [frame, share] : shares) {
+    frame->setMinimumWidth(0);
+    frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(frame, share);
+  }
   viewArea->layout()->addWidget(panelStatusBar);
 }
 
@@ -762,8 +763,16 @@ void TfrmMap::SetMapTitle(const QString& title) {
   setWindowTitle(title);
 }
 
+// The table of contents keeps the width a map asked for; the view takes the rest.
+void TfrmMap::ApplyTocWidth() {
+  if (pendingTocWidth_ <= 0 || splitterMap->width() < pendingTocWidth_ + 150) return;
+  splitterMap->setSizes({pendingTocWidth_, splitterMap->width() - pendingTocWidth_});
+  pendingTocWidth_ = 0;
+}
+
 void TfrmMap::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  ApplyTocWidth();
   if (panelProcessingRequest) {
     const QRect area = mapView->rect();
     panelProcessingRequest->move(area.center() - QPoint(panelProcessingRequest->width() / 2, panelProcessingRequest->height() / 2));

@@ -236,6 +236,7 @@ private:
   void BindManager();
   void RunDefaultExtensions();
   void FormActivate();
+  void ApplyTocWidth();
 
   // Events of the view (map_window_tools.cpp).
   void MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
@@ -276,5 +277,6 @@ private:
   bool contextMenuAllowed_ = true;
   QTimer* closeTimer_ = nullptr;
   int lastProgress_ = 0;
+  int pendingTocWidth_ = 200;  // applied once the window has its size
   QString scaleText_;
 };

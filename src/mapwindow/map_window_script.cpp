@@ -178,8 +178,8 @@ void TfrmMap::ApplyMapWindowProperties(const TMapWindowProperties& p) {
     if (p.state == 0 && p.width > 0 && p.height > 0) child->setGeometry(p.left, p.top, p.width, p.height);
   }
   if (p.tocWidth > 0) {
-    const int total = splitterMap->width() > p.tocWidth ? splitterMap->width() : p.tocWidth + 400;
-    splitterMap->setSizes({p.tocWidth, total - p.tocWidth});
+    pendingTocWidth_ = p.tocWidth;
+    ApplyTocWidth();
   }
 }
 

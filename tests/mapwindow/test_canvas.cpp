@@ -1,0 +1,84 @@
+// The view draws its layers on a worker thread: the picture equals the one drawn on the
+// user-interface thread, follows extent and visibility changes, and is drawn again when the
+// layers change in ways the view cannot see.
+#include "component/map_layer.h"
+#include "component/symbol.h"
+#include "map_window_fixture.h"
+
+namespace {
+
+class CanvasTest : public MapWindowTest {
+protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    world = addTheme("vector/world.shp", "World");
+    window->show();
+    setExtent(-20, 30, 40, 30);  // Europe
+  }
+
+  // Share of pixels that differ between two pictures of the same size.
+  static double difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+      for (int column = 0; column < x.width(); ++column) differing += x.pixel(column, row) != y.pixel(column, row);
+    return double(differing) / (x.width() * x.height());
+  }
+
+  QImage shown() { return window->mapView->grab().toImage(); }
+
+  TLayer* world = nullptr;
+};
+
+TEST_F(CanvasTest, ThePictureFromTheWorkerEqualsTheOneDrawnInPlace) {
+  ASSERT_TRUE(window->mapView->DrawsInBackground());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const QImage background = shown();
+  const QImage inPlace = window->mapView->image();
+  EXPECT_LT(difference(background, inPlace), 0.001);
+  // Something was drawn: the land colour covers a good part of Europe.
+  int land = 0;
+  for (int x = 0; x < background.width(); x += 4) land += QColor(background.pixel(x, background.height() / 2)) != Qt::white;
+  EXPECT_GT(land, background.width() / 16);
+}
+
+TEST_F(CanvasTest, ANewExtentOrAHiddenThemeBringsANewPicture) {
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const int before = window->mapView->PicturesFinished();
+  window->Navigator().PanByOffset(1, 0);
+  EXPECT_FALSE(window->mapView->PictureCurrent());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_EQ(window->mapView->PicturesFinished(), before + 1);
+  EXPECT_LT(difference(shown(), window->mapView->image()), 0.001);
+
+  QTest::mouseClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().CheckBoxRect(0).center());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const QImage empty = shown();
+  EXPECT_EQ(QColor(empty.pixel(200, 150)), Qt::white) << "the hidden theme is gone";
+}
+
+TEST_F(CanvasTest, ASymbolChangeIsDrawnWhenTheWindowAsksForIt) {
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  cv::mc::Symbol red(cv::mc::symbolFill);
+  red.setColour(QColor(255, 0, 0));
+  red.setOutline(false);
+  world->SetDefaultSymbol(red);
+  window->RefreshMap();
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const QImage picture = shown();
+  int reds = 0;
+  for (int x = 0; x < picture.width(); ++x) reds += QColor(picture.pixel(x, picture.height() / 2)) == QColor(255, 0, 0);
+  EXPECT_GT(reds, picture.width() / 8);
+}
+
+TEST_F(CanvasTest, ThemesTheWorkerCannotReadAreDrawnInPlace) {
+  ASSERT_TRUE(manager().AddLayerFile(sharedData("cad/assorted.dxf"), false, false, false, 0, QString(), QString(), false,
+                                     false, shapeArc, true));
+  manager().GetLayer(0)->IsVisible = true;
+  manager().RefreshLayerVisibility(0, false);
+  EXPECT_FALSE(window->mapView->DrawsInBackground());
+  EXPECT_TRUE(window->mapView->PictureCurrent());
+}
+
+}  // namespace
