@@ -1,6 +1,7 @@
 // Renderers: classification rules and what they draw on generated layers.
 
 #include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include "component/class_breaks_renderer.h"
@@ -433,4 +434,66 @@ TEST(DrawPipelineTest, ViewInsideAHugeAreaShowsItsFillAndOnlyItsOwnEdges) {
   EXPECT_GT(countColour(image, QColor(0, 0, 0), QRect(24, 40, 3, 20)), 15);
   for (const QRect& edge : {QRect(0, 0, 100, 1), QRect(0, 99, 100, 1), QRect(0, 0, 1, 100), QRect(99, 0, 1, 100)})
     EXPECT_EQ(countColour(image, red, edge), 100) << edge.x() << "," << edge.y();
+}
+
+TEST(DrawPipelineTest, CutDrawingOnImagesMatchesWholeDrawingOnOtherDevices) {
+  // A view deep inside a huge area with a hole, crossed by long wide lines: drawn on an image
+  // (where features are cut to the view) and recorded as a picture (where they are not), then
+  // played back; the two must show the same pixels.
+  QTemporaryDir dir;
+  const QString areaPath = writeShapefile(
+      dir, "huge", shapePolygon,
+      {{Shape::polygon({{{-1000, -1000}, {-1000, 1000}, {1000, 1000}, {1000, -1000}, {-1000, -1000}},
+                        {{-1, -1}, {1, -1}, {1.5, 1}, {-1, 1}, {-1, -1}}}),
+        "H", 1}});
+  const QString linePath = writeShapefile(
+      dir, "long", shapeLine,
+      {{Shape::line({{{-900, -800}, {0.3, 0.2}, {700, 900}}}), "A", 1}, {Shape::line({{{-500, 1.7}, {600, -1.9}}}), "B", 2}});
+  auto area = MapLayer::open(areaPath), lines = MapLayer::open(linePath);
+  ASSERT_TRUE(area && lines);
+  Symbol areaSymbol = fill(red);
+  areaSymbol.setOutline(true);
+  areaSymbol.setOutlineColour(QColor(0, 0, 0));
+  areaSymbol.setSize(2);
+  area->setSymbol(std::make_shared<Symbol>(areaSymbol));
+  Symbol lineSymbol(symbolLine);
+  lineSymbol.setColour(blue);
+  lineSymbol.setSize(5);
+  lines->setSymbol(std::make_shared<Symbol>(lineSymbol));
+
+  MapDrawOptions options;
+  options.extent = Rect{-2, 2, 2, -2};
+  options.antialias = false;
+  const QSize size(120, 120);
+  const QImage cut = renderMapImage(size, {lines, area}, options);
+
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    drawMap(recorder, QSizeF(size), {lines, area}, options);
+  }
+  QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+  whole.fill(Qt::transparent);
+  {
+    QPainter player(&whole);
+    player.drawPicture(0, 0, picture);
+  }
+  // Edges may land one pixel apart (the rasteriser rounds a cut line and a whole one differently);
+  // every pixel must have its colour within one pixel in the other picture.
+  auto nearby = [&](const QImage& in, int x, int y, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (in.rect().contains(x + dx, y + dy) && in.pixel(x + dx, y + dy) == colour) return true;
+    return false;
+  };
+  int unmatched = 0, moved = 0;
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) {
+      moved += cut.pixel(x, y) != whole.pixel(x, y);
+      unmatched += !nearby(whole, x, y, cut.pixel(x, y)) || !nearby(cut, x, y, whole.pixel(x, y));
+    }
+  EXPECT_EQ(unmatched, 0);
+  EXPECT_LT(moved, 100) << "of " << size.width() * size.height() << " pixels";
+  EXPECT_GT(countColour(cut, blue, {}, 0), 500);
+  EXPECT_GT(countColour(cut, red, {}, 0), 5000);
 }
