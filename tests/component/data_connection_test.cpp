@@ -95,13 +95,21 @@ TEST(DataConnectionTest, GeoPackageFile) {
   EXPECT_EQ(nc->featureCount(), 100);
 }
 
-TEST(DataConnectionTest, PostgisConnectionStringEscapesEveryValue) {
+TEST(DataConnectionTest, PostgisConnectionEscapesEveryValueAndReportsFailures) {
   EXPECT_EQ(DataConnection::postgisConnectionString("gis", "db.example:5433", "o'neil", "p\\w d'"),
             "PG:dbname='gis' host='db.example' port='5433' user='o\\'neil' password='p\\\\w d\\''");
   DataConnection c;
   c.setDatabase("gis");
   c.setServer("localhost");
   EXPECT_EQ(c.kind(), DataConnection::PostGis);
+
+  // Nothing listens on port 1: the connection fails with the database's own message.
+  c.setServer("127.0.0.1:1");
+  EXPECT_FALSE(c.connect());
+  EXPECT_FALSE(c.connected());
+  EXPECT_EQ(c.errorCode(), DataConnection::CannotOpen);
+  EXPECT_FALSE(c.errorText().isEmpty());
+  EXPECT_FALSE(c.findLayer("parcels"));
 }
 
 TEST(DataConnectionTest, CreateShapefileFromTableDescriptionThenDelete) {
