@@ -1,7 +1,13 @@
 #include "common/qtdialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -112,8 +118,10 @@ DialogResult QtDialogs::message(MessageKind kind, const QString& caption, const 
 
 bool QtDialogs::inputBox(const QString& caption, const QString& prompt, QString& value) {
   bool ok = false;
-  const QString text = QInputDialog::getText(m_parent, caption, screenText(prompt),
-                                             QLineEdit::Normal, value, &ok);
+  // Passwords (the view lock's) are typed unseen.
+  const QLineEdit::EchoMode echo =
+      caption == QLatin1String("Password") ? QLineEdit::Password : QLineEdit::Normal;
+  const QString text = QInputDialog::getText(m_parent, caption, screenText(prompt), echo, value, &ok);
   if (ok)
     value = text;
   return ok;
@@ -160,13 +168,46 @@ bool QtDialogs::browseFolder(const QString& title, QString& folder) {
   return true;
 }
 
+// The scale dialog: the caption as a prompt line, "1:" and a box of common scales; the chosen
+// scale is the box's text read as a number (0 when it is not one).
 bool QtDialogs::chooseScale(const QString& caption, double& scale) {
-  bool ok = false;
-  const double chosen = QInputDialog::getDouble(m_parent, caption, QStringLiteral("Scale 1:"),
-                                                scale, 1, 1e12, 0, &ok);
-  if (ok)
-    scale = chosen;
-  return ok;
+  QDialog dialog(m_parent);
+  dialog.setObjectName(QStringLiteral("formScale"));
+  dialog.setWindowTitle(QStringLiteral("Scale"));
+  auto* labelPrompt = new QLabel(screenText(caption), &dialog);
+  labelPrompt->setObjectName(QStringLiteral("labelPrompt"));
+  auto* comboboxScale = new QComboBox(&dialog);
+  comboboxScale->setObjectName(QStringLiteral("comboboxScale"));
+  comboboxScale->setEditable(true);
+  comboboxScale->setToolTip(QStringLiteral("A scale."));
+  comboboxScale->addItems({QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("2000"),
+                           QStringLiteral("5000"), QStringLiteral("10000"), QStringLiteral("50000"),
+                           QStringLiteral("100000")});
+  comboboxScale->setEditText(QString::asprintf("%.0f", scale));
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), &dialog);
+  ok->setToolTip(QStringLiteral("Accept the scale."));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+  cancel->setToolTip(QStringLiteral("Cancel the scale."));
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("1:"), &dialog));
+  row->addWidget(comboboxScale, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(labelPrompt);
+  layout->addLayout(row);
+  layout->addLayout(buttons);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  bool number = false;
+  const double chosen = comboboxScale->currentText().trimmed().toDouble(&number);
+  scale = number ? chosen : 0;
+  return true;
 }
 
 void QtDialogs::showProgress(const QString& caption, int percent) {

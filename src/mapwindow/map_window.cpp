@@ -114,8 +114,12 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
 
 TfrmMap::~TfrmMap() {
   timerMap->stop();
-  if (frame_ && frame_->HostedForm() == this) frame_->ReleaseHostedPanel();
-  if (frame_) frame_->ReleaseHostedMenus(this);
+  // A window that was never closed (the frame dropped it after a failed load) gives the frame's
+  // areas back now; a closed one did so when it closed, while the frame surely existed.
+  if (frame_ && !closed_) {
+    if (frame_->HostedForm() == this) frame_->ReleaseHostedPanel();
+    frame_->ReleaseHostedMenus(this);
+  }
   // The interpreter's wiring points into this window; nothing may reach it from now on.
   scriptinterpreterMap.Parent = nullptr;
   scriptinterpreterMap.TOC = nullptr;

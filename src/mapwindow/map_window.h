@@ -274,6 +274,7 @@ private:
   QList<QAction*> toolbarSetItems_;
   QStringList recentScripts_;
   bool closePending_ = false;
+  bool closed_ = false;  // the close was accepted (and the frame got its areas back)
   bool contextMenuAllowed_ = true;
   QTimer* closeTimer_ = nullptr;
   int lastProgress_ = 0;

@@ -318,6 +318,7 @@ void TfrmMap::closeEvent(QCloseEvent* event) {
     cv::BusyCursor busy;
     connections_->Clear();
   }
+  closed_ = true;
   event->accept();
   emit MapClosed();
 }

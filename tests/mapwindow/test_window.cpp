@@ -1,6 +1,8 @@
 // The map window's life: maps and scripts, the window-level map commands, the view lock, the map
 // timer, toolbar position sets and closing.
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -11,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "common/qtdialogs.h"
 #include "common/textcodec.h"
 #include "mapwindow/view_lock.h"
 #include "map_window_fixture.h"
@@ -270,6 +273,61 @@ TEST_F(WindowTest, AToolbarNeverDocksOnAnotherPage) {
   window->PlaceToolbar(window->tbThemes, TToolbarPlace::Page, window->tbTools);
   EXPECT_EQ(window->tbThemes->parentWidget()->objectName(), "dckThemes");
   EXPECT_EQ(window->tbTools->parentWidget()->objectName(), "dckTools");
+}
+
+}  // namespace
+
+namespace {
+
+// The top-level widget of that class shown now, or null.
+template <typename T>
+T* shownDialog(const QString& name = {}) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* candidate = qobject_cast<T*>(top); candidate && candidate->isVisible() && (name.isEmpty() || top->objectName() == name))
+      return candidate;
+  return nullptr;
+}
+
+TEST(ScreenDialogs, TheLockPasswordIsTypedUnseen) {
+  cv::QtDialogs screen;
+  QLineEdit::EchoMode echo = QLineEdit::Normal;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = shownDialog<QDialog>();
+    ASSERT_NE(dialog, nullptr);
+    if (auto* edit = dialog->findChild<QLineEdit*>()) {
+      echo = edit->echoMode();
+      edit->setText("hidden");
+    }
+    dialog->accept();
+  });
+  QString answer;
+  ASSERT_TRUE(screen.inputBox("Password", "Lock Password", answer));
+  EXPECT_EQ(echo, QLineEdit::Password);
+  EXPECT_EQ(answer, "hidden");
+}
+
+TEST(ScreenDialogs, TheScaleDialogStartsAtTheScaleAndReadsItsBox) {
+  cv::QtDialogs screen;
+  struct Case {
+    QString typed;
+    double expected;
+  };
+  for (const Case& c : {Case{"", 2500}, Case{"12000", 12000}, Case{"1:500", 0}}) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = shownDialog<QDialog>("formScale");
+      ASSERT_NE(dialog, nullptr);
+      auto* box = dialog->findChild<QComboBox*>("comboboxScale");
+      ASSERT_NE(box, nullptr);
+      shown = box->currentText();
+      if (!c.typed.isEmpty()) box->setEditText(c.typed);
+      dialog->accept();
+    });
+    double scale = 2500;
+    ASSERT_TRUE(screen.chooseScale("Scale of the print", scale));
+    EXPECT_EQ(shown, "2500");
+    EXPECT_DOUBLE_EQ(scale, c.expected) << c.typed.toStdString();
+  }
 }
 
 }  // namespace
