@@ -181,6 +181,34 @@ TEST(MapViewTest, ExtentFullExtentPixelSizeAndConversions) {
   EXPECT_EQ(view.fullExtent(), (Rect{0, 30, 40, 0}));
 }
 
+TEST(MapViewTest, RotationTurnsConversionsAndDrawing) {
+  REQUIRE_WIDGETS();
+  QTemporaryDir dir;
+  auto east = squareLayer(dir, "east", 2, -2);  // 2..12 east of the centre, astride its latitude
+  ASSERT_TRUE(east);
+  east->setSymbol(std::make_shared<Symbol>(fill(QColor(255, 0, 0))));
+  MapView view;
+  view.resize(100, 100);
+  view.addLayer(east);
+  view.setExtent(Rect{-20, 20, 20, -20});
+  int changes = 0;
+  QObject::connect(&view, &MapView::extentChanged, [&] { ++changes; });
+  view.setRotation(90);
+  EXPECT_EQ(view.rotation(), 90);
+  // Turned counter-clockwise, east shows above the centre; conversions still go both ways.
+  const QPointF at = view.fromMapPoint(Point{10, 0});
+  EXPECT_NEAR(at.x(), 50, 1e-9);
+  EXPECT_NEAR(at.y(), 25, 1e-9);
+  const Point back = view.toMapPoint(at.x(), at.y());
+  EXPECT_NEAR(back.x, 10, 1e-9);
+  EXPECT_NEAR(back.y, 0, 1e-9);
+  const QImage image = view.image();
+  EXPECT_TRUE(isColour(image, 50, 30, QColor(255, 0, 0)));  // above the centre
+  EXPECT_TRUE(isColour(image, 80, 50, Qt::white));         // not to its right
+  view.setRotation(0);
+  EXPECT_TRUE(isColour(view.image(), 70, 48, QColor(255, 0, 0)));  // back to the right of the centre
+}
+
 TEST(MapViewTest, LayersInTheirOwnSystemAreDrawnTransformed) {
   REQUIRE_WIDGETS();
   QTemporaryDir dir;
