@@ -19,6 +19,7 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
   const QPointF start = view.mapFromGlobal(QCursor::pos());
   if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan) points_ << start;
   current_ = start;
+  const int pointer = view.mousePointer();
   if (kind == TrackKind::Pan) view.setMousePointer(cv::mc::pointerPanning);
   QEventLoop loop;
   loop_ = &loop;
@@ -26,6 +27,7 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
   loop.exec();
   view.removeEventFilter(this);
   loop_ = nullptr;
+  if (kind == TrackKind::Pan) view.setMousePointer(pointer);
   ShowFeedback({}, false);
   if (!accepted_) {
     canvas_.SetPanOffset({});

@@ -2,6 +2,7 @@
 // theme and previous extents, scales, the scale box and menu, and the coordinate dialog.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 
 #include "common/qtdialogs.h"
+#include "component/map_layer.h"
 #include "mapwindow/coordinate_entry.h"
 #include "map_window_fixture.h"
 
@@ -137,6 +139,35 @@ TEST_F(NavigationTest, ThemeExtentZoomsToTheCurrentTheme) {
   EXPECT_NEAR(extent().center().y, world.center().y, 1e-6);
   EXPECT_GE(extent().width(), world.width() - 1e-6);
   EXPECT_GE(extent().height(), world.height() - 1e-6);
+}
+
+TEST_F(NavigationTest, SelectedExtentZoomsToTheSelectionAndToTheDefaultScaleForOnePoint) {
+  TLayer* docks = addTheme("vector/cycle_hire.shp", "Docks");
+  ASSERT_NE(docks, nullptr);
+  auto source = std::dynamic_pointer_cast<cv::mc::MapLayer>(docks->SourceLayer);
+  ASSERT_NE(source, nullptr);
+  toc().SelectRow(0);
+  QToolButton* selected = window->ToolButton("buttonSelectedExtent");
+  ASSERT_TRUE(selected->isEnabled());
+  selected->click();  // nothing selected: the extent stays, but it was pushed
+  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+
+  docks->Selection.Bind(source);
+  docks->Selection.Combine({3}, selectionAdd);
+  const cv::mc::Shape dock = source->shapeOf(3);
+  manager().DefaultScale = 2500;
+  selected->click();
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 2500, 1);
+  EXPECT_NEAR(extent().center().x, dock.x(), 1e-9);
+  EXPECT_NEAR(extent().center().y, dock.y(), 1e-9);
+
+  docks->Selection.Combine({10, 20}, selectionAdd);
+  selected->click();
+  cv::mc::Rect box = dock.extent().united(source->shapeOf(10).extent()).united(source->shapeOf(20).extent());
+  EXPECT_LE(extent().left, box.left);
+  EXPECT_GE(extent().right, box.right);
+  EXPECT_NEAR(extent().center().y, box.center().y, 1e-9);
+  EXPECT_EQ(window->panelGeneralInformation->text(), " 3 feature(s) selected.");
 }
 
 TEST(ScaleText, RoundsToTheHundredWithTiesToEven) {
