@@ -32,12 +32,12 @@ public:
   // Opening reads the header only, never the features.
   static std::shared_ptr<MapLayer> open(const QString& source, const QString& layerName = {},
                                         QString* error = nullptr);
-  // Opens the shapefile at shpPath (a .shp with its .shx) for drawing, reading only its geometry:
-  // no coordinate system is set and no other library is involved, so a program that only draws
-  // such layers in their own coordinates loads neither GDAL nor PROJ. Attributes, filter
-  // expressions and record sets come through OGR when first needed, in programs that also use
-  // open(); elsewhere those operations fail with lastError set. Null (and *error set) when the
-  // file is missing or not a readable shapefile.
+  // Opens the shapefile at shpPath (a .shp with its .shx) for drawing, reading only its geometry
+  // and setting no coordinate system. Attributes, filter expressions and record sets come through
+  // OGR, opened when first needed. A program that calls none of the operations needing OGR (open,
+  // fields, records, searches...) is linked without GDAL and PROJ; there, visitFeatures with field
+  // names fails with lastError set. Null (and *error set) when the file is missing or not a
+  // readable shapefile.
   static std::shared_ptr<MapLayer> openShapefile(const QString& shpPath, QString* error = nullptr);
   ~MapLayer() override;
 
