@@ -198,7 +198,9 @@ void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const
       break;
     case shapePolygon:
       if (type == symbolFill) {
-        const QRectF area = drawableArea(painter, outlinePen_.style() == Qt::NoPen ? 0.0 : outlinePen_.widthF());
+        // Custom symbols get the whole area, as they get whole lines.
+        const QRectF area = symbol_.customSymbol() ? QRectF()
+                                                   : drawableArea(painter, outlinePen_.style() == Qt::NoPen ? 0.0 : outlinePen_.widthF());
         drawArea(painter, area.isEmpty() ? f.path() : f.pathWithin(area));
       } else if (type == symbolLine) {
         drawLines(painter, f);
