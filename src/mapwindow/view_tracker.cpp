@@ -16,6 +16,7 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
   kind_ = kind;
   points_.clear();
   accepted_ = false;
+  finished_ = false;
   const QPointF start = view.mapFromGlobal(QCursor::pos());
   if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan) points_ << start;
   current_ = start;
@@ -60,6 +61,7 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
 
 void TViewTracker::Finish(bool accepted) {
   accepted_ = accepted;
+  finished_ = true;
   if (loop_) loop_->quit();
 }
 
@@ -93,7 +95,10 @@ void TViewTracker::Follow(const QPointF& mouse) {
 
 bool TViewTracker::eventFilter(QObject* watched, QEvent* event) {
   using cv::mc::TrackKind;
+
   if (watched != &canvas_) return false;
+  // Events still queued when the tracking ended do not move its end.
+  if (finished_) return event->type() >= QEvent::MouseButtonPress && event->type() <= QEvent::MouseMove;
   const bool dragged = kind_ == TrackKind::Rectangle || kind_ == TrackKind::Circle || kind_ == TrackKind::Pan;
   switch (event->type()) {
     case QEvent::KeyPress:

@@ -34,4 +34,5 @@ private:
   QPolygonF points_;
   QPointF current_;
   bool accepted_ = false;
+  bool finished_ = false;
 };

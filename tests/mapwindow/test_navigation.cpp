@@ -2,6 +2,7 @@
 // theme and previous extents, scales, the scale box and menu, and the coordinate dialog.
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "common/qtdialogs.h"
 #include "component/map_layer.h"
 #include "mapwindow/coordinate_entry.h"
+#include "mapwindow/view_tracker.h"
 #include "map_window_fixture.h"
 
 namespace {
@@ -69,6 +71,38 @@ TEST_F(NavigationTest, ZoomInByRectangleShowsTheRectangleAndCancelledDragStillPu
   press(QPoint(40, 140));
   EXPECT_EQ(extent(), before);
   EXPECT_EQ(manager().ExtentHistory.Count(), 2);
+}
+
+// The window's own tracker: the user drags with the mouse.
+TEST_F(NavigationTest, DraggingWithTheMouseZoomsToTheRectangleAndMovesTheMap) {
+  window->mapView->setTracker(std::make_shared<TViewTracker>(*window->mapView));
+  auto drag = [&](QPoint from, QPoint to) {
+    QCursor::setPos(window->mapView->mapToGlobal(from));
+    QTimer::singleShot(0, [&, to] {
+      moveMouse(window->mapView, (from + to) / 2);
+      moveMouse(window->mapView, to);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), window->mapView->mapToGlobal(QPointF(to)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(window->mapView, &release);
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), window->mapView->mapToGlobal(QPointF(from)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->mapView, &press);
+  };
+  click("buttonZoomIn");
+  QCursor::setPos(window->mapView->mapToGlobal(QPoint(40, 60)));
+  if (window->mapView->mapFromGlobal(QCursor::pos()) != QPoint(40, 60)) GTEST_SKIP() << "no pointer position here";
+  drag(QPoint(40, 60), QPoint(120, 120));  // map (100, 600) to (300, 450)
+  EXPECT_NEAR(extent().center().x, 200, kTolerance);
+  EXPECT_NEAR(extent().center().y, 525, kTolerance);
+  EXPECT_NEAR(extent().width(), 200, kTolerance);
+
+  click("buttonPan");
+  const cv::mc::Rect before = extent();
+  drag(QPoint(200, 150), QPoint(100, 150));  // the map follows the mouse 100 pixels to the left
+  EXPECT_NEAR(extent().left - before.left, 100 * before.width() / 400, kTolerance);
+  EXPECT_NEAR(extent().bottom, before.bottom, kTolerance);
+  EXPECT_NE(window->mapView->mousePointer(), cv::mc::pointerPanning) << "the closed hand shows only while dragging";
 }
 
 TEST_F(NavigationTest, PanToolMovesTheExtentByTheDrag) {
