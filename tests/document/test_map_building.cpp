@@ -12,6 +12,7 @@
 #include "component/image_layer.h"
 #include "component/map_layer.h"
 #include "component/symbol.h"
+#include "document/layer_toc.h"
 #include "script/script_interpreter.h"
 #include "test_layer_support.h"
 
@@ -342,8 +343,8 @@ TEST_F(MapBuildingTest, ThemeArgumentsFollowTheTableOfContentsAndTheMode) {
   run({"set_layer_hints *,a@b"});
   EXPECT_TRUE(theme->Hints.isEmpty());  // no table of contents: "*" names no theme
   manager.CurrentTOCLayer = [theme] { return theme; };
-  static char boundTableOfContents;  // its type is not needed: only that one is bound
-  interpreter.TOC = reinterpret_cast<TLayerTOC*>(&boundTableOfContents);
+  TLayerTOC tableOfContents;
+  interpreter.TOC = &tableOfContents;
   run({"set_layer_hints *,a@b"});
   EXPECT_EQ(theme->Hints, (QStringList{"a", "b"}));
   interpreter.TOC = nullptr;
