@@ -1,5 +1,6 @@
 #include "mapwindow/background_renderer.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <unordered_map>
@@ -35,8 +36,10 @@ bool rendererIsPortable(const cv::mc::Renderer* renderer) {
 
 bool isShapefile(const QString& source) { return source.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive); }
 
-std::shared_ptr<cv::mc::CoordinateSystem> copyOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
-  return system ? std::make_shared<cv::mc::CoordinateSystem>(*system) : nullptr;
+// Coordinate systems travel as text: the worker builds its own, so that no PROJ object is shared
+// between threads.
+QString textOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
+  return system && system->isValid() ? system->exportText() : QString();
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ struct TLayerCopy {
   QString layerName;
   bool visible = true;
   QString name;
-  std::shared_ptr<cv::mc::CoordinateSystem> system;
+  QString system;  // the layer's coordinate system as text; empty: none
   // Map layers.
   QString filterExpression;
   cv::mc::Rect filterRectangle;
@@ -66,7 +69,7 @@ struct TRenderRequest {
   QSize size;
   double rotation = 0;
   QColor background;
-  std::shared_ptr<cv::mc::CoordinateSystem> mapSystem;
+  QString mapSystem;
   quint64 ticket = 0;
   std::shared_ptr<std::atomic<bool>> cancel;
 };
@@ -106,7 +109,7 @@ void TBackgroundRenderer::Render(const std::vector<std::shared_ptr<cv::mc::Layer
   request->size = size;
   request->rotation = rotation;
   request->background = background;
-  request->mapSystem = copyOf(mapSystem);
+  request->mapSystem = textOf(mapSystem);
   request->ticket = ticket;
   request->cancel = std::make_shared<std::atomic<bool>>(false);
   for (const auto& layer : layers) {
@@ -114,7 +117,7 @@ void TBackgroundRenderer::Render(const std::vector<std::shared_ptr<cv::mc::Layer
     copy.key = layer.get();
     copy.visible = layer->visible();
     copy.name = layer->name();
-    copy.system = copyOf(layer->coordinateSystem());
+    copy.system = textOf(layer->coordinateSystem());
     if (layer->kind() == cv::mc::LayerKind::Image) {
       const auto& image = static_cast<const cv::mc::ImageLayer&>(*layer);
       copy.image = true;
@@ -155,6 +158,13 @@ void TBackgroundRenderer::Run() {
     std::shared_ptr<cv::mc::Layer> layer;
   };
   std::unordered_map<const void*, Mirror> mirrors;
+  QHash<QString, std::shared_ptr<cv::mc::CoordinateSystem>> systems;
+  auto systemOf = [&systems](const QString& text) -> std::shared_ptr<cv::mc::CoordinateSystem> {
+    if (text.isEmpty()) return nullptr;
+    auto& system = systems[text];
+    if (!system) system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromDefinition(text));
+    return system->isValid() ? system : nullptr;
+  };
   for (;;) {
     std::unique_ptr<TRenderRequest> request;
     {
@@ -182,7 +192,7 @@ void TBackgroundRenderer::Run() {
       cv::mc::Layer& layer = *mirror.layer;
       layer.setVisible(copy.visible);
       layer.setName(copy.name);
-      layer.setCoordinateSystem(copy.system);
+      layer.setCoordinateSystem(systemOf(copy.system));
       if (copy.image) {
         auto& image = static_cast<cv::mc::ImageLayer&>(layer);
         image.setTransparent(copy.transparent);
@@ -205,7 +215,7 @@ void TBackgroundRenderer::Run() {
     options.extent = request->extent;
     options.rotation = request->rotation;
     options.background = QColor();
-    options.coordinateSystem = request->mapSystem;
+    options.coordinateSystem = systemOf(request->mapSystem);
     options.cancelFlag = request->cancel.get();
     bool complete = false;
     {
@@ -224,4 +234,5 @@ void TBackgroundRenderer::Run() {
         Qt::QueuedConnection);
   }
   mirrors.clear();
+  systems.clear();
 }

@@ -43,6 +43,21 @@ TEST_F(CanvasTest, ThePictureFromTheWorkerEqualsTheOneDrawnInPlace) {
   EXPECT_GT(land, background.width() / 16);
 }
 
+TEST_F(CanvasTest, ThemesInAnotherCoordinateSystemAreDrawnTransformedAsInPlace) {
+  addTheme("vector/NY8_utm18.shp", "Tracts");
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(sharedData("vector/NY8_utm18.prj")));
+  // Around the census tracts, in metres of UTM zone 18: the world's countries arrive transformed.
+  setExtent(300000, 4650000, 200000, 150000);
+  ASSERT_TRUE(window->mapView->DrawsInBackground());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const QImage picture = shown();
+  EXPECT_LT(difference(picture, window->mapView->image()), 0.001);
+  int drawn = 0;
+  for (int y = 0; y < picture.height(); y += 3)
+    for (int x = 0; x < picture.width(); x += 3) drawn += QColor(picture.pixel(x, y)) != Qt::white;
+  EXPECT_GT(drawn, 1000) << "both themes are on the picture";
+}
+
 TEST_F(CanvasTest, ANewExtentOrAHiddenThemeBringsANewPicture) {
   ASSERT_TRUE(window->mapView->WaitForPicture(5000));
   const int before = window->mapView->PicturesFinished();
