@@ -12,8 +12,12 @@ TMapCanvas::TMapCanvas(QWidget* parent) : cv::mc::MapView(parent) {
   connect(&renderer_, &TBackgroundRenderer::Finished, this, &TMapCanvas::PictureFinished);
   connect(this, &cv::mc::MapView::flashing, this, [this](bool on) { flashing_ = on; });
   // The view drawing its layers by itself (a refresh asked of it directly) means they changed.
-  connect(this, &cv::mc::MapView::beforeLayerDraw, this, [this](int, QPainter*) {
+  connect(this, &cv::mc::MapView::beforeLayerDraw, this, [this](int index, QPainter* painter) {
     if (!viewPainting_) ++content_;
+    if (BeforeLayer && painter) BeforeLayer(index, *painter);
+  });
+  connect(this, &cv::mc::MapView::afterLayerDraw, this, [this](int index, bool, QPainter* painter) {
+    if (AfterLayer && painter) AfterLayer(index, *painter);
   });
 }
 
@@ -32,7 +36,7 @@ bool TMapCanvas::DrawsInBackground() const {
   if (flashing_) return false;
   if (NeedsEventDrawing && NeedsEventDrawing()) return false;
   // Listeners of the drawing events expect to draw between the layers on this thread.
-  if (receivers(SIGNAL(beforeLayerDraw(int, QPainter*))) > 1 || receivers(SIGNAL(afterLayerDraw(int, bool, QPainter*))) > 0 ||
+  if (receivers(SIGNAL(beforeLayerDraw(int, QPainter*))) > 1 || receivers(SIGNAL(afterLayerDraw(int, bool, QPainter*))) > 1 ||
       receivers(SIGNAL(afterTrackingLayerDraw(QPainter*))) > 0)
     return false;
   return TBackgroundRenderer::CanRender(layers());

@@ -26,6 +26,10 @@ public:
 
   // While it answers true the layers are drawn on the user-interface thread with the view's events.
   std::function<bool()> NeedsEventDrawing;
+  // Called around each layer when the layers are drawn on the user-interface thread (the
+  // window's own drawing between the layers: dynamic themes, selections).
+  std::function<void(int index, QPainter& painter)> BeforeLayer;
+  std::function<void(int index, QPainter& painter)> AfterLayer;
 
   // The layers changed in a way the view cannot see (symbols, renderers, data): draw them again.
   void RequestRedraw();

@@ -196,11 +196,16 @@ void TfrmMap::CreateLayout() {
   connect(mapView, &cv::mc::MapView::keyDown, this, &TfrmMap::MapViewKeyDown);
   connect(mapView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowToolsMenu);
   connect(mapView, &cv::mc::MapView::drawingCanceled, this, [this] { mapView->setMousePointer(mapView->mousePointer()); });
+  // Dynamic themes and selections are drawn by the window between the layers, on this thread.
   mapView->NeedsEventDrawing = [this] {
-    for (const auto& layer : layermanagerMap->Layers())
-      if (layer->TypeOfLayer == layerDynamic && layer->IsVisible) return true;
+    for (const auto& layer : layermanagerMap->Layers()) {
+      if (!layer->IsVisible) continue;
+      if (layer->TypeOfLayer == layerDynamic || layer->Selection.Count() > 0) return true;
+    }
     return false;
   };
+  mapView->BeforeLayer = [this](int index, QPainter& painter) { MapViewBeforeLayerDraw(index, painter); };
+  mapView->AfterLayer = [this](int index, QPainter& painter) { MapViewAfterLayerDraw(index, painter); };
 }
 
 void TfrmMap::CreateStatusBar() {

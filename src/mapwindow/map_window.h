@@ -28,6 +28,7 @@ class QLineEdit;
 class QListWidget;
 class QMainWindow;
 class QMenu;
+class QPainter;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -243,6 +244,9 @@ private:
   void MapViewMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
   void MapViewKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void ShowToolsMenu(const QPoint& at);
+  TLayer* ThemeDrawnAt(int index) const;
+  void MapViewBeforeLayerDraw(int index, QPainter& painter);
+  void MapViewAfterLayerDraw(int index, QPainter& painter);
   void SyncToolChecks();
   void SetToolPointer();
   void ZoomPrevious();

@@ -12,6 +12,8 @@
 
 #include "app/frame.h"
 #include "component/map_view.h"
+#include "component/map_layer.h"
+#include "document/dynamic_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
@@ -206,6 +208,47 @@ void TfrmMap::ShowToolsMenu(const QPoint& at) {
   if (!contextMenuAllowed_) return;
   UpdateCommandStates();
   pmuTools->popup(mapView->mapToGlobal(at));
+}
+
+// ---- drawing between the layers ----
+
+TLayer* TfrmMap::ThemeDrawnAt(int index) const {
+  const std::shared_ptr<cv::mc::Layer> drawn = mapView->layer(index);
+  if (!drawn) return nullptr;
+  for (const auto& layer : layermanagerMap->Layers())
+    if (layer->SourceLayer == drawn) return layer.get();
+  return nullptr;
+}
+
+// A dynamic theme draws itself into the device over its placeholder.
+void TfrmMap::MapViewBeforeLayerDraw(int index, QPainter& painter) {
+  auto* dynamic = dynamic_cast<TDynamicLayer*>(ThemeDrawnAt(index));
+  const TLayerManager& m = *layermanagerMap;
+  if (!dynamic || !dynamic->IsVisible || !dynamic->IsVisibleAtScale(m.Printing, navigator_->CurrentScale())) return;
+  const QSize device = m.Printing ? QSize(m.PrintWidth, m.PrintHeight) : mapView->size();
+  dynamic->Draw(painter, device, mapView->extent());
+}
+
+// The selected features of a theme are drawn over it with the selection's symbol.
+void TfrmMap::MapViewAfterLayerDraw(int index, QPainter&) {
+  TLayer* layer = ThemeDrawnAt(index);
+  const TLayerManager& m = *layermanagerMap;
+  if (!layer || !layer->IsMapLayer() || layer->Selection.Count() == 0 ||
+      !layer->IsVisibleAtScale(m.Printing, navigator_->CurrentScale()))
+    return;
+  const cv::mc::MapLayer* source = layer->MapLayer();
+  if (!source || layer->Selection.SourceLayer().get() != source) return;
+  cv::mc::Symbol symbol;
+  if (layer->Selection.HasSymbol()) {
+    symbol = *layer->Selection.Symbol();
+  } else {
+    symbol = layer->DefaultSymbol();
+    symbol.setColour(QColor(255, 255, 0));
+  }
+  for (const qint64 id : layer->Selection.Ids()) {
+    const cv::mc::Shape shape = layer->LayerToMap(source->shapeOf(id), m.MapCoordinateSystem.get());
+    if (!shape.isNull()) mapView->drawShape(shape, symbol);
+  }
 }
 
 // ---- navigation ----

@@ -87,6 +87,29 @@ TEST_F(CanvasTest, ASymbolChangeIsDrawnWhenTheWindowAsksForIt) {
   EXPECT_GT(reds, picture.width() / 8);
 }
 
+TEST_F(CanvasTest, SelectedFeaturesAreDrawnOverTheirThemeWithTheSelectionSymbol) {
+  auto source = std::dynamic_pointer_cast<cv::mc::MapLayer>(world->SourceLayer);
+  ASSERT_NE(source, nullptr);
+  world->Selection.Bind(source);
+  cv::mc::Symbol red(cv::mc::symbolFill);
+  red.setColour(QColor(255, 0, 0));
+  red.setOutline(false);
+  world->Selection.SetSymbol(red);
+  int countries = 0;
+  for (qint64 id = 0; id < source->featureCount(); ++id)
+    if (source->shapeOf(id).extent().intersects(view().extent())) {
+      world->Selection.Combine({id}, selectionAdd);
+      ++countries;
+    }
+  ASSERT_GT(countries, 10);
+  window->RefreshMap();
+  EXPECT_FALSE(window->mapView->DrawsInBackground()) << "selections are drawn between the layers";
+  const QImage picture = shown();
+  int reds = 0;
+  for (int x = 0; x < picture.width(); ++x) reds += QColor(picture.pixel(x, picture.height() / 2)) == QColor(255, 0, 0);
+  EXPECT_GT(reds, picture.width() / 8);
+}
+
 TEST_F(CanvasTest, ThemesTheWorkerCannotReadAreDrawnInPlace) {
   ASSERT_TRUE(manager().AddLayerFile(sharedData("cad/assorted.dxf"), false, false, false, 0, QString(), QString(), false,
                                      false, shapeArc, true));
