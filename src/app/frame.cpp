@@ -189,6 +189,8 @@ TfrmCartoveris::TfrmCartoveris(QWidget* parent) : QMainWindow(parent) {
 
 TfrmCartoveris::~TfrmCartoveris() {
   m_closing = true;
+  // Map windows go first: they use the objects the factory shares among them.
+  for (QMdiSubWindow* child : mdiArea->subWindowList()) delete child;
   RemoveTemporarySelections();
 }
 
