@@ -4,6 +4,7 @@
 #include "app/frame.h"
 
 #include "app/about_box.h"
+#include "app/map_file_dialog.h"
 #include "app/settings.h"
 #include "app/setup_dialog.h"
 #include "app/setup_dialog_printers.h"
@@ -152,16 +153,7 @@ TMapWindowHost* TfrmCartoveris::CreateNewMap(const QString& caption) {
 
 TMapWindowHost* TfrmCartoveris::OpenMapFile(const QString& file, const QString& caption, const QString& variables) {
   QString path = file;
-  if (path.isEmpty()) {
-    cv::FileDialogOptions options;
-    options.title = QStringLiteral("Select Cartoveris Map...");
-    options.filter = QStringLiteral("Map Files (*.map)|*.map|Script Files (*.scr)|*.scr|All Files (*.*)|*.*");
-    options.defaultExt = QStringLiteral("map");
-    options.initialDir = ServerInitialize().mapDir();
-    options.fileMustExist = true;
-    options.pathMustExist = true;
-    if (!cv::dialogs().openFile(options, path)) path.clear();
-  }
+  if (path.isEmpty() && !ChooseMapFileToOpen(path)) path.clear();
   TMapWindowHost* result = nullptr;
   if (!path.isEmpty() && cv::fileExists(path) && m_factory) {
     SuspendResizing(true);

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/frame.h"
+#include "app/map_file_dialog.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
 #include "common/dialogs.h"
@@ -47,16 +48,7 @@ void TfrmMap::RunInterpreter() { scriptinterpreterMap.RunScriptLines(); }
 
 bool TfrmMap::LoadMapFile(const QString& file, const QString& variables) {
   QString path = file;
-  if (path.isEmpty()) {
-    cv::FileDialogOptions options;
-    options.title = QStringLiteral("Select Cartoveris Map...");
-    options.filter = QStringLiteral("Map Files (*.map)|*.map|Script Files (*.scr)|*.scr|All Files (*.*)|*.*");
-    options.defaultExt = QStringLiteral("map");
-    options.initialDir = ServerInitialize().mapDir();
-    options.fileMustExist = true;
-    options.pathMustExist = true;
-    if (!cv::dialogs().openFile(options, path) || path.isEmpty()) return false;
-  }
+  if (path.isEmpty() && !ChooseMapFileToOpen(path)) return false;
   cv::BusyCursor busy;
   mapFileName_ = path;
   QStringList lines;

@@ -1,0 +1,18 @@
+#include "app/map_file_dialog.h"
+
+#include "app/settings.h"
+#include "common/dialogs.h"
+
+bool ChooseMapFileToOpen(QString& path) {
+  cv::FileDialogOptions options;
+  options.title = QStringLiteral("Select Cartoveris Map...");
+  options.filter = QStringLiteral("Map Files (*.map)|*.map|Script Files (*.scr)|*.scr|All Files (*.*)|*.*");
+  options.defaultExt = QStringLiteral("map");
+  options.initialDir = ServerInitialize().mapDir();
+  options.fileMustExist = true;
+  options.pathMustExist = true;
+  QString chosen = path;
+  if (!cv::dialogs().openFile(options, chosen) || chosen.isEmpty()) return false;
+  path = chosen;
+  return true;
+}
