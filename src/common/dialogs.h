@@ -32,6 +32,10 @@ public:
                                MessageButtons buttons) = 0;
   // value in: the default text; out: the text entered. False when cancelled.
   virtual bool inputBox(const QString& caption, const QString& prompt, QString& value) = 0;
+  // An input box whose text is typed unseen (passwords); by default a plain input box.
+  virtual bool passwordBox(const QString& caption, const QString& prompt, QString& value) {
+    return inputBox(caption, prompt, value);
+  }
   // value in: the initial item; out: the chosen item. False when cancelled.
   virtual bool chooseItem(const QString& caption, const QStringList& items, QString& value) = 0;
   virtual bool openFile(const FileDialogOptions& options, QString& path) = 0;

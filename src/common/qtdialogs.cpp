@@ -116,15 +116,24 @@ DialogResult QtDialogs::message(MessageKind kind, const QString& caption, const 
   }
 }
 
-bool QtDialogs::inputBox(const QString& caption, const QString& prompt, QString& value) {
+namespace {
+
+bool askText(QWidget* parent, const QString& caption, const QString& prompt, QLineEdit::EchoMode echo, QString& value) {
   bool ok = false;
-  // Passwords (the view lock's) are typed unseen.
-  const QLineEdit::EchoMode echo =
-      caption == QLatin1String("Password") ? QLineEdit::Password : QLineEdit::Normal;
-  const QString text = QInputDialog::getText(m_parent, caption, screenText(prompt), echo, value, &ok);
+  const QString text = QInputDialog::getText(parent, caption, prompt, echo, value, &ok);
   if (ok)
     value = text;
   return ok;
+}
+
+}  // namespace
+
+bool QtDialogs::inputBox(const QString& caption, const QString& prompt, QString& value) {
+  return askText(m_parent, caption, screenText(prompt), QLineEdit::Normal, value);
+}
+
+bool QtDialogs::passwordBox(const QString& caption, const QString& prompt, QString& value) {
+  return askText(m_parent, caption, screenText(prompt), QLineEdit::Password, value);
 }
 
 bool QtDialogs::chooseItem(const QString& caption, const QStringList& items, QString& value) {

@@ -21,6 +21,7 @@ public:
   DialogResult message(MessageKind kind, const QString& caption, const QString& text,
                        MessageButtons buttons) override;
   bool inputBox(const QString& caption, const QString& prompt, QString& value) override;
+  bool passwordBox(const QString& caption, const QString& prompt, QString& value) override;
   bool chooseItem(const QString& caption, const QStringList& items, QString& value) override;
   bool openFile(const FileDialogOptions& options, QString& path) override;
   bool saveFile(const FileDialogOptions& options, QString& path) override;

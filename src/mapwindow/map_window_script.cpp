@@ -181,14 +181,14 @@ void TfrmMap::SetViewLock(bool locked) {
   if (locked) {
     if (LockPassword.isEmpty()) {
       QString answer;
-      if (!cv::dialogs().inputBox(QStringLiteral("Password"), QStringLiteral("Lock Password"), answer)) return;
+      if (!cv::dialogs().passwordBox(QStringLiteral("Password"), QStringLiteral("Lock Password"), answer)) return;
       LockPassword = ProtectLockPassword(answer);
     }
     ViewLocked = true;
   } else {
     if (!LockPassword.isEmpty()) {
       QString answer;
-      if (!cv::dialogs().inputBox(QStringLiteral("Password"), QStringLiteral("Unlock Password"), answer)) return;
+      if (!cv::dialogs().passwordBox(QStringLiteral("Password"), QStringLiteral("Unlock Password"), answer)) return;
       if (!LockPasswordMatches(LockPassword, answer)) return;
     }
     ViewLocked = false;

@@ -288,22 +288,29 @@ T* shownDialog(const QString& name = {}) {
   return nullptr;
 }
 
-TEST(ScreenDialogs, TheLockPasswordIsTypedUnseen) {
-  cv::QtDialogs screen;
-  QLineEdit::EchoMode echo = QLineEdit::Normal;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = shownDialog<QDialog>();
-    ASSERT_NE(dialog, nullptr);
-    if (auto* edit = dialog->findChild<QLineEdit*>()) {
-      echo = edit->echoMode();
-      edit->setText("hidden");
-    }
-    dialog->accept();
-  });
-  QString answer;
-  ASSERT_TRUE(screen.inputBox("Password", "Lock Password", answer));
-  EXPECT_EQ(echo, QLineEdit::Password);
-  EXPECT_EQ(answer, "hidden");
+TEST(ScreenDialogs, PasswordsAreTypedUnseenAndOtherInputIsShown) {
+  const struct {
+    bool password;
+    QLineEdit::EchoMode echo;
+  } cases[] = {{true, QLineEdit::Password}, {false, QLineEdit::Normal}};
+  for (const auto& c : cases) {
+    cv::QtDialogs screen;
+    QLineEdit::EchoMode echo = QLineEdit::NoEcho;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = shownDialog<QDialog>();
+      ASSERT_NE(dialog, nullptr);
+      if (auto* edit = dialog->findChild<QLineEdit*>()) {
+        echo = edit->echoMode();
+        edit->setText("typed");
+      }
+      dialog->accept();
+    });
+    QString answer;
+    ASSERT_TRUE(c.password ? screen.passwordBox("Password", "Lock Password", answer)
+                           : screen.inputBox("Input", "Name", answer));
+    EXPECT_EQ(echo, c.echo);
+    EXPECT_EQ(answer, "typed");
+  }
 }
 
 TEST(ScreenDialogs, TheScaleDialogStartsAtTheScaleAndReadsItsBox) {
