@@ -4,6 +4,8 @@
 // the counters say how many features and vertices each view reads.
 #include <benchmark/benchmark.h>
 
+#include "bench_files.h"
+
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -19,30 +21,8 @@ using namespace cv::mc;
 
 namespace {
 
-QTemporaryDir& scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
 // world.shp with a vertex at least every 0.01 degrees, made once.
-QString denseWorld() {
-  static QString path;
-  if (!path.isEmpty()) return path;
-  GDALAllRegister();
-  const QByteArray source = CARTOVERIS_SOURCE_DIR "/../shared/data/vector/world.shp";
-  const QByteArray target = QDir(scratch().path()).filePath("world_dense.shp").toUtf8();
-  GDALDatasetH in = GDALOpenEx(source.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-  if (!in) return {};
-  char* args[] = {const_cast<char*>("-segmentize"), const_cast<char*>("0.01"), nullptr};
-  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(args, nullptr);
-  GDALDatasetH out = GDALVectorTranslate(target.constData(), nullptr, 1, &in, options, nullptr);
-  GDALVectorTranslateOptionsFree(options);
-  GDALClose(in);
-  if (!out) return {};
-  GDALClose(out);
-  path = QString::fromUtf8(target);
-  return path;
-}
+QString denseWorld() { return bench::densifiedWorld("0.01"); }
 
 std::shared_ptr<MapLayer> world() {
   static std::shared_ptr<MapLayer> layer;

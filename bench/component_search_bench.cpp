@@ -4,6 +4,8 @@
 // time should stay flat while the filter's grows with the layer.
 #include <benchmark/benchmark.h>
 
+#include "bench_files.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -23,10 +25,7 @@ namespace {
 constexpr double side = 1000.0;  // points spread over a square of this side
 constexpr double wantedAnswer = 100;
 
-QTemporaryDir& scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
+using bench::scratch;
 
 // A point shapefile of n random points (fixed seed), made once per size.
 QString pointFile(int n) {

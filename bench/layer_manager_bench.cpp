@@ -4,6 +4,8 @@
 // millisecond.
 #include <benchmark/benchmark.h>
 
+#include "bench_files.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,10 +16,7 @@
 
 namespace {
 
-QTemporaryDir& scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
+using bench::scratch;
 
 // A point shapefile of one million points with an integer field, made once.
 const QString& millionPoints() {

@@ -9,6 +9,8 @@
 //   - OpenExampleMap: the bundled example map, from the window appearing to its first picture.
 #include <benchmark/benchmark.h>
 
+#include "bench_files.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,32 +34,10 @@
 
 namespace {
 
-QTemporaryDir& scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
+using bench::scratch;
 
 // world.shp with a vertex at least every 0.008 degrees, made once.
-QString denseWorld() {
-  static QString path;
-  if (!path.isEmpty()) return path;
-  GDALAllRegister();
-  const QByteArray source = CARTOVERIS_SOURCE_DIR "/../shared/data/vector/world.shp";
-  const QByteArray target = QDir(scratch().path()).filePath("world_dense.shp").toUtf8();
-  GDALDatasetH in = GDALOpenEx(source.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-  if (!in) return {};
-  char* args[] = {const_cast<char*>("-segmentize"), const_cast<char*>("0.008"), nullptr};
-  GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(args, nullptr);
-  CPLPushErrorHandler(CPLQuietErrorHandler);  // population values wider than the field are not drawn
-  GDALDatasetH out = GDALVectorTranslate(target.constData(), nullptr, 1, &in, options, nullptr);
-  CPLPopErrorHandler();
-  GDALVectorTranslateOptionsFree(options);
-  GDALClose(in);
-  if (!out) return {};
-  GDALClose(out);
-  path = QString::fromUtf8(target);
-  return path;
-}
+QString denseWorld() { return bench::densifiedWorld("0.008"); }
 
 qint64 vertexCount(const QString& shapefile) {
   GDALDatasetH data = GDALOpenEx(shapefile.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
