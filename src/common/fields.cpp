@@ -82,6 +82,17 @@ QString replaceChar(const QString& text, QChar from, QChar to) {
   return result;
 }
 
+QString replaceChars(const QString& text, QChar from1, QChar to1, QChar from2, QChar to2) {
+  QString result = text;
+  for (QChar& c : result) {
+    if (c == from1)
+      c = to1;
+    else if (c == from2)
+      c = to2;
+  }
+  return result;
+}
+
 QStringList splitList(const QString& text, QChar sep) {
   if (text.isEmpty())
     return {};
@@ -132,14 +143,7 @@ QString decodeFieldText(const QString& field) {
 }
 
 QString encodeFieldText(const QString& text) {
-  QString field = text;
-  for (QChar& c : field) {
-    if (c == u' ')
-      c = u'$';
-    else if (c == u',')
-      c = kEncodedComma;
-  }
-  return field;
+  return replaceChars(text, u' ', u'$', u',', kEncodedComma);
 }
 
 }  // namespace cv

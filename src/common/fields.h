@@ -13,6 +13,8 @@ QString restFrom(const QString& text, int n, QChar sep = u',');
 // Number of separators + 1; an empty text has no fields.
 int fieldCount(const QString& text, QChar sep = u',');
 QString replaceChar(const QString& text, QChar from, QChar to);
+// Each `from1` becomes `to1` and each `from2` becomes `to2`, in one pass.
+QString replaceChars(const QString& text, QChar from1, QChar to1, QChar from2, QChar to2);
 // An empty text gives an empty list.
 QStringList splitList(const QString& text, QChar sep);
 QString joinList(const QStringList& items, QChar sep);

@@ -104,25 +104,11 @@ QString DecodeText(const QString& text) {
 }
 
 QString EncodeSQLText(const QString& text) {
-  QString result = text;
-  for (QChar& c : result) {
-    if (c == u' ')
-      c = u'$';
-    else if (c == u',')
-      c = u'~';
-  }
-  return result;
+  return cv::replaceChars(text, u' ', u'$', u',', u'~');
 }
 
 QString DecodeSQLText(const QString& text) {
-  QString result = text;
-  for (QChar& c : result) {
-    if (c == u'$')
-      c = u' ';
-    else if (c == u'~')
-      c = u',';
-  }
-  return result;
+  return cv::replaceChars(text, u'$', u' ', u'~', u',');
 }
 
 QString EncodeConnectionKey(const QString& key) {

@@ -49,6 +49,8 @@ TEST(Fields, SplitJoinAndReplace) {
   EXPECT_EQ(cv::splitList("@", u'@'), (QStringList{"", ""}));
   EXPECT_EQ(cv::joinList({"a", "", "b"}, u'@'), QString("a@@b"));
   EXPECT_EQ(cv::replaceChar("a b c", u' ', u'$'), QString("a$b$c"));
+  // One pass: a character already replaced is not replaced again.
+  EXPECT_EQ(cv::replaceChars("a b,c$", u' ', u',', u',', u' '), QString("a,b c$"));
 }
 
 TEST(Fields, ToNumberUsesADotWhateverTheLocale) {
