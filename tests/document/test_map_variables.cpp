@@ -9,6 +9,7 @@
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 #include "script/script_interpreter.h"
+#include "test_layer_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +23,23 @@
 
 namespace {
 
-const QString kData = QStringLiteral(CARTOVERIS_SHARED_DATA);
 const QChar kEncodedComma(0x203A);
 
-class MapVariablesTest : public ::testing::Test {
+class MapVariablesTest : public LayerTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
-    settings->setInstallDir(dir.path());
-    settings->setTempDir(dir.filePath("temp"));
-    QDir(dir.path()).mkpath("temp");
-    SetServerInitialize(settings.get());
-    cv::setDialogs(&dialogs);
+    LayerTest::SetUp();
     interpreter.Manager = &manager;
   }
 
   void TearDown() override {
     interpreter.Manager = nullptr;
-    cv::setDialogs(nullptr);
-    SetServerInitialize(nullptr);
+    LayerTest::TearDown();
   }
 
   // Adds a shapefile of the shared data under a given theme name; the new theme is on top.
   TLayer* addTheme(const QString& file, const QString& name) {
-    const QString path = kData + "/" + file;
+    const QString path = sharedData(file);
     EXPECT_TRUE(manager.AddLayerFile(path, false, false, false, 0, QString(), QString(), false, false, 0, true))
         << path.toStdString();
     if (manager.LayerCount() == 0) return nullptr;
@@ -67,10 +60,6 @@ protected:
     return found ? value : QStringLiteral("<unset>");
   }
 
-  QTemporaryDir dir;
-  std::unique_ptr<TServerInitialize> settings;
-  cv::ScriptedDialogs dialogs;
-  TLayerManager manager;
   TScriptInterpreter interpreter;
 };
 
@@ -191,7 +180,7 @@ TEST_F(MapVariablesTest, LayerExtentIsARectangleText) {
   // The extent as OGR reports it for the file.
   GDALAllRegister();
   std::unique_ptr<GDALDataset> data(
-      GDALDataset::Open((kData + "/vector/NY8_utm18.shp").toUtf8().constData(), GDAL_OF_VECTOR));
+      GDALDataset::Open(sharedData("vector/NY8_utm18.shp").toUtf8().constData(), GDAL_OF_VECTOR));
   ASSERT_NE(data, nullptr);
   OGREnvelope envelope;
   ASSERT_EQ(data->GetLayer(0)->GetExtent(&envelope), OGRERR_NONE);
