@@ -50,6 +50,12 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
   return label;
 }
 
+// A grid row of a label (its mnemonic focuses the edit) and the edit.
+void addEditRow(QGridLayout* grid, int row, const QString& label, QLineEdit* edit, QWidget* parent) {
+  grid->addWidget(buddyLabel(label, edit, parent), row, 0);
+  grid->addWidget(edit, row, 1);
+}
+
 QLineEdit* namedEdit(const QString& name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
@@ -115,8 +121,7 @@ QLineEdit* TfrmCartoverisSetup::AddDirectoryRow(QGridLayout* grid, int row, cons
   browse->setToolTip(browseTitle);
   browse->setFixedWidth(32);
   connect(browse, &QPushButton::clicked, this, [this, edit] { BrowseClick(edit); });
-  grid->addWidget(buddyLabel(label, edit, page), row, 0);
-  grid->addWidget(edit, row, 1);
+  addEditRow(grid, row, label, edit, page);
   grid->addWidget(browse, row, 2);
   return edit;
 }
@@ -170,10 +175,8 @@ QWidget* TfrmCartoverisSetup::CreateInternetPage() {
   editPort = namedEdit(QStringLiteral("editPort"), server);
   editPort->setMaximumWidth(80);
   auto* serverGrid = new QGridLayout(server);
-  serverGrid->addWidget(buddyLabel(QStringLiteral("&Host (SMTP)"), editHost, server), 0, 0);
-  serverGrid->addWidget(editHost, 0, 1);
-  serverGrid->addWidget(buddyLabel(QStringLiteral("&User ID"), editUserID, server), 1, 0);
-  serverGrid->addWidget(editUserID, 1, 1);
+  addEditRow(serverGrid, 0, QStringLiteral("&Host (SMTP)"), editHost, server);
+  addEditRow(serverGrid, 1, QStringLiteral("&User ID"), editUserID, server);
   serverGrid->addWidget(buddyLabel(QStringLiteral("Port"), editPort, server), 2, 0);
   serverGrid->addWidget(editPort, 2, 1, Qt::AlignLeft);
 
@@ -195,9 +198,7 @@ QWidget* TfrmCartoverisSetup::CreateInternetPage() {
       {"&Name", editName},       {"Messa&ge", editMessage}};
   int row = 0;
   for (const auto& [label, edit] : rows) {
-    infoGrid->addWidget(buddyLabel(QString::fromLatin1(label), edit, info), row, 0);
-    infoGrid->addWidget(edit, row, 1);
-    ++row;
+    addEditRow(infoGrid, row++, QString::fromLatin1(label), edit, info);
   }
   infoGrid->addWidget(btnMessage, row - 1, 2);
 
@@ -238,9 +239,7 @@ QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
   int row = 0;
   for (const auto& [label, edit] : rows) {
     edit->setMaximumWidth(100);
-    values->addWidget(buddyLabel(QString::fromLatin1(label), edit, page), row, 0);
-    values->addWidget(edit, row, 1);
-    ++row;
+    addEditRow(values, row++, QString::fromLatin1(label), edit, page);
   }
   values->setColumnStretch(2, 1);
 
