@@ -45,6 +45,22 @@ void layerSheet(QPainter& p, double y, const QColor& fill) {
   p.drawPolygon(sheet);
 }
 
+// Two themes, one above the other.
+void themeStack(QPainter& p) {
+  layerSheet(p, 13, QColor(205, 228, 250));
+  layerSheet(p, 9, QColor(180, 220, 170));
+}
+
+// A thick stroke in colour, as the adding and removing marks use.
+QPen markPen(const QColor& colour) { return QPen(colour, 2.4, Qt::SolidLine, Qt::RoundCap); }
+
+// A green plus sign six units across.
+void plusMark(QPainter& p, QPointF centre) {
+  p.setPen(markPen(kGreen));
+  p.drawLine(centre + QPointF(0, -3), centre + QPointF(0, 3));
+  p.drawLine(centre + QPointF(-3, 0), centre + QPointF(3, 0));
+}
+
 void frameBox(QPainter& p) {
   p.setPen(QPen(kInk, 1.2, Qt::DashLine));
   p.setBrush(Qt::NoBrush);
@@ -171,11 +187,8 @@ const QHash<QString, Painter>& painters() {
        }},
       {"add_theme",
        [](QPainter& p) {
-         layerSheet(p, 13, QColor(205, 228, 250));
-         layerSheet(p, 9, QColor(180, 220, 170));
-         p.setPen(QPen(kGreen, 2.4, Qt::SolidLine, Qt::RoundCap));
-         p.drawLine(QPointF(15.5, 1.5), QPointF(15.5, 7.5));
-         p.drawLine(QPointF(12.5, 4.5), QPointF(18.5, 4.5));
+         themeStack(p);
+         plusMark(p, QPointF(15.5, 4.5));
        }},
       {"add_sde_theme",
        [](QPainter& p) {
@@ -184,15 +197,12 @@ const QHash<QString, Painter>& painters() {
          p.drawRect(QRectF(4, 5, 10, 11));
          p.drawEllipse(QRectF(4, 2.5, 10, 5));
          p.drawEllipse(QRectF(4, 13.5, 10, 5));
-         p.setPen(QPen(kGreen, 2.4, Qt::SolidLine, Qt::RoundCap));
-         p.drawLine(QPointF(16, 1.5), QPointF(16, 7.5));
-         p.drawLine(QPointF(13, 4.5), QPointF(19, 4.5));
+         plusMark(p, QPointF(16, 4.5));
        }},
       {"remove_theme",
        [](QPainter& p) {
-         layerSheet(p, 13, QColor(205, 228, 250));
-         layerSheet(p, 9, QColor(180, 220, 170));
-         p.setPen(QPen(kRed, 2.4, Qt::SolidLine, Qt::RoundCap));
+         themeStack(p);
+         p.setPen(markPen(kRed));
          p.drawLine(QPointF(13, 2), QPointF(18, 7));
          p.drawLine(QPointF(18, 2), QPointF(13, 7));
        }},
