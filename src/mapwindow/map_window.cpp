@@ -49,6 +49,14 @@ QFrame* panel(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::N
   return frame;
 }
 
+// A column layout on owner with no margins and no gaps.
+QVBoxLayout* flushColumn(QWidget* owner) {
+  auto* layout = new QVBoxLayout(owner);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
 QLabel* heading(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
@@ -132,9 +140,7 @@ TfrmMap::~TfrmMap() {
 }
 
 void TfrmMap::CreateLayout() {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
+  auto* outer = flushColumn(this);
 
   splitterMap = new QSplitter(Qt::Horizontal, this);
   splitterMap->setObjectName(QStringLiteral("splitterMap"));
@@ -142,13 +148,9 @@ void TfrmMap::CreateLayout() {
   outer->addWidget(splitterMap, 1);
 
   panelTOC = panel(splitterMap, "panelTOC");
-  auto* tocLayout = new QVBoxLayout(panelTOC);
-  tocLayout->setContentsMargins(0, 0, 0, 0);
-  tocLayout->setSpacing(0);
+  auto* tocLayout = flushColumn(panelTOC);
   panelLegend = panel(panelTOC, "panelLegend");
-  auto* legendLayout = new QVBoxLayout(panelLegend);
-  legendLayout->setContentsMargins(0, 0, 0, 0);
-  legendLayout->setSpacing(0);
+  auto* legendLayout = flushColumn(panelLegend);
   panelThemeHeading = heading(panelLegend, "panelThemeHeading", QStringLiteral("Themes"));
   layertocView = new TLayerTOC(panelLegend);
   layertocView->setObjectName(QStringLiteral("layertocView"));
@@ -156,9 +158,7 @@ void TfrmMap::CreateLayout() {
   legendLayout->addWidget(panelThemeHeading);
   legendLayout->addWidget(layertocView, 1);
   panelGeocodes = panel(panelTOC, "panelGeocodes");
-  auto* geocodeLayout = new QVBoxLayout(panelGeocodes);
-  geocodeLayout->setContentsMargins(0, 0, 0, 0);
-  geocodeLayout->setSpacing(0);
+  auto* geocodeLayout = flushColumn(panelGeocodes);
   panelGeocodesHeading = heading(panelGeocodes, "panelGeocodesHeading", QStringLiteral("Geocodes"));
   checklistGeocodes = new QListWidget(panelGeocodes);
   checklistGeocodes->setObjectName(QStringLiteral("checklistGeocodes"));
@@ -174,9 +174,7 @@ void TfrmMap::CreateLayout() {
   panelMap->setObjectName(QStringLiteral("panelMap"));
   auto* viewArea = new QWidget(panelMap);
   viewArea->setObjectName(QStringLiteral("panelView"));
-  auto* viewLayout = new QVBoxLayout(viewArea);
-  viewLayout->setContentsMargins(0, 0, 0, 0);
-  viewLayout->setSpacing(0);
+  auto* viewLayout = flushColumn(viewArea);
   mapView = new TMapCanvas(viewArea);
   mapView->setObjectName(QStringLiteral("mapView"));
   mapView->setMinimumSize(100, 80);
@@ -284,9 +282,7 @@ void TfrmMap::CreateProcessingPanel() {
 
 void TfrmMap::CreateToolbarPanel() {
   pnlToolbar = panel(this, "pnlToolbar");
-  auto* layout = new QVBoxLayout(pnlToolbar);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  auto* layout = flushColumn(pnlToolbar);
   pgcToolbar = new QTabWidget(pnlToolbar);
   pgcToolbar->setObjectName(QStringLiteral("pgcToolbar"));
   pgcToolbar->setDocumentMode(true);
