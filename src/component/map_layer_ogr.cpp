@@ -346,6 +346,23 @@ std::vector<qint64> intersectSorted(const std::vector<qint64>& a, std::vector<Id
   return out;
 }
 
+// The candidates in box that also match expression (when there is one); false with the error when
+// the layer's filters or the expression cannot be read.
+bool candidatesMatching(const MapLayer& layer, MapLayer::Impl& d, const Rect& box, const QString& expression,
+                        std::vector<qint64>& candidates, QString& error) {
+  bool ok;
+  candidates = candidatesIn(layer, d, box, ok, error);
+  if (!ok) return false;
+  if (expression.trimmed().isEmpty()) return true;
+  std::vector<qint64> matching;
+  if (!d.source->matchingIds(expression, nullptr, matching)) {
+    error = d.source->error;
+    return false;
+  }
+  candidates = intersectSorted(candidates, std::move(matching));
+  return true;
+}
+
 // Ids matching expression (empty: all) within the layer's filters, in ascending order; the filter
 // rectangle, like every read of the layer, is met by a feature whose box meets it.
 bool filteredIds(const MapLayer& layer, MapLayer::Impl& d, const QString& expression, std::vector<qint64>& ids,
@@ -389,24 +406,11 @@ std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relatio
     setLastError(QStringLiteral("The search shape is empty."));
     return nullptr;
   }
-  bool ok;
   QString error;
-  if (!ensureSource(d, error)) {
+  std::vector<qint64> candidates;
+  if (!ensureSource(d, error) || !candidatesMatching(*this, d, shape.extent(), expression, candidates, error)) {
     setLastError(error);
     return nullptr;
-  }
-  std::vector<qint64> candidates = candidatesIn(*this, d, shape.extent(), ok, error);
-  if (!ok) {
-    setLastError(error);
-    return nullptr;
-  }
-  if (!expression.trimmed().isEmpty()) {
-    std::vector<qint64> matching;
-    if (!d.source->matchingIds(expression, nullptr, matching)) {
-      setLastError(d.source->error);
-      return nullptr;
-    }
-    candidates = intersectSorted(candidates, std::move(matching));
   }
   std::vector<qint64> ids;
   for (qint64 id : candidates) {
@@ -431,19 +435,10 @@ std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double
   }
   Rect box = shape.extent();
   box = {box.left - distance, box.top + distance, box.right + distance, box.bottom - distance};
-  bool ok;
-  std::vector<qint64> candidates = candidatesIn(*this, d, box, ok, error);
-  if (!ok) {
+  std::vector<qint64> candidates;
+  if (!candidatesMatching(*this, d, box, expression, candidates, error)) {
     setLastError(error);
     return nullptr;
-  }
-  if (!expression.trimmed().isEmpty()) {
-    std::vector<qint64> matching;
-    if (!d.source->matchingIds(expression, nullptr, matching)) {
-      setLastError(d.source->error);
-      return nullptr;
-    }
-    candidates = intersectSorted(candidates, std::move(matching));
   }
   std::vector<std::pair<double, qint64>> found;
   for (qint64 id : candidates) {
