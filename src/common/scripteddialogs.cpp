@@ -131,12 +131,7 @@ bool ScriptedDialogs::chooseItem(const QString& caption, const QStringList& item
 }
 
 bool ScriptedDialogs::openFile(const FileDialogOptions& options, QString& path) {
-  record(QStringLiteral("INPUT"), options.title, options.title);
-  QString answer;
-  if (!nextAnswer(answer) || isCancel(answer) || answer.trimmed().isEmpty())
-    return false;
-  path = answer.trimmed();
-  return true;
+  return pathAnswer(options.title, path);
 }
 
 bool ScriptedDialogs::saveFile(const FileDialogOptions& options, QString& path) {
@@ -144,11 +139,15 @@ bool ScriptedDialogs::saveFile(const FileDialogOptions& options, QString& path) 
 }
 
 bool ScriptedDialogs::browseFolder(const QString& title, QString& folder) {
+  return pathAnswer(title, folder);
+}
+
+bool ScriptedDialogs::pathAnswer(const QString& title, QString& path) {
   record(QStringLiteral("INPUT"), title, title);
   QString answer;
   if (!nextAnswer(answer) || isCancel(answer) || answer.trimmed().isEmpty())
     return false;
-  folder = answer.trimmed();
+  path = answer.trimmed();
   return true;
 }
 

@@ -51,6 +51,8 @@ private:
   void record(const QString& kind, const QString& caption, const QString& text);
   // The next answer, or false when none is left.
   bool nextAnswer(QString& answer);
+  // A file or folder dialog: the next answer as a path; cancelled without one.
+  bool pathAnswer(const QString& title, QString& path);
 
   QStringList m_answers;
   int m_nextAnswer = 0;
