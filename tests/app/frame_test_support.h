@@ -12,6 +12,7 @@
 #include "common/textcodec.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
+#include "../support/test_session.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -181,11 +182,7 @@ protected:
   TestMapWindow* map(int n) const { return static_cast<TestMapWindow*>(frame->MapWindow(n)); }
   TestMapWindow* activeMap() const { return static_cast<TestMapWindow*>(frame->ActiveMap()); }
 
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& record : dialogs.records()) out.append(record.kind + ": " + record.text);
-    return out;
-  }
+  QStringList messages() const { return recordedMessages(dialogs); }
 
   QTemporaryDir dir;
   std::unique_ptr<TServerInitialize> settings;

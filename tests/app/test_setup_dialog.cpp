@@ -6,6 +6,7 @@
 #include "common/inifile.h"
 #include "common/scripteddialogs.h"
 #include "common/textcodec.h"
+#include "../support/test_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,11 +75,7 @@ protected:
     return ini.readString(QStringLiteral("Cartoveris"), name, QStringLiteral("<absent>"));
   }
 
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& record : dialogs.records()) out.append(record.kind + ": " + record.text);
-    return out;
-  }
+  QStringList messages() const { return recordedMessages(dialogs); }
 
   QTemporaryDir dir;
   cv::ScriptedDialogs dialogs;

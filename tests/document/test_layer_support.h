@@ -18,6 +18,7 @@
 #include "document/data_connection_list.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "../support/test_session.h"
 
 // Readable failure output for texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -30,10 +31,7 @@ class LayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
-    settings->setInstallDir(dir.path());
-    settings->setTempDir(dir.filePath("temp"));
-    QDir(dir.path()).mkpath("temp");
+    settings = temporarySettings(dir);
     SetServerInitialize(settings.get());
     cv::setDialogs(&dialogs);
     manager.TempDir = dir.filePath("temp");

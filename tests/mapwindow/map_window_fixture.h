@@ -25,6 +25,7 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/navigation.h"
+#include "../support/test_session.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -34,11 +35,8 @@ class MapWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
-    settings->setInstallDir(dir.path());
-    settings->setTempDir(dir.filePath("temp"));
+    settings = temporarySettings(dir);
     settings->setScriptDir(dir.path());
-    QDir(dir.path()).mkpath("temp");
     SetServerInitialize(settings.get());
     cv::setDialogs(&dialogs);
     window = new TfrmMap(nullptr, &connections);

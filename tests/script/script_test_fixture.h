@@ -5,6 +5,7 @@
 #include "common/scripteddialogs.h"
 #include "common/textcodec.h"
 #include "script/script_interpreter.h"
+#include "../support/test_session.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,10 @@ class ScriptTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
-    settings->setInstallDir(dir.path());
-    settings->setTempDir(dir.filePath("temp"));
+    settings = temporarySettings(dir);
     settings->setWorkDir(dir.filePath("work") + "/");
     settings->setScriptDir(dir.filePath("scripts"));
-    for (const char* sub : {"temp", "work", "scripts"}) QDir(dir.path()).mkpath(sub);
+    for (const char* sub : {"work", "scripts"}) QDir(dir.path()).mkpath(sub);
     SetServerInitialize(settings.get());
     cv::setDialogs(&dialogs);
   }
@@ -60,11 +59,7 @@ protected:
     return lines;
   }
 
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& record : dialogs.records()) out.append(record.kind + ": " + record.text);
-    return out;
-  }
+  QStringList messages() const { return recordedMessages(dialogs); }
 
   QTemporaryDir dir;
   std::unique_ptr<TServerInitialize> settings;
