@@ -12,21 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/file_bytes.h"
+
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
 
 // Both stores and the user's data folder live in a temporary folder; every dialog is recorded.
 class SettingsTest : public ::testing::Test {

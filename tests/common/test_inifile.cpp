@@ -7,20 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/file_bytes.h"
+
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 class IniFileTest : public ::testing::Test {
 protected:
