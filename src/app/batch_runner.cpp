@@ -90,14 +90,13 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   // map and the picture asked for at the end.
   std::unique_ptr<TfrmMap> window;
   for (const QString& file : options.files) {
-    window.reset();
+    window.reset();   // the previous map goes before the next one is made
     window = std::make_unique<TfrmMap>(nullptr, &connections);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->FixViewSize(options.viewSize);
     TScriptInterpreter& interpreter = window->Interpreter();
     interpreter.LineLimit = options.lineLimit;
-    const QString path = QFileInfo(file).isRelative() ? QFileInfo(file).absoluteFilePath() : file;
-    if (!interpreter.LoadScriptFile(path)) {
+    if (!interpreter.LoadScriptFile(QFileInfo(file).absoluteFilePath())) {
       err << "ERROR: Unable to read the script file " << file << Qt::endl;
       result = batchFailed;
       continue;

@@ -12,13 +12,9 @@
 
 namespace {
 
-bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
-
-QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
-
 void cmdStartup(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  QString file = interpreter.InputFileArg(arg(arguments, 1));
+  if (!interpreter.IsOk()) return;
+  QString file = interpreter.InputFileArg(cv::field(arguments, 1));
   if (!interpreter.Parent) return;
   if (!cv::fileExists(file))
     file = cv::withTrailingSeparator(ServerInitialize().startupDir()) + cv::extractFileName(file);
@@ -26,36 +22,36 @@ void cmdStartup(TScriptInterpreter& interpreter, int&, const QString& arguments)
 }
 
 void cmdCloseMap(TScriptInterpreter& interpreter, int&, const QString&) {
-  if (isOk(interpreter) && interpreter.Parent) interpreter.Parent->CloseMap();
+  if (interpreter.IsOk() && interpreter.Parent) interpreter.Parent->CloseMap();
 }
 
 void cmdCloseOtherMaps(TScriptInterpreter& interpreter, int&, const QString&) {
-  if (isOk(interpreter) && interpreter.Parent) interpreter.Parent->CloseOtherMaps();
+  if (interpreter.IsOk() && interpreter.Parent) interpreter.Parent->CloseOtherMaps();
 }
 
 void cmdUpdateApplication(TScriptInterpreter& interpreter, int&, const QString&) {
-  if (isOk(interpreter)) QCoreApplication::processEvents();
+  if (interpreter.IsOk()) QCoreApplication::processEvents();
 }
 
 void cmdDisableSave(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  const bool disabled = interpreter.BooleanArg(arg(arguments, 1));
+  const bool disabled = interpreter.BooleanArg(cv::field(arguments, 1));
   if (interpreter.Parent) interpreter.Parent->SetSaveDisabled(disabled);
 }
 
 void cmdHide(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  const QString caption = interpreter.StringArg(arg(arguments, 1));
-  const bool visible = interpreter.BooleanArg(arg(arguments, 2));
+  const QString caption = interpreter.StringArg(cv::field(arguments, 1));
+  const bool visible = interpreter.BooleanArg(cv::field(arguments, 2));
   if (interpreter.Parent) interpreter.Parent->ShowHidePanel(caption, visible);
 }
 
 void cmdInfo(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString text = interpreter.StringArg(arg(arguments, 1));
+  if (!interpreter.IsOk()) return;
+  const QString text = interpreter.StringArg(cv::field(arguments, 1));
   if (interpreter.Parent) interpreter.Parent->AddInformation(text);
 }
 
 void cmdRefreshInformation(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  const bool redraw = interpreter.BooleanArg(arg(arguments, 1));
+  const bool redraw = interpreter.BooleanArg(cv::field(arguments, 1));
   if (interpreter.Parent) interpreter.Parent->RefreshInformation(redraw);
 }
 

@@ -6,10 +6,8 @@
 
 namespace {
 
-bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
-
 void compareAndDispatch(TScriptInterpreter& interpreter, int& position, const QString& arguments, bool whenEqual) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   const QString a = interpreter.StringArg(cv::field(arguments, 1));
   const QString b = interpreter.StringArg(cv::field(arguments, 2));
   if ((a == b) == whenEqual) interpreter.DispatchLine(position, cv::restFrom(arguments, 3));
@@ -25,7 +23,7 @@ void cmdIfNot(TScriptInterpreter& interpreter, int& position, const QString& arg
 
 // Continues at the 0-based line n; a target that is not a number counts as -1.
 void cmdGoto(TScriptInterpreter& interpreter, int& position, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   position = cv::toInteger(cv::field(arguments, 1), -1) - 1;
 }
 
@@ -42,7 +40,7 @@ void cmdSetMode(TScriptInterpreter& interpreter, int&, const QString& arguments)
 }
 
 void cmdCloseOnCompletion(TScriptInterpreter& interpreter, int&, const QString&) {
-  if (isOk(interpreter)) interpreter.SetCloseOnCompletion(true);
+  if (interpreter.IsOk()) interpreter.SetCloseOnCompletion(true);
 }
 
 // script file[,condition]: runs the file when the caller is ok or the condition is false.
@@ -50,12 +48,12 @@ void cmdScript(TScriptInterpreter& interpreter, int&, const QString& arguments) 
   const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
   const bool condition = cv::fieldCount(arguments) < 2 ? true : interpreter.BooleanArg(cv::field(arguments, 2));
   if (!cv::fileExists(file)) return;
-  if (isOk(interpreter) || !condition) interpreter.SetMode(interpreter.RunSubScript(file));
+  if (interpreter.IsOk() || !condition) interpreter.SetMode(interpreter.RunSubScript(file));
 }
 
 // spawn a,b,file: runs the file when a equals b.
 void cmdSpawn(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   const QString a = interpreter.StringArg(cv::field(arguments, 1));
   const QString b = interpreter.StringArg(cv::field(arguments, 2));
   const QString file = interpreter.InputFileArg(cv::field(arguments, 3));

@@ -6,18 +6,16 @@
 
 namespace {
 
-bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
-
 // The whole argument text, each comma a line break.
 void cmdMessage(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   QString text = arguments;
   text.replace(u',', u'\r');
   cv::dialogs().information(text);
 }
 
 void cmdDialog(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   const QString kind = interpreter.StringArg(cv::field(arguments, 1));
   const QString text = interpreter.ListArg(cv::field(arguments, 2)).join(u'\r');
   cv::UserDialogs& dialogs = cv::dialogs();
@@ -35,7 +33,7 @@ void cmdDialog(TScriptInterpreter& interpreter, int&, const QString& arguments) 
 }
 
 void cmdProgress(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   const int position = interpreter.IntegerArg(cv::field(arguments, 1));
   const int count = interpreter.IntegerArg(cv::field(arguments, 2));
   const QString text = interpreter.StringArg(cv::field(arguments, 3));

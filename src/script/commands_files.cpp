@@ -16,10 +16,6 @@
 
 namespace {
 
-bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
-
-QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
-
 // Waits the given time while the application keeps handling its events.
 void waitProcessingEvents(qint64 milliseconds) {
   QDeadlineTimer deadline(milliseconds);
@@ -31,8 +27,8 @@ void waitProcessingEvents(qint64 milliseconds) {
 }
 
 void cmdDelete(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  const QString file = interpreter.InputFileArg(arg(arguments, 1));
-  const bool report = interpreter.BooleanArg(arg(arguments, 2));
+  const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
+  const bool report = interpreter.BooleanArg(cv::field(arguments, 2));
   if (!cv::fileExists(file)) return;
   if (!QFile::remove(cv::resolvePath(file)) && report)
     cv::dialogs().error(QStringLiteral("Unable to delete the file :\r") + file);
@@ -40,8 +36,8 @@ void cmdDelete(TScriptInterpreter& interpreter, int&, const QString& arguments) 
 
 // Copies the one named file; a source or target that cannot be opened copies nothing.
 void cmdCopy(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  const QString source = interpreter.InputFileArg(arg(arguments, 1));
-  const QString target = interpreter.InputFileArg(arg(arguments, 2));
+  const QString source = interpreter.InputFileArg(cv::field(arguments, 1));
+  const QString target = interpreter.InputFileArg(cv::field(arguments, 2));
   if (!cv::fileExists(source)) return;
   QFile in(cv::resolvePath(source));
   if (!in.open(QIODevice::ReadOnly)) return;
@@ -65,11 +61,11 @@ void cmdCopy(TScriptInterpreter& interpreter, int&, const QString& arguments) {
 
 // Starts a program directly with its argument list (never through a shell).
 void cmdSystemExecute(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString program = interpreter.InputFileArg(arg(arguments, 1));
-  interpreter.BooleanArg(arg(arguments, 2));   // window visibility: programs here have no console window
-  const QString parameters = interpreter.StringArg(arg(arguments, 3));
-  const bool wait = interpreter.BooleanArg(arg(arguments, 4));
+  if (!interpreter.IsOk()) return;
+  const QString program = interpreter.InputFileArg(cv::field(arguments, 1));
+  interpreter.BooleanArg(cv::field(arguments, 2));   // window visibility: programs here have no console window
+  const QString parameters = interpreter.StringArg(cv::field(arguments, 3));
+  const bool wait = interpreter.BooleanArg(cv::field(arguments, 4));
   if (!cv::fileExists(program)) return;
   const QString executable = cv::resolvePath(program);
   const QStringList argumentList = QProcess::splitCommand(parameters);
@@ -88,12 +84,12 @@ void cmdSystemExecute(TScriptInterpreter& interpreter, int&, const QString& argu
 }
 
 void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString file = interpreter.InputFileArg(arg(arguments, 1));
-  const int seconds = interpreter.IntegerArg(arg(arguments, 2));
-  const int attempts = interpreter.IntegerArg(arg(arguments, 3));
-  const QString message = interpreter.StringArg(arg(arguments, 4));
-  const bool remove = interpreter.BooleanArg(arg(arguments, 5));
+  if (!interpreter.IsOk()) return;
+  const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
+  const int seconds = interpreter.IntegerArg(cv::field(arguments, 2));
+  const int attempts = interpreter.IntegerArg(cv::field(arguments, 3));
+  const QString message = interpreter.StringArg(cv::field(arguments, 4));
+  const bool remove = interpreter.BooleanArg(cv::field(arguments, 5));
   bool appeared = false;
   for (int attempt = 0; attempt < attempts && !appeared; ++attempt) {
     waitProcessingEvents(static_cast<qint64>(qMax(0, seconds)) * 1000);
@@ -108,9 +104,9 @@ void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& argume
 }
 
 void cmdZip(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString archive = interpreter.OutputFileArg(arg(arguments, 1));
-  const QStringList files = interpreter.ListArg(arg(arguments, 2));
+  if (!interpreter.IsOk()) return;
+  const QString archive = interpreter.OutputFileArg(cv::field(arguments, 1));
+  const QStringList files = interpreter.ListArg(cv::field(arguments, 2));
   if (archive.isEmpty()) return;
   CreateZipArchive(archive, files);
 }

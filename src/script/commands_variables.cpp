@@ -19,10 +19,6 @@
 
 namespace {
 
-bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
-
-QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
-
 // Numbers computed by scripts: rounded half to even as an integer with the format "integer",
 // otherwise written with two to seven decimals.
 QString formatComputed(double value, const QString& format) {
@@ -34,12 +30,12 @@ QString formatComputed(double value, const QString& format) {
 QString attributeKey(const QString& line) { return cv::field(line, 1, u'=').trimmed(); }
 
 void cmdSet(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString name = interpreter.StringArg(arg(arguments, 1));
-  const double a = interpreter.FloatArg(arg(arguments, 2));
-  const QString op = interpreter.StringArg(arg(arguments, 3));
-  const double b = interpreter.FloatArg(arg(arguments, 4));
-  const QString format = interpreter.StringArg(arg(arguments, 5));
+  if (!interpreter.IsOk()) return;
+  const QString name = interpreter.StringArg(cv::field(arguments, 1));
+  const double a = interpreter.FloatArg(cv::field(arguments, 2));
+  const QString op = interpreter.StringArg(cv::field(arguments, 3));
+  const double b = interpreter.FloatArg(cv::field(arguments, 4));
+  const QString format = interpreter.StringArg(cv::field(arguments, 5));
   double result = 0;
   if (op == QLatin1String("*"))
     result = a * b;
@@ -58,38 +54,38 @@ void cmdSet(TScriptInterpreter& interpreter, int&, const QString& arguments) {
 bool storeEnvironmentValue(TScriptInterpreter& interpreter, const QString& kind, const QString& name,
                            const QString& arguments) {
   if (kind == QLatin1String("scale")) {
-    interpreter.SetVariable(name, cv::formatPrintf("%.0f", interpreter.ScaleArg(arg(arguments, 3))));
+    interpreter.SetVariable(name, cv::formatPrintf("%.0f", interpreter.ScaleArg(cv::field(arguments, 3))));
   } else if (kind == QLatin1String("max") || kind == QLatin1String("min")) {
-    const double a = interpreter.FloatArg(arg(arguments, 3));
-    const double b = interpreter.FloatArg(arg(arguments, 4));
-    const QString format = interpreter.StringArg(arg(arguments, 5));
+    const double a = interpreter.FloatArg(cv::field(arguments, 3));
+    const double b = interpreter.FloatArg(cv::field(arguments, 4));
+    const QString format = interpreter.StringArg(cv::field(arguments, 5));
     interpreter.SetVariable(name, formatComputed(kind == QLatin1String("max") ? qMax(a, b) : qMin(a, b), format));
   } else if (kind == QLatin1String("default")) {
-    interpreter.SetVariable(name, interpreter.StringArg(arg(arguments, 3)));
+    interpreter.SetVariable(name, interpreter.StringArg(cv::field(arguments, 3)));
   } else if (kind == QLatin1String("date")) {
-    interpreter.SetVariable(name, cv::formatDateTime(interpreter.StringArg(arg(arguments, 3)),
+    interpreter.SetVariable(name, cv::formatDateTime(interpreter.StringArg(cv::field(arguments, 3)),
                                                      QDateTime::currentDateTime()));
   } else if (kind == QLatin1String("elapsed_time")) {
     const qint64 ms = interpreter.StartTime.isValid() ? interpreter.StartTime.msecsTo(QDateTime::currentDateTime()) : 0;
     interpreter.SetVariable(name, cv::formatElapsed(ms));
   } else if (kind == QLatin1String("registry")) {
-    const QString subkey = interpreter.InputFileArg(arg(arguments, 3));
-    const QString section = interpreter.StringArg(arg(arguments, 4));
-    const QString valueName = interpreter.StringArg(arg(arguments, 5));
-    const QString def = interpreter.StringArg(arg(arguments, 6));
+    const QString subkey = interpreter.InputFileArg(cv::field(arguments, 3));
+    const QString section = interpreter.StringArg(cv::field(arguments, 4));
+    const QString valueName = interpreter.StringArg(cv::field(arguments, 5));
+    const QString def = interpreter.StringArg(cv::field(arguments, 6));
     const QString path = QStringLiteral("Cartoveris\\") + subkey + u'\\' + section;
     interpreter.SetVariable(name,
                             cv::encodeFieldText(ServerInitialize().userStore().readString(path, valueName, def)));
   } else if (kind == QLatin1String("inifile")) {
-    const QString file = interpreter.InputFileArg(arg(arguments, 3));
-    const QString section = interpreter.StringArg(arg(arguments, 4));
-    const QString key = interpreter.StringArg(arg(arguments, 5));
-    const QString def = interpreter.StringArg(arg(arguments, 6));
+    const QString file = interpreter.InputFileArg(cv::field(arguments, 3));
+    const QString section = interpreter.StringArg(cv::field(arguments, 4));
+    const QString key = interpreter.StringArg(cv::field(arguments, 5));
+    const QString def = interpreter.StringArg(cv::field(arguments, 6));
     const cv::IniFile ini(cv::resolvePath(file));
     interpreter.SetVariable(name, cv::encodeFieldText(ini.readString(section, key, def)));
   } else if (kind == QLatin1String("colours")) {
-    const QString file = interpreter.InputFileArg(arg(arguments, 3));
-    const int n = interpreter.IntegerArg(arg(arguments, 4));
+    const QString file = interpreter.InputFileArg(cv::field(arguments, 3));
+    const int n = interpreter.IntegerArg(cv::field(arguments, 4));
     QStringList lines;
     if (!cv::fileExists(file) || !cv::readTextFile(file, lines) || lines.isEmpty()) return true;
     if (n >= 2) {
@@ -98,12 +94,12 @@ bool storeEnvironmentValue(TScriptInterpreter& interpreter, const QString& kind,
       interpreter.SetVariable(name, lines[QRandomGenerator::global()->bounded(lines.size())]);
     }
   } else if (kind == QLatin1String("stringitem")) {
-    const QStringList items = interpreter.ListArg(arg(arguments, 3));
-    const int n = interpreter.IntegerArg(arg(arguments, 4));
+    const QStringList items = interpreter.ListArg(cv::field(arguments, 3));
+    const int n = interpreter.IntegerArg(cv::field(arguments, 4));
     interpreter.SetVariable(name, n >= 1 && n <= items.size() ? items[n - 1] : QString());
   } else if (kind == QLatin1String("attributefile")) {
-    const QString file = interpreter.InputFileArg(arg(arguments, 3));
-    const QString key = interpreter.StringArg(arg(arguments, 4));
+    const QString file = interpreter.InputFileArg(cv::field(arguments, 3));
+    const QString key = interpreter.StringArg(cv::field(arguments, 4));
     QStringList lines;
     if (!cv::fileExists(file) || !cv::readTextFile(file, lines)) return true;
     for (const QString& line : lines) {
@@ -118,32 +114,32 @@ bool storeEnvironmentValue(TScriptInterpreter& interpreter, const QString& kind,
 }
 
 void cmdVariable(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  const QString kind = interpreter.StringArg(arg(arguments, 1));
+  const QString kind = interpreter.StringArg(cv::field(arguments, 1));
   if (kind == QLatin1String("mode")) {
-    interpreter.SetVariable(interpreter.StringArg(arg(arguments, 2)),
+    interpreter.SetVariable(interpreter.StringArg(cv::field(arguments, 2)),
                             interpreter.Mode() == scriptOk ? QStringLiteral("true") : QStringLiteral("false"));
     return;
   }
-  if (!isOk(interpreter)) return;
-  const QString name = interpreter.StringArg(arg(arguments, 2));
+  if (!interpreter.IsOk()) return;
+  const QString name = interpreter.StringArg(cv::field(arguments, 2));
   if (storeEnvironmentValue(interpreter, kind, name, arguments)) return;
   // The kinds that read themes or the map do nothing while the interpreter has no map.
   if (interpreter.Manager) StoreMapVariable(interpreter, kind, name, arguments);
 }
 
 void cmdCheckVariable(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString a = interpreter.StringArg(arg(arguments, 1));
-  const QString b = interpreter.StringArg(arg(arguments, 2));
-  const QString message = interpreter.StringArg(arg(arguments, 3));
+  if (!interpreter.IsOk()) return;
+  const QString a = interpreter.StringArg(cv::field(arguments, 1));
+  const QString b = interpreter.StringArg(cv::field(arguments, 2));
+  const QString message = interpreter.StringArg(cv::field(arguments, 3));
   if (a == b) return;
   cv::dialogs().error(message);
   interpreter.SetMode(scriptCancelled);
 }
 
 void cmdLoadVariables(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString file = interpreter.InputFileArg(arg(arguments, 1));
+  if (!interpreter.IsOk()) return;
+  const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
   QStringList lines;
   if (!cv::fileExists(file) || !cv::readTextFile(file, lines)) {
     interpreter.SetMode(scriptCancelled);
@@ -159,9 +155,9 @@ void cmdLoadVariables(TScriptInterpreter& interpreter, int&, const QString& argu
 }
 
 void cmdSetVariablesInAttributeFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString in = interpreter.InputFileArg(arg(arguments, 1));
-  const QString out = interpreter.InputFileArg(arg(arguments, 2));
+  if (!interpreter.IsOk()) return;
+  const QString in = interpreter.InputFileArg(cv::field(arguments, 1));
+  const QString out = interpreter.InputFileArg(cv::field(arguments, 2));
   QStringList lines;
   if (!cv::fileExists(in) || !cv::readTextFile(in, lines)) return;
   for (QString& line : lines) {
@@ -174,10 +170,10 @@ void cmdSetVariablesInAttributeFile(TScriptInterpreter& interpreter, int&, const
 }
 
 void cmdAddToAttributeFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString file = interpreter.InputFileArg(arg(arguments, 1));
-  const QString key = interpreter.StringArg(arg(arguments, 2));
-  const QString value = arg(arguments, 3);
+  if (!interpreter.IsOk()) return;
+  const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
+  const QString key = interpreter.StringArg(cv::field(arguments, 2));
+  const QString value = cv::field(arguments, 3);
   QStringList lines;
   if (!cv::fileExists(file) || !cv::readTextFile(file, lines)) return;
   const QString entry = key + u'=' + value;
@@ -208,17 +204,17 @@ private:
 };
 
 void cmdPrompt(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
-  const QString kind = interpreter.StringArg(arg(arguments, 1));
-  const QString name = interpreter.StringArg(arg(arguments, 2));
+  if (!interpreter.IsOk()) return;
+  const QString kind = interpreter.StringArg(cv::field(arguments, 1));
+  const QString name = interpreter.StringArg(cv::field(arguments, 2));
   NormalCursor cursor;
   if (kind == QLatin1String("file_open") || kind == QLatin1String("file_save")) {
     cv::FileDialogOptions options;
-    options.title = interpreter.StringArg(arg(arguments, 3));
-    options.defaultExt = interpreter.StringArg(arg(arguments, 4));
-    options.initialFile = interpreter.OutputFileArg(arg(arguments, 5));
-    options.filter = interpreter.StringArg(arg(arguments, 6));
-    options.initialDir = interpreter.StringArg(arg(arguments, 7));
+    options.title = interpreter.StringArg(cv::field(arguments, 3));
+    options.defaultExt = interpreter.StringArg(cv::field(arguments, 4));
+    options.initialFile = interpreter.OutputFileArg(cv::field(arguments, 5));
+    options.filter = interpreter.StringArg(cv::field(arguments, 6));
+    options.initialDir = interpreter.StringArg(cv::field(arguments, 7));
     options.pathMustExist = true;
     QString chosen = options.initialFile;
     bool ok;
@@ -235,9 +231,9 @@ void cmdPrompt(TScriptInterpreter& interpreter, int&, const QString& arguments) 
     }
     interpreter.SetVariable(name, cv::encodeFieldText(chosen));
   } else if (kind == QLatin1String("item")) {
-    const QString caption = interpreter.StringArg(arg(arguments, 3));
-    QString value = interpreter.StringArg(arg(arguments, 4));
-    const QStringList items = interpreter.ListArg(arg(arguments, 5));
+    const QString caption = interpreter.StringArg(cv::field(arguments, 3));
+    QString value = interpreter.StringArg(cv::field(arguments, 4));
+    const QStringList items = interpreter.ListArg(cv::field(arguments, 5));
     if (!cv::dialogs().chooseItem(caption, items, value)) {
       interpreter.SetMode(scriptCancelled);
       return;

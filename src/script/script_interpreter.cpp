@@ -119,7 +119,8 @@ QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {
     if (dir.trimmed().isEmpty()) continue;
     line.replace(QLatin1String(name), cv::withTrailingSeparator(dir), Qt::CaseInsensitive);
   }
-  if (!Filename.isEmpty() && cv::fileExists(Filename))
+  // The folder of the loaded file is looked up only for lines that use it.
+  if (!Filename.isEmpty() && line.contains(QLatin1String("<rundir>"), Qt::CaseInsensitive) && cv::fileExists(Filename))
     line.replace(QLatin1String("<rundir>"), cv::withTrailingSeparator(cv::extractFilePath(cv::resolvePath(Filename))),
                  Qt::CaseInsensitive);
   return line;

@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +16,6 @@ class TLayerTOC;
 class TGeoIndexOptions;
 class QObject;
 class TScriptParent;
-class TDataSetLocator;
 
 enum TScriptMode { scriptOk = 0, scriptCancelled = 1 };
 
@@ -54,6 +51,7 @@ public:
   TGeoIndexOptions* GeoOptions = nullptr;
   QStringList Script;
   TScriptMode Mode() const { return mode_; }
+  bool IsOk() const { return mode_ == scriptOk; }   // most commands act only then
   void SetMode(TScriptMode mode) { mode_ = mode; }
   TScriptParent* Parent = nullptr;
   TLayerTOC* TOC = nullptr;
