@@ -651,7 +651,7 @@ void TfrmCartoveris::RemoveTemporarySelections() const {
   for (int n = 0; n <= 100; ++n) {
     for (const char* ext : {".shp", ".shx", ".dbf", ".sbn", ".sbx"}) {
       const QString file = temp + QStringLiteral("_sel%1").arg(n) + QLatin1String(ext);
-      if (QFile::exists(file)) QFile::remove(file);
+      QFile::remove(file);
     }
   }
 }

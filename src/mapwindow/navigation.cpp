@@ -1,6 +1,5 @@
 #include "mapwindow/navigation.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "common/numberformat.h"
@@ -11,14 +10,6 @@
 #include "document/layer_manager.h"
 
 namespace {
-
-double roundHalfEven(double value) {
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double rounded = std::nearbyint(value);
-  std::fesetround(mode);
-  return rounded;
-}
 
 bool geographic(const TLayerManager& manager) {
   return manager.MapCoordinateSystem && manager.MapCoordinateSystem->isGeographic();
@@ -32,7 +23,7 @@ double ScaleOfExtent(double extentWidth, double viewWidthPixels) {
 }
 
 QString ScaleBoxText(double scale) {
-  const double hundreds = roundHalfEven(roundHalfEven(scale) / 100.0) * 100.0;
+  const double hundreds = cv::roundHalfEven(cv::roundHalfEven(scale) / 100.0) * 100.0;
   return cv::formatFloat(QStringLiteral("0."), hundreds);
 }
 
