@@ -17,16 +17,16 @@
 
 namespace {
 
-// One line's fields: field n (from 1), whether it is present, and the decoders.
+// One line's fields, split once: field n (from 1), whether it is present, and the decoders.
 struct Line {
   TScriptInterpreter& in;
-  QString arguments;
+  QStringList fields;
   int count;
 
   Line(TScriptInterpreter& interpreter, const QString& text)
-      : in(interpreter), arguments(text), count(cv::fieldCount(text)) {}
+      : in(interpreter), fields(cv::splitList(text, u',')), count(int(fields.size())) {}
 
-  QString raw(int n) const { return cv::field(arguments, n); }
+  QString raw(int n) const { return n >= 1 && n <= count ? fields[n - 1] : QString(); }
   bool has(int n) const { return count >= n; }
   QString text(int n) const { return in.StringArg(raw(n)); }
   int integer(int n) const { return in.IntegerArg(raw(n)); }
@@ -297,10 +297,9 @@ void cmdSetProjection(TScriptInterpreter& interpreter, int&, const QString& argu
   manager.NegateY = line.boolean(5);
   manager.Decimals = line.integer(6);
   const QString mapFile = interpreter.InputFileArg(line.raw(7));
-  if (!cv::fileExists(mapFile) || !manager.SetMapCoordinateSystemFile(mapFile)) manager.ClearMapCoordinateSystem();
+  if (!manager.SetMapCoordinateSystemFile(mapFile)) manager.ClearMapCoordinateSystem();
   const QString displayFile = line.has(8) ? interpreter.InputFileArg(line.raw(8)) : QString();
-  if (!cv::fileExists(displayFile) || !manager.SetDisplayCoordinateSystemFile(displayFile))
-    manager.ClearDisplayCoordinateSystem();
+  if (!manager.SetDisplayCoordinateSystemFile(displayFile)) manager.ClearDisplayCoordinateSystem();
 }
 
 void cmdSetOtherMapProperties(TScriptInterpreter& interpreter, int&, const QString& arguments) {
