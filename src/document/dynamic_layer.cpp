@@ -16,7 +16,7 @@ TDynamicLayer::~TDynamicLayer() {
   cv::mc::DataConnection connection;
   connection.setDatabase(folder);
   if (!folder.isEmpty() && connection.connect())
-    connection.deleteDataSet(cv::fileNameWithoutExt(cv::extractFileName(PlaceholderFile)));
+    connection.deleteDataSet(cv::fileNameWithoutExt(PlaceholderFile));
 }
 
 void TDynamicLayer::Draw(QPainter&, const QSize&, const cv::mc::Rect&) {}

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cmath>
 #include <set>
 
 #include "common/dialogs.h"
+#include "common/numberformat.h"
 #include "common/paths.h"
 #include "component/colour.h"
 #include "component/coordinate_system.h"
@@ -40,9 +40,6 @@ std::vector<qint64> idsOf(const cv::mc::RecordSet* records, bool firstOnly) {
   return records->ids();
 }
 
-// Ties to even, as every rounding of the system.
-double roundHalfEven(double value) { return std::nearbyint(value); }
-
 }  // namespace
 
 TLayer::Hooks& TLayer::hooks() {
@@ -72,7 +69,7 @@ TLayer::~TLayer() {
     QString folder = cv::extractFilePath(cv::normalizeSeparators(file));
     if (folder.size() > 1) folder.chop(1);
     connection.setDatabase(folder);
-    if (!folder.isEmpty() && connection.connect()) connection.deleteDataSet(cv::fileNameWithoutExt(cv::extractFileName(file)));
+    if (!folder.isEmpty() && connection.connect()) connection.deleteDataSet(cv::fileNameWithoutExt(file));
   }
   SourceLayer.reset();
 }
@@ -425,7 +422,7 @@ void TLayer::SelectMultiples(const QString& field, int n) {
   for (records->moveFirst(); !records->isEOF(); records->moveNext()) {
     bool ok = false;
     const double value = records->value(field).toDouble(&ok);
-    const qint64 rounded = ok ? qint64(roundHalfEven(value)) : -1;
+    const qint64 rounded = ok ? qint64(cv::roundHalfEven(value)) : -1;
     if (rounded % n == 0) ids.push_back(records->currentId());
   }
   Selection.Combine(ids, selectionAdd);

@@ -135,7 +135,7 @@ Loaded loadCatalogue(const QString& file, const QString& filename) {
                             QStringLiteral(".\rPlease check that all paths in the catalog are correct.");
   QString why;
   auto table = cv::mc::Table::open(QStringLiteral("dBASE IV;DATABASE=") + folderOf(file),
-                                   cv::fileNameWithoutExt(cv::extractFileName(file)), &why);
+                                   cv::fileNameWithoutExt(file), &why);
   auto records = table ? table->records() : nullptr;
   if (!records) return fail(errorText);
   for (const char* field : {"IMAGE", "XMIN", "YMIN", "XMAX", "YMAX"})
@@ -160,7 +160,7 @@ bool writePlaceholder(const QString& file, const cv::mc::Rect& extent) {
   if (!driver) return false;
   GDALDatasetUniquePtr dataset(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset) return false;
-  OGRLayer* layer = dataset->CreateLayer(cv::fileNameWithoutExt(cv::extractFileName(file)).toUtf8().constData(),
+  OGRLayer* layer = dataset->CreateLayer(cv::fileNameWithoutExt(file).toUtf8().constData(),
                                          nullptr, wkbPolygon, nullptr);
   if (!layer) return false;
   OGRFieldDefn dummy("DUMMY", OFTString);
@@ -232,7 +232,7 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
     return false;
   }
   const QString file = cv::resolvePath(path);
-  const QString baseName = cv::fileNameWithoutExt(cv::extractFileName(cv::normalizeSeparators(path)));
+  const QString baseName = cv::fileNameWithoutExt(cv::normalizeSeparators(path));
 
   std::unique_ptr<TLayer> theme;
   Loaded loaded;
@@ -241,7 +241,7 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
   switch (kind) {
     case SourceKind::Shapefile:
       theme = std::make_unique<TLayer>(layerShapefile, path, baseName);
-      loaded = openDataSet(folderOf(file), cv::fileNameWithoutExt(cv::extractFileName(file)),
+      loaded = openDataSet(folderOf(file), cv::fileNameWithoutExt(file),
                            QStringLiteral("Cannot load the ESRI Shapefile ") + path + u'.');
       break;
     case SourceKind::Coverage:
@@ -285,7 +285,7 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
         ReportFailure(std::move(dynamic));
         return false;
       }
-      loaded = openDataSet(folderOf(placeholder), cv::fileNameWithoutExt(cv::extractFileName(placeholder)), errorText);
+      loaded = openDataSet(folderOf(placeholder), cv::fileNameWithoutExt(placeholder), errorText);
       if (loaded.layer) {
         auto& placeholderLayer = static_cast<cv::mc::MapLayer&>(*loaded.layer);
         auto symbol = std::make_shared<cv::mc::Symbol>(cv::mc::symbolFill);
@@ -393,7 +393,7 @@ bool TLayerManager::LoadProject(const QString& path, bool imageAtBottom, int cat
     ReportFailure(nullptr);
     return false;
   }
-  const QString base = cv::fileNameWithoutExt(cv::extractFileName(cv::normalizeSeparators(path)));
+  const QString base = cv::fileNameWithoutExt(cv::normalizeSeparators(path));
   const QString folder = cv::withTrailingSeparator(temporaryFolder(TempDir));
 
   struct Output {

@@ -573,17 +573,20 @@ const QStringList& TLayerTOC::DroppableExtensions() {
 int TLayerTOC::AddDroppedFiles(const QList<QUrl>& urls) {
   if (!manager_) return 0;
   int added = 0;
+  bool tried = false;
   for (const QUrl& url : urls) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();
     const QString suffix = u'.' + QFileInfo(path).suffix().toUpper();
     if (!DroppableExtensions().contains(suffix)) continue;
+    tried = true;
     if (manager_->AddLayerFile(path, false, false, false, 0, QString(), QString(), false, false, shapeArc, true)) {
       ShowNewTheme();
       ++added;
     }
-    Rebuild();
   }
+  // The rows are made once for the whole drop.
+  if (tried) Rebuild();
   GrowAndRestoreExtent();
   emit LayersDropped();
   return added;

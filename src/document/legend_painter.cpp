@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 
+#include "common/fields.h"
 #include "common/numberformat.h"
 #include "component/class_breaks_renderer.h"
 #include "component/custom_symbol.h"
@@ -32,12 +33,16 @@ QColor windowText() {
   return QColor(Qt::black);
 }
 
-QString tagItem(const QString& tag, int item) {
-  const QStringList items = tag.split(u',');
-  return item >= 1 && item <= items.size() ? items[item - 1] : QString();
-}
+// The comma-separated items of a renderer's tag, split once; counted from 1, an absent item is empty.
+class TagItems {
+public:
+  explicit TagItems(const QString& tag) : items_(cv::splitList(tag, u',')) {}
+  int count() const { return int(items_.size()); }
+  QString item(int n) const { return n >= 1 && n <= count() ? items_[n - 1] : QString(); }
 
-int tagItemCount(const QString& tag) { return tag.isEmpty() ? 0 : int(tag.split(u',').size()); }
+private:
+  QStringList items_;
+};
 
 TLegendRow symbolRow(const Symbol& symbol, const QString& text) {
   TLegendRow row;
@@ -83,14 +88,14 @@ struct Properties {
 };
 
 void classBreakRows(const cv::mc::ClassBreaksRenderer& r, std::vector<TLegendRow>& rows) {
-  const QString tag = r.tag();
-  rows.push_back(textRow(TLegendRowKind::Heading, tagItem(tag, 1)));
+  const TagItems tag(r.tag());
+  rows.push_back(textRow(TLegendRowKind::Heading, tag.item(1)));
   const int breaks = r.breakCount();
-  const bool labelled = tagItemCount(tag) >= 2;
+  const bool labelled = tag.count() >= 2;
   for (int c = 0; c <= breaks; ++c) {
     QString label;
     if (labelled) {
-      label = tagItem(tag, c + 2);
+      label = tag.item(c + 2);
     } else if (breaks > 0) {
       if (c == 0)
         label = QStringLiteral("< ") + cv::formatFloat(QStringLiteral("0.00"), r.breakValue(0));
@@ -105,11 +110,11 @@ void classBreakRows(const cv::mc::ClassBreaksRenderer& r, std::vector<TLegendRow
 }
 
 void valueMapRows(const cv::mc::ValueMapRenderer& r, std::vector<TLegendRow>& rows) {
-  const QString tag = r.tag();
+  const TagItems tag(r.tag());
   const int n = r.valueCount();
-  rows.push_back(textRow(TLegendRowKind::Heading, tagItem(tag, n + 1)));
+  rows.push_back(textRow(TLegendRowKind::Heading, tag.item(n + 1)));
   if (r.useDefault()) rows.push_back(symbolRow(r.defaultSymbol(), QStringLiteral("(default)")));
-  for (int i = 0; i < n; ++i) rows.push_back(symbolRow(r.symbol(i), tag.isEmpty() ? r.value(i) : tagItem(tag, i + 1)));
+  for (int i = 0; i < n; ++i) rows.push_back(symbolRow(r.symbol(i), tag.count() == 0 ? r.value(i) : tag.item(i + 1)));
 }
 
 void externalRows(int kind, const Properties& p, const Symbol& themeSymbol, std::vector<TLegendRow>& rows) {

@@ -38,9 +38,6 @@ int fieldTypeSet(const QString& typeWords) {
   return set;
 }
 
-// "filename" with name-only: the file name without folder and extension.
-QString bareFileName(const QString& path) { return cv::changeFileExt(cv::extractFileName(path), QString()); }
-
 // A variable per editing setting of the theme, named by the given name and the setting's key.
 void storeEditingProperties(TScriptInterpreter& interpreter, const QString& name, const TLayer& layer,
                             const TLayerManager& manager) {
@@ -142,7 +139,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
     if (!layer)
       set(QString());
     else
-      set(EncodeText(nameOnly ? bareFileName(layer->Filename()) : layer->Filename()));
+      set(EncodeText(nameOnly ? cv::fileNameWithoutExt(layer->Filename()) : layer->Filename()));
   } else if (kind == QLatin1String("attributes")) {
     const TLayer* layer = theme();
     const bool hasTable = layer && layer->IsMapLayer() && layer->TypeOfLayer == layerShapefile;
