@@ -17,10 +17,6 @@
 
 namespace {
 
-bool isOk(const TScriptInterpreter& interpreter) { return interpreter.Mode() == scriptOk; }
-
-QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
-
 // The window's white and the reader defaults of the fields older maps lack.
 constexpr int kWhite = 16777215;
 
@@ -30,46 +26,46 @@ int windowTextColour() {
 }
 
 void cmdSetMapProperties(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter) || !interpreter.Parent) return;
+  if (!interpreter.IsOk() || !interpreter.Parent) return;
   TScriptParent& window = *interpreter.Parent;
   const int count = cv::fieldCount(arguments);
   auto has = [&](int n) { return count >= n; };
 
   TMapWindowProperties placement;
-  placement.title = interpreter.StringArg(arg(arguments, 1));
-  placement.allowInternet = interpreter.BooleanArg(arg(arguments, 2));
-  placement.left = interpreter.IntegerArg(arg(arguments, 3));
-  placement.top = interpreter.IntegerArg(arg(arguments, 4));
-  placement.width = interpreter.IntegerArg(arg(arguments, 5));
-  placement.height = interpreter.IntegerArg(arg(arguments, 6));
-  placement.state = interpreter.IntegerArg(arg(arguments, 7));
-  placement.tocWidth = interpreter.IntegerArg(arg(arguments, 8));
-  const bool locked = interpreter.BooleanArg(arg(arguments, 9));
-  const QString password = interpreter.StringArg(arg(arguments, 10));
+  placement.title = interpreter.StringArg(cv::field(arguments, 1));
+  placement.allowInternet = interpreter.BooleanArg(cv::field(arguments, 2));
+  placement.left = interpreter.IntegerArg(cv::field(arguments, 3));
+  placement.top = interpreter.IntegerArg(cv::field(arguments, 4));
+  placement.width = interpreter.IntegerArg(cv::field(arguments, 5));
+  placement.height = interpreter.IntegerArg(cv::field(arguments, 6));
+  placement.state = interpreter.IntegerArg(cv::field(arguments, 7));
+  placement.tocWidth = interpreter.IntegerArg(cv::field(arguments, 8));
+  const bool locked = interpreter.BooleanArg(cv::field(arguments, 9));
+  const QString password = interpreter.StringArg(cv::field(arguments, 10));
   window.ApplyMapWindowProperties(placement);
   window.SetLockPassword(password);
   window.SwitchViewLock(locked);
 
   TLayerManager* manager = interpreter.Manager;
   if (!manager) return;
-  manager->SetBackgroundColour(count > 10 ? interpreter.ColourArg(arg(arguments, 11)) : kWhite);
-  manager->SetRefreshCount(count > 10 ? interpreter.IntegerArg(arg(arguments, 13)) : 10000);
-  manager->DefaultScale = has(14) ? interpreter.FloatArg(arg(arguments, 14)) : 1000.0;
+  manager->SetBackgroundColour(count > 10 ? interpreter.ColourArg(cv::field(arguments, 11)) : kWhite);
+  manager->SetRefreshCount(count > 10 ? interpreter.IntegerArg(cv::field(arguments, 13)) : 10000);
+  manager->DefaultScale = has(14) ? interpreter.FloatArg(cv::field(arguments, 14)) : 1000.0;
   if (has(15)) {
-    manager->HighlightTOC = interpreter.BooleanArg(arg(arguments, 15));
-    manager->HighlightTOCColour = interpreter.ColourArg(arg(arguments, 16));
+    manager->HighlightTOC = interpreter.BooleanArg(cv::field(arguments, 15));
+    manager->HighlightTOCColour = interpreter.ColourArg(cv::field(arguments, 16));
   } else {
     manager->HighlightTOC = false;
     manager->HighlightTOCColour = windowTextColour();
   }
   window.SetTOCHighlight(manager->HighlightTOC, manager->HighlightTOCColour);
   if (count > 16) {
-    manager->DistanceUnitName = interpreter.StringArg(arg(arguments, 17));
-    manager->DistanceUnitAbbreviation = interpreter.StringArg(arg(arguments, 18));
-    manager->DistanceFactor = interpreter.FloatArg(arg(arguments, 19));
-    manager->AreaUnitName = interpreter.StringArg(arg(arguments, 20));
-    manager->AreaUnitAbbreviation = interpreter.StringArg(arg(arguments, 21));
-    manager->AreaFactor = interpreter.FloatArg(arg(arguments, 22));
+    manager->DistanceUnitName = interpreter.StringArg(cv::field(arguments, 17));
+    manager->DistanceUnitAbbreviation = interpreter.StringArg(cv::field(arguments, 18));
+    manager->DistanceFactor = interpreter.FloatArg(cv::field(arguments, 19));
+    manager->AreaUnitName = interpreter.StringArg(cv::field(arguments, 20));
+    manager->AreaUnitAbbreviation = interpreter.StringArg(cv::field(arguments, 21));
+    manager->AreaFactor = interpreter.FloatArg(cv::field(arguments, 22));
   } else {
     manager->DistanceUnitName = QStringLiteral("map units");
     manager->DistanceUnitAbbreviation = QStringLiteral("mu");
@@ -78,23 +74,23 @@ void cmdSetMapProperties(TScriptInterpreter& interpreter, int&, const QString& a
     manager->AreaUnitAbbreviation = QStringLiteral("sqmu");
     manager->AreaFactor = 1.0;
   }
-  manager->DistanceDecimals = has(23) ? interpreter.IntegerArg(arg(arguments, 23)) : 3;
-  manager->AreaDecimals = has(23) ? interpreter.IntegerArg(arg(arguments, 24)) : 3;
-  manager->SetMaxFileBuffer(has(25) ? interpreter.IntegerArg(arg(arguments, 25)) : 1048576);
-  manager->PanningOffset = has(26) ? interpreter.FloatArg(arg(arguments, 26)) : 0.5;
-  manager->SetScrollBars(has(27) ? interpreter.BooleanArg(arg(arguments, 27)) : true);
+  manager->DistanceDecimals = has(23) ? interpreter.IntegerArg(cv::field(arguments, 23)) : 3;
+  manager->AreaDecimals = has(23) ? interpreter.IntegerArg(cv::field(arguments, 24)) : 3;
+  manager->SetMaxFileBuffer(has(25) ? interpreter.IntegerArg(cv::field(arguments, 25)) : 1048576);
+  manager->PanningOffset = has(26) ? interpreter.FloatArg(cv::field(arguments, 26)) : 0.5;
+  manager->SetScrollBars(has(27) ? interpreter.BooleanArg(cv::field(arguments, 27)) : true);
   window.RepaintMapWindow();
 }
 
 void cmdZoomRectangle(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter) || !interpreter.Manager) return;
+  if (!interpreter.IsOk() || !interpreter.Manager) return;
   cv::mc::Rect rectangle;
   if (cv::fieldCount(arguments) == 4) {
-    const double xmin = interpreter.FloatArg(arg(arguments, 1)), ymin = interpreter.FloatArg(arg(arguments, 2));
-    const double xmax = interpreter.FloatArg(arg(arguments, 3)), ymax = interpreter.FloatArg(arg(arguments, 4));
+    const double xmin = interpreter.FloatArg(cv::field(arguments, 1)), ymin = interpreter.FloatArg(cv::field(arguments, 2));
+    const double xmax = interpreter.FloatArg(cv::field(arguments, 3)), ymax = interpreter.FloatArg(cv::field(arguments, 4));
     rectangle = cv::mc::Rect{xmin, ymax, xmax, ymin};
   } else {
-    const std::optional<cv::mc::Shape> shape = TextToShape(arg(arguments, 1));
+    const std::optional<cv::mc::Shape> shape = TextToShape(cv::field(arguments, 1));
     if (!shape || shape->type() != cv::mc::shapeRectangle) return;
     rectangle = shape->rect();
   }
@@ -103,43 +99,43 @@ void cmdZoomRectangle(TScriptInterpreter& interpreter, int&, const QString& argu
 }
 
 void cmdSetMapTimer(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter) || !interpreter.Manager) return;
+  if (!interpreter.IsOk() || !interpreter.Manager) return;
   TLayerManager& manager = *interpreter.Manager;
-  manager.TimerScript = interpreter.StringArg(arg(arguments, 1));
-  manager.TimerCycle = interpreter.IntegerArg(arg(arguments, 2));
-  manager.TimerEnabled = interpreter.BooleanArg(arg(arguments, 3));
+  manager.TimerScript = interpreter.StringArg(cv::field(arguments, 1));
+  manager.TimerCycle = interpreter.IntegerArg(cv::field(arguments, 2));
+  manager.TimerEnabled = interpreter.BooleanArg(cv::field(arguments, 3));
   if (interpreter.Parent) interpreter.Parent->RestartMapTimer();
 }
 
 void cmdLockView(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter) || !interpreter.Parent) return;
-  const bool locked = interpreter.BooleanArg(arg(arguments, 1));
-  interpreter.Parent->SetLockPassword(interpreter.StringArg(arg(arguments, 2)));
+  if (!interpreter.IsOk() || !interpreter.Parent) return;
+  const bool locked = interpreter.BooleanArg(cv::field(arguments, 1));
+  interpreter.Parent->SetLockPassword(interpreter.StringArg(cv::field(arguments, 2)));
   interpreter.Parent->SwitchViewLock(locked);
 }
 
 void cmdTocIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   TScriptTOC* toc = ScriptTOC(interpreter.TOC);
   if (!toc) return;
-  toc->SelectRow(interpreter.IntegerArg(arg(arguments, 1)));
+  toc->SelectRow(interpreter.IntegerArg(cv::field(arguments, 1)));
   interpreter.LayerChosen = true;
 }
 
 void cmdTocLayer(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   TScriptTOC* toc = ScriptTOC(interpreter.TOC);
   if (!toc) return;
-  const bool byFileName = interpreter.BooleanArg(arg(arguments, 2));
-  toc->SelectLayer(interpreter.LayerArg(arg(arguments, 1), byFileName));
+  const bool byFileName = interpreter.BooleanArg(cv::field(arguments, 2));
+  toc->SelectLayer(interpreter.LayerArg(cv::field(arguments, 1), byFileName));
   interpreter.LayerChosen = true;
 }
 
 void cmdTocMove(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!isOk(interpreter)) return;
+  if (!interpreter.IsOk()) return;
   TScriptTOC* toc = ScriptTOC(interpreter.TOC);
   if (!toc) return;
-  toc->MoveEntry(interpreter.IntegerArg(arg(arguments, 1)), interpreter.IntegerArg(arg(arguments, 2)));
+  toc->MoveEntry(interpreter.IntegerArg(cv::field(arguments, 1)), interpreter.IntegerArg(cv::field(arguments, 2)));
 }
 
 }  // namespace

@@ -19,8 +19,6 @@
 
 namespace {
 
-QString arg(const QString& arguments, int n) { return cv::field(arguments, n); }
-
 // Coordinates stored in variables keep full precision, as in shape texts.
 QString coordinateText(double value) { return cv::formatPrintf("%.15f", value); }
 
@@ -102,8 +100,8 @@ void storeEditingProperties(TScriptInterpreter& interpreter, const QString& name
 
 // Stores x and y of a shape text's centroid in two variables.
 void storeCentroid(TScriptInterpreter& interpreter, const QString& name, const QString& arguments) {
-  const QString secondName = interpreter.StringArg(arg(arguments, 3));
-  const std::optional<cv::mc::Shape> shape = TextToShape(arg(arguments, 4));
+  const QString secondName = interpreter.StringArg(cv::field(arguments, 3));
+  const std::optional<cv::mc::Shape> shape = TextToShape(cv::field(arguments, 4));
   if (!shape || shape->isNull()) return;
   const cv::mc::Point centre = shape->centroid();
   interpreter.SetVariable(name, coordinateText(centre.x));
@@ -117,7 +115,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
   TLayerManager* manager = interpreter.Manager;
   if (!manager) return false;
   auto set = [&](const QString& value) { interpreter.SetVariable(name, value); };
-  auto theme = [&] { return interpreter.LayerArg(arg(arguments, 3)); };
+  auto theme = [&] { return interpreter.LayerArg(cv::field(arguments, 3)); };
 
   // Texts of a theme: empty without one.
   static const QHash<QString, std::function<QString(const TLayer&)>> themeTexts = {
@@ -135,7 +133,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
 
   if (kind == QLatin1String("filename")) {
     const TLayer* layer = theme();
-    const bool nameOnly = interpreter.BooleanArg(arg(arguments, 4));
+    const bool nameOnly = interpreter.BooleanArg(cv::field(arguments, 4));
     if (!layer)
       set(QString());
     else
@@ -163,13 +161,13 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
     set(EncodeInteger(layer ? layer->Selection.Count() : 0));
   } else if (kind == QLatin1String("sum_selected")) {
     const TLayer* layer = theme();
-    const QString field = interpreter.StringArg(arg(arguments, 4));
-    const QString format = interpreter.StringArg(arg(arguments, 5));
+    const QString field = interpreter.StringArg(cv::field(arguments, 4));
+    const QString format = interpreter.StringArg(cv::field(arguments, 5));
     const double sum = layer ? layer->SumField(field, true) : 0;
     set(format == QLatin1String("integer") ? EncodeInteger(qint64(cv::roundHalfEven(sum))) : EncodeReal(sum));
   } else if (kind == QLatin1String("themes")) {
-    const bool mapLayersOnly = interpreter.BooleanArg(arg(arguments, 3));
-    const int shape = interpreter.IntegerArg(arg(arguments, 4));
+    const bool mapLayersOnly = interpreter.BooleanArg(cv::field(arguments, 3));
+    const int shape = interpreter.IntegerArg(cv::field(arguments, 4));
     QStringList names;
     for (const auto& layer : manager->Layers()) {
       if (!layer->Accessible) continue;
@@ -184,7 +182,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
     QStringList names;
     if (kind == QLatin1String("fields")) {
       layer->GetFieldNames(0, &names, false, false);
-    } else if (const int types = fieldTypeSet(interpreter.StringArg(arg(arguments, 4))); types != 0) {
+    } else if (const int types = fieldTypeSet(interpreter.StringArg(cv::field(arguments, 4))); types != 0) {
       layer->GetFieldNames(types, &names, false, false);
     }
     set(EncodeList(names));
@@ -205,7 +203,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
     const cv::mc::MapView* map = manager->Map();
     if (map) set(rectangleText(kind == QLatin1String("mapextent") ? map->extent() : map->fullExtent()));
   } else if (kind == QLatin1String("centre")) {
-    const QString secondName = interpreter.StringArg(arg(arguments, 3));
+    const QString secondName = interpreter.StringArg(cv::field(arguments, 3));
     if (const cv::mc::MapView* map = manager->Map()) {
       const cv::mc::Point centre = map->extent().center();
       interpreter.SetVariable(name, coordinateText(centre.x));
