@@ -14,13 +14,13 @@ inline QTemporaryDir& scratch() {
   return dir;
 }
 
-// The shared world.shp with a vertex at least every `step` degrees, made at the first call (a
+// The sample world.shp with a vertex at least every `step` degrees, made at the first call (a
 // program asks for one step only); empty when it cannot be made.
 inline QString densifiedWorld(const char* step) {
   static QString path;
   if (!path.isEmpty()) return path;
   GDALAllRegister();
-  const QByteArray source = CARTOVERIS_SOURCE_DIR "/../shared/data/vector/world.shp";
+  const QByteArray source = CARTOVERIS_TEST_DATA "/vector/world.shp";
   const QByteArray target = QDir(scratch().path()).filePath("world_dense.shp").toUtf8();
   GDALDatasetH in = GDALOpenEx(source.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
   if (!in) return {};

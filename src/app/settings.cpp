@@ -133,7 +133,11 @@ QString TServerInitialize::directoryDefault(const QString& value, const QString&
     return override;
   if (!isBlank(value))
     return value;
-  return cv::withTrailingSeparator(installDir()) + subFolder + u'/';
+  // Defaults never lie inside the install or source tree: work and map folders are the user's,
+  // temporary files go to the system's temporary folder.
+  if (subFolder == u"Temp")
+    return cv::userTempDir();
+  return cv::userDataDir() + subFolder + u'/';
 }
 
 bool TServerInitialize::writeUser(const QString& name, const QString& value) {
@@ -374,7 +378,7 @@ bool TServerInitialize::ensureDirectories() {
     // A folder of another system ("C:/...") is not created below the current folder.
     if (QDir::isAbsolutePath(path) && (QFileInfo(path).isDir() || QDir().mkpath(path)))
       continue;
-    const QString fallback = cv::userDataDir() + folder.subFolder + u'/';
+    const QString fallback = folder.subFolder == u"Temp" ? cv::userTempDir() : cv::userDataDir() + folder.subFolder + u'/';
     if (QDir().mkpath(fallback))
       *folder.fallback = fallback;
     else

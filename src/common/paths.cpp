@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cv {
 namespace {
 
@@ -157,6 +161,21 @@ QString programDataDir() {
     return withTrailingSeparator(source);
 #endif
   return userDataDir();
+}
+
+QString userTempDir() {
+  // A folder of the user's own in the system's temporary folder, made private; one that another
+  // user made first is not used.
+  static const QString folder = [] {
+    const QString path = withTrailingSeparator(QDir::tempPath()) + QStringLiteral("cartoveris-%1/").arg(::getuid());
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if ((::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) && ::lstat(native.constData(), &info) == 0 &&
+        S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
+      return path;
+    return userDataDir() + QStringLiteral("Temp/");
+  }();
+  return folder;
 }
 
 QString userDataDir() {

@@ -30,5 +30,8 @@ QString programDataDir();
 // The user's data folder for the system, ending in "/": $XDG_DATA_HOME/Cartoveris/ (default
 // ~/.local/share/Cartoveris/).
 QString userDataDir();
+// The user's private folder for temporary files, ending in "/": cartoveris-<uid>/ in the system's
+// temporary folder, made on first use (the user data folder's Temp/ when that cannot be had).
+QString userTempDir();
 
 }  // namespace cv

@@ -57,9 +57,10 @@ TEST_F(SettingsTest, EmptyStoresGiveEveryDefaultAndWriteNothing) {
   const QString install = cv::programDataDir();
   EXPECT_EQ(s.installDir(), install);
   EXPECT_NE(s.installDir(), QString("/"));
-  EXPECT_EQ(s.workDir(), install + "Work/");
-  EXPECT_EQ(s.tempDir(), install + "Temp/");
-  EXPECT_EQ(s.mapDir(), install + "Maps/");
+  // work and map folders are the user's, temporary files go to the system's temporary folder
+  EXPECT_EQ(s.workDir(), root + "/data/Cartoveris/Work/");
+  EXPECT_EQ(s.tempDir(), QDir::tempPath() + QString("/cartoveris-%1/").arg(getuid()));
+  EXPECT_EQ(s.mapDir(), root + "/data/Cartoveris/Maps/");
   EXPECT_EQ(s.sheetMakerDir(), install + "Sheet Maker/");
   EXPECT_EQ(s.scriptDir(), QString());
   EXPECT_EQ(s.startupDir(), QString());
@@ -94,14 +95,14 @@ TEST_F(SettingsTest, EmptyStoresGiveEveryDefaultAndWriteNothing) {
   EXPECT_TRUE(dialogs.records().isEmpty());
 }
 
-TEST_F(SettingsTest, FreshInstallationWithOnlyTheInstallDirectory) {
+TEST_F(SettingsTest, FoldersNeverLieInsideTheInstallDirectory) {
   writeBytes(machinePath, "[Cartoveris]\r\nInstallDir=/opt/carto\r\n");
   TServerInitialize s;
   EXPECT_EQ(s.installDir(), QString("/opt/carto"));
-  EXPECT_EQ(s.workDir(), QString("/opt/carto/Work/"));
-  EXPECT_EQ(s.tempDir(), QString("/opt/carto/Temp/"));
-  EXPECT_EQ(s.mapDir(), QString("/opt/carto/Maps/"));
-  EXPECT_EQ(cv::withTrailingSeparator(s.workDir()), QString("/opt/carto/Work/"));
+  EXPECT_EQ(s.workDir(), root + "/data/Cartoveris/Work/");
+  EXPECT_EQ(s.tempDir(), cv::userTempDir());
+  EXPECT_EQ(s.mapDir(), root + "/data/Cartoveris/Maps/");
+  EXPECT_TRUE(s.sheetMakerDir().startsWith("/opt/carto/"));
 }
 
 TEST_F(SettingsTest, OldWindowsDirectoriesAreKeptAsWritten) {
@@ -110,14 +111,14 @@ TEST_F(SettingsTest, OldWindowsDirectoriesAreKeptAsWritten) {
   TServerInitialize s;
   EXPECT_EQ(s.scriptDir(), QString("C:\\Carto\\Scripts"));
   EXPECT_EQ(s.workDir(), QString("D:\\Work"));
-  EXPECT_EQ(s.tempDir(), QString("C:/Carto/Temp/"));
+  EXPECT_EQ(s.tempDir(), cv::userTempDir());
 }
 
 TEST_F(SettingsTest, BlankTempDirCountsAsEmptyAndStaysBlankInTheStore) {
   writeBytes(machinePath, "[Cartoveris]\r\nInstallDir=/opt/carto/\r\n");
   writeBytes(userPath, "[Cartoveris]\r\nTempDir=   \r\nMapDir=/maps/\r\n");
   TServerInitialize s;
-  EXPECT_EQ(s.tempDir(), QString("/opt/carto/Temp/"));
+  EXPECT_EQ(s.tempDir(), cv::userTempDir());
   EXPECT_EQ(s.mapDir(), QString("/maps/"));
   EXPECT_TRUE(s.userStore().valueExists("Cartoveris", "TempDir"));
   EXPECT_EQ(readBytes(userPath), QByteArray("[Cartoveris]\r\nTempDir=   \r\nMapDir=/maps/\r\n"));
@@ -312,29 +313,29 @@ TEST_F(ExtensionsTest, WriteExtensionsStoresFlagsAndDescriptions) {
   EXPECT_EQ(descriptions, QStringList{"1,Parcels"});
 }
 
-TEST_F(SettingsTest, MissingFoldersAreCreatedBelowTheInstallDirectory) {
+TEST_F(SettingsTest, MissingFoldersAreCreatedOutsideTheInstallDirectory) {
   const QString install = root + "/install";
   writeBytes(machinePath, ("[Cartoveris]\r\nInstallDir=" + install + "\r\n").toUtf8());
-  writeBytes(userPath, ("[Cartoveris]\r\nMapDir=" + install + "\\MAPS\\\r\n").toUtf8());
-  QDir().mkpath(install + "/Maps");
+  writeBytes(userPath, ("[Cartoveris]\r\nMapDir=" + root + "\\MAPS\\\r\n").toUtf8());
+  QDir().mkpath(install);
+  QDir().mkpath(root + "/Maps");
   TServerInitialize s;
   EXPECT_TRUE(s.ensureDirectories());
-  EXPECT_TRUE(QFileInfo(install + "/Work").isDir());
-  EXPECT_TRUE(QFileInfo(install + "/Temp").isDir());
-  EXPECT_FALSE(QFileInfo(install + "/MAPS").exists());  // found as "Maps" whatever its case
-  EXPECT_EQ(s.workDir(), install + "/Work/");
+  EXPECT_TRUE(QFileInfo(root + "/data/Cartoveris/Work").isDir());
+  EXPECT_TRUE(QFileInfo(cv::userTempDir()).isDir());
+  EXPECT_EQ(QFileInfo(cv::userTempDir()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+  EXPECT_FALSE(QFileInfo(root + "/MAPS").exists());  // found as "Maps" whatever its case
+  EXPECT_EQ(QDir(install).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 TEST_F(SettingsTest, FolderThatCannotBeCreatedFallsBackToTheUserDataFolder) {
   writeBytes(root + "/plain", "a file where a folder should be");
-  writeBytes(machinePath, ("[Cartoveris]\r\nInstallDir=" + root + "/plain\r\n").toUtf8());
-  writeBytes(userPath, "[Cartoveris]\r\nMapDir=C:\\Maps\r\n");
+  writeBytes(userPath, ("[Cartoveris]\r\nMapDir=C:\\Maps\r\nWorkDir=" + root + "/plain/Work\r\n").toUtf8());
   TServerInitialize s;
   EXPECT_TRUE(s.ensureDirectories());
   EXPECT_EQ(s.workDir(), root + "/data/Cartoveris/Work/");
-  EXPECT_EQ(s.tempDir(), root + "/data/Cartoveris/Temp/");
   EXPECT_EQ(s.mapDir(), root + "/data/Cartoveris/Maps/");
-  EXPECT_TRUE(QFileInfo(root + "/data/Cartoveris/Temp").isDir());
+  EXPECT_TRUE(QFileInfo(root + "/data/Cartoveris/Maps").isDir());
   EXPECT_FALSE(QFileInfo("C:").exists());
   // the stores keep what they had
   EXPECT_FALSE(s.userStore().valueExists("Cartoveris", "TempDir"));

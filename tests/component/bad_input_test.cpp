@@ -17,7 +17,7 @@ using namespace cv::mc;
 
 namespace {
 
-const QString vectors = QStringLiteral(CARTOVERIS_SHARED_DATA "/vector");
+const QString vectors = QStringLiteral(CARTOVERIS_TEST_DATA "/vector");
 const Rect everywhere = Rect::fromPoints(-1e9, -1e9, 1e9, 1e9);
 
 QString copyWorld(const QTemporaryDir& dir) {

@@ -7,7 +7,7 @@
 using namespace cv::mc;
 
 namespace {
-const QString data = QStringLiteral(CARTOVERIS_SHARED_DATA);
+const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
 
 QByteArray readAll(const QString& path) {
   QFile f(path);

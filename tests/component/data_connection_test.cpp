@@ -12,7 +12,7 @@
 using namespace cv::mc;
 
 namespace {
-const QString data = QStringLiteral(CARTOVERIS_SHARED_DATA);
+const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
 
 int countAll(const MapLayer& layer) {
   int n = 0;

@@ -12,7 +12,7 @@ using namespace cv::mc;
 
 namespace {
 
-const QString rasters = QStringLiteral(CARTOVERIS_SHARED_DATA "/raster");
+const QString rasters = QStringLiteral(CARTOVERIS_TEST_DATA "/raster");
 
 void writeText(const QString& path, const QByteArray& text) {
   QFile f(path);

@@ -16,7 +16,7 @@ using namespace cv::mc;
 
 namespace {
 
-const QString vectors = QStringLiteral(CARTOVERIS_SHARED_DATA "/vector");
+const QString vectors = QStringLiteral(CARTOVERIS_TEST_DATA "/vector");
 
 // Copies a shapefile's companions into dir and returns the new .shp path.
 QString copyShapefile(const QString& name, const QTemporaryDir& dir) {

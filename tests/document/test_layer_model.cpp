@@ -138,7 +138,7 @@ protected:
   // Themes named as given, all from one small shapefile; the first name ends on top.
   void addThemes(const QStringList& themeNames) {
     for (auto it = themeNames.crbegin(); it != themeNames.crend(); ++it)
-      ASSERT_TRUE(add(sharedData("vector/cycle_hire.shp"), *it));
+      ASSERT_TRUE(add(testData("vector/cycle_hire.shp"), *it));
   }
 };
 
@@ -164,7 +164,7 @@ TEST_F(LayerManagerTest, UniqueNamesStackOnTheThemeThatClashed) {
 TEST_F(LayerManagerTest, FindLayerMatchesNamesExactlyAndFileNamesWhenAsked) {
   const QString roads = copyShapefile("vector/cycle_hire", "data", "roads");
   ASSERT_TRUE(add(roads, "Main streets"));
-  ASSERT_TRUE(add(sharedData("vector/world.shp"), "Roads"));
+  ASSERT_TRUE(add(testData("vector/world.shp"), "Roads"));
   EXPECT_EQ(manager.FindLayer("roads", false), nullptr);
   EXPECT_EQ(manager.FindLayer("Roads", false), manager.GetLayer(0));
   EXPECT_EQ(manager.FindLayer("roads.shp", false), nullptr);
@@ -215,8 +215,8 @@ TEST_F(LayerManagerTest, TheViewCollectionMirrorsTheThemeOrder) {
   view.resize(400, 300);
   addThemes({"A", "B"});
   manager.SetMap(&view);
-  ASSERT_TRUE(add(sharedData("raster/l7_rgb.jpg"), "Image", shapeArc, true));
-  ASSERT_TRUE(add(sharedData("vector/world.shp"), "Top"));
+  ASSERT_TRUE(add(testData("raster/l7_rgb.jpg"), "Image", shapeArc, true));
+  ASSERT_TRUE(add(testData("vector/world.shp"), "Top"));
   auto mirrored = [&] {
     if (view.layerCount() != manager.LayerCount()) return false;
     for (int i = 0; i < manager.LayerCount(); ++i)
@@ -296,8 +296,8 @@ TEST(ExtentHistory, KeepsTheTenNewestAndSkipsARepeatedTop) {
 }
 
 TEST_F(LayerManagerTest, TransparencyAppliesToImagesOnly) {
-  ASSERT_TRUE(add(sharedData("raster/l7_rgb.jpg")));
-  ASSERT_TRUE(add(sharedData("vector/world.shp")));
+  ASSERT_TRUE(add(testData("raster/l7_rgb.jpg")));
+  ASSERT_TRUE(add(testData("vector/world.shp")));
   TLayer* shapes = manager.GetLayer(0);
   TLayer* image = manager.GetLayer(1);
   shapes->SetTransparent(true);
@@ -316,7 +316,7 @@ TEST_F(LayerManagerTest, TransparencyAppliesToImagesOnly) {
 }
 
 TEST_F(LayerManagerTest, FilterRectangleOfFourZerosIsNone) {
-  ASSERT_TRUE(add(sharedData("vector/world.shp")));
+  ASSERT_TRUE(add(testData("vector/world.shp")));
   TLayer* world = manager.GetLayer(0);
   double x1, y1, x2, y2;
   EXPECT_FALSE(world->GetFilterExtent(x1, y1, x2, y2));
@@ -337,7 +337,7 @@ TEST_F(LayerManagerTest, FilterRectangleOfFourZerosIsNone) {
 }
 
 TEST_F(LayerManagerTest, FieldNamesCarryTheSystemTypeCodes) {
-  ASSERT_TRUE(add(sharedData("vector/cycle_hire.shp")));
+  ASSERT_TRUE(add(testData("vector/cycle_hire.shp")));
   TLayer* docks = manager.GetLayer(0);
   QStringList all, text;
   docks->GetFieldNames(0, &all, false, false);
@@ -363,7 +363,7 @@ std::pair<int, double> countAndSum(const QString& file, const QString& where, co
 }
 
 TEST_F(LayerManagerTest, SelectionsCombineByModeAndSumTheirField) {
-  const QString file = sharedData("vector/cycle_hire.shp");
+  const QString file = testData("vector/cycle_hire.shp");
   ASSERT_TRUE(add(file));
   TLayer* docks = manager.GetLayer(0);
   const auto [westCount, westBikes] = countAndSum(file, "area = 'West End'", "nbikes");
@@ -389,8 +389,8 @@ TEST_F(LayerManagerTest, SelectionsCombineByModeAndSumTheirField) {
 }
 
 TEST_F(LayerManagerTest, SelectionByAnotherThemeFindsWhatItsShapesTouch) {
-  ASSERT_TRUE(add(sharedData("vector/cycle_hire.shp"), "Docks"));
-  ASSERT_TRUE(add(sharedData("vector/world.shp"), "World"));
+  ASSERT_TRUE(add(testData("vector/cycle_hire.shp"), "Docks"));
+  ASSERT_TRUE(add(testData("vector/world.shp"), "World"));
   TLayer* world = manager.GetLayer(0);
   TLayer* docks = manager.GetLayer(1);
   docks->SelectByExpression("id = 1", selectionAdd);
@@ -402,7 +402,7 @@ TEST_F(LayerManagerTest, SelectionByAnotherThemeFindsWhatItsShapesTouch) {
 }
 
 TEST_F(LayerManagerTest, SmallFeaturesAreSelectedByLengthOrArea) {
-  const QString file = sharedData("vector/world.shp");
+  const QString file = testData("vector/world.shp");
   ASSERT_TRUE(add(file));
   TLayer* world = manager.GetLayer(0);
   world->SelectSmall(0);
@@ -420,22 +420,22 @@ TEST_F(LayerManagerTest, SmallFeaturesAreSelectedByLengthOrArea) {
 TEST_F(LayerManagerTest, CoordinateSystemsFromProjectionFiles) {
   EXPECT_EQ(manager.MapCoordinateSystemName(), "(unknown)");
   EXPECT_FALSE(manager.SetMapCoordinateSystemFile(path("missing.prj")));
-  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(sharedData("vector/NY8_utm18.prj")));
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/NY8_utm18.prj")));
   EXPECT_EQ(manager.MapCoordinateSystemType(), csProjected);
   EXPECT_EQ(manager.MapCoordinateSystemName(), "Projected");
-  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(sharedData("vector/world.prj")));
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/world.prj")));
   EXPECT_EQ(manager.MapCoordinateSystemName(), "Geographic");
   manager.ClearMapCoordinateSystem();
   EXPECT_EQ(manager.MapCoordinateSystemType(), csUnknown);
   EXPECT_TRUE(manager.MapCoordinateSystemFile.isEmpty());
 
-  ASSERT_TRUE(add(sharedData("vector/fylk-val-ll.shp")));
+  ASSERT_TRUE(add(testData("vector/fylk-val-ll.shp")));
   TLayer* lines = manager.GetLayer(0);
   EXPECT_FALSE(lines->IsProjected());  // no projection file
   EXPECT_EQ(lines->CoordinateSystemType(), csUnknown);
-  ASSERT_TRUE(lines->SetCoordinateSystemFile(sharedData("vector/world.prj")));
+  ASSERT_TRUE(lines->SetCoordinateSystemFile(testData("vector/world.prj")));
   EXPECT_EQ(lines->CoordinateSystemType(), csGeographic);
-  EXPECT_EQ(lines->CoordinateSystemFilename, sharedData("vector/world.prj"));
+  EXPECT_EQ(lines->CoordinateSystemFilename, testData("vector/world.prj"));
 
   QFile garbage(path("garbage.prj"));
   ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
@@ -446,7 +446,7 @@ TEST_F(LayerManagerTest, CoordinateSystemsFromProjectionFiles) {
   EXPECT_TRUE(lines->CoordinateSystemFilename.isEmpty());
 
   // A shapefile's own projection file is taken over without its name.
-  ASSERT_TRUE(add(sharedData("vector/NY8_utm18.shp")));
+  ASSERT_TRUE(add(testData("vector/NY8_utm18.shp")));
   EXPECT_EQ(manager.GetLayer(0)->CoordinateSystemType(), csProjected);
   EXPECT_TRUE(manager.GetLayer(0)->CoordinateSystemFilename.isEmpty());
 }
@@ -462,7 +462,7 @@ TEST(LayerDisplay, CoordinatesAreNegatedThenSwapped) {
 }
 
 TEST_F(LayerManagerTest, SymbolPropertiesGoToTheComponentLayer) {
-  ASSERT_TRUE(add(sharedData("vector/world.shp")));
+  ASSERT_TRUE(add(testData("vector/world.shp")));
   TLayer* world = manager.GetLayer(0);
   world->SetDefaultColour(0x00FF00);
   world->SetOutlineColour(0x0000FF);

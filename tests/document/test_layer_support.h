@@ -23,8 +23,8 @@
 // Readable failure output for texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-inline QString sharedData(const QString& relative) {
-  return QStringLiteral(CARTOVERIS_SHARED_DATA) + u'/' + relative;
+inline QString testData(const QString& relative) {
+  return QStringLiteral(CARTOVERIS_TEST_DATA) + u'/' + relative;
 }
 
 class LayerTest : public ::testing::Test {
@@ -45,10 +45,10 @@ protected:
 
   QString path(const QString& relative) const { return dir.filePath(relative); }
 
-  // Copies a shapefile of the shared data (every companion file) to folder/newBase.*.
-  QString copyShapefile(const QString& sharedBase, const QString& folder, const QString& newBase) {
+  // Copies a shapefile of the sample data (every companion file) to folder/newBase.*.
+  QString copyShapefile(const QString& sourceBase, const QString& folder, const QString& newBase) {
     QDir().mkpath(path(folder));
-    const QFileInfo source(sharedData(sharedBase));
+    const QFileInfo source(testData(sourceBase));
     for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"}) {
       const QString from = source.absolutePath() + u'/' + source.fileName() + u'.' + QLatin1String(ext);
       if (QFileInfo::exists(from)) QFile::copy(from, path(folder + u'/' + newBase + u'.' + QLatin1String(ext)));

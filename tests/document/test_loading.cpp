@@ -35,7 +35,7 @@ protected:
     int i = 0;
     for (const QString& field : fields) {
       if (field == "IMAGE")
-        feature.SetField("IMAGE", sharedData("raster/l7_rgb.jpg").toUtf8().constData());
+        feature.SetField("IMAGE", testData("raster/l7_rgb.jpg").toUtf8().constData());
       else
         feature.SetField(field.toUtf8().constData(), values[i++ % 4]);
     }
@@ -65,10 +65,10 @@ TEST_F(LoadingTest, AShapefileLoadsOnTopInvisibleAndTheSecondGetsANumber) {
   QStringList added;
   manager.OnLayerAdded = [&](TLayerManager*, const QString& name, const QString& file) { added << name + "|" + file; };
   ASSERT_TRUE(add(roads));
-  ASSERT_TRUE(add(sharedData("vector/world.shp")));
+  ASSERT_TRUE(add(testData("vector/world.shp")));
   ASSERT_TRUE(add(roads));
   EXPECT_EQ(names(), (QStringList{"roads 1", "world", "roads"}));
-  EXPECT_EQ(added, (QStringList{"roads|" + roads, "world|" + sharedData("vector/world.shp"), "roads 1|" + roads}));
+  EXPECT_EQ(added, (QStringList{"roads|" + roads, "world|" + testData("vector/world.shp"), "roads 1|" + roads}));
   TLayer* theme = manager.GetLayer(2);
   EXPECT_EQ(theme->TypeOfLayer, layerShapefile);
   EXPECT_EQ(theme->Filename(), roads);
@@ -87,13 +87,13 @@ TEST_F(LoadingTest, ShapesComeFromTheComponent) {
                                                        {"vector/cycle_hire_by_area.shp", shapeMultiPoint},
                                                        {"vector/storms_xyz_feature.shp", shapeArc}};
   for (const auto& [file, shape] : cases) {
-    ASSERT_TRUE(add(sharedData(file))) << file;
+    ASSERT_TRUE(add(testData(file))) << file;
     EXPECT_EQ(top()->Shape, shape) << file;
   }
 }
 
 TEST_F(LoadingTest, PathsOfMapsMadeElsewhereAreFoundWithoutRegardToCase) {
-  QString windowsPath = sharedData("VECTOR\\World.SHP");
+  QString windowsPath = testData("VECTOR\\World.SHP");
   windowsPath.replace(u'/', u'\\');
   ASSERT_TRUE(add(windowsPath));
   EXPECT_EQ(top()->Name(), "World");
@@ -123,13 +123,13 @@ TEST_F(LoadingTest, EveryImageFormatLoadsAndImagesMayGoToTheBottom) {
                           "raster/lc.gif", "raster/olinda_dem.bil", "raster/olinda_dem.img",
                           "raster/aigrid_sta_24bytes/teststa/hdr.adf"};
   for (const char* image : images) {
-    ASSERT_TRUE(add(sharedData(image))) << image;
+    ASSERT_TRUE(add(testData(image))) << image;
     EXPECT_EQ(top()->TypeOfLayer, layerImage) << image;
     EXPECT_EQ(top()->Shape, shapeImage) << image;
     EXPECT_FALSE(top()->Extent().isEmpty()) << image;
   }
-  ASSERT_TRUE(add(sharedData("vector/world.shp")));
-  ASSERT_TRUE(add(sharedData("raster/lc.gif"), "Bottom", shapeArc, true));
+  ASSERT_TRUE(add(testData("vector/world.shp")));
+  ASSERT_TRUE(add(testData("raster/lc.gif"), "Bottom", shapeArc, true));
   EXPECT_EQ(manager.GetLayer(manager.LayerCount() - 1)->Name(), "Bottom");
   EXPECT_EQ(top()->Name(), "world");
   EXPECT_EQ(manager.GetLayer(manager.LayerCount() - 1)->MapIndex, manager.LayerCount() - 1);
@@ -154,7 +154,7 @@ TEST_F(LoadingTest, AnImageCatalogueNeedsItsFiveFields) {
 }
 
 TEST_F(LoadingTest, CoveragesLoadByTheirFeatureTable) {
-  const QString polygons = sharedData("coverage/testpoly_ws/testpoly.PAT");
+  const QString polygons = testData("coverage/testpoly_ws/testpoly.PAT");
   ASSERT_TRUE(manager.AddLayer(polygons, true, false, 0, {}, {}, false, true, shapeArc, true));
   EXPECT_EQ(top()->TypeOfLayer, layerCoverage);
   EXPECT_EQ(top()->Name(), "testpoly");
@@ -162,17 +162,17 @@ TEST_F(LoadingTest, CoveragesLoadByTheirFeatureTable) {
   EXPECT_FALSE(top()->Sharing);  // only shapefiles keep the sharing switch
   EXPECT_TRUE(top()->IsProjected());
 
-  ASSERT_TRUE(manager.AddLayer(sharedData("coverage/testavc_ws/testavc.AAT"), true, false, 0, {}, {}, false, false,
+  ASSERT_TRUE(manager.AddLayer(testData("coverage/testavc_ws/testavc.AAT"), true, false, 0, {}, {}, false, false,
                                shapeArc, true));
   EXPECT_EQ(top()->Shape, shapeArc);
-  ASSERT_TRUE(manager.AddLayer(sharedData("coverage/testpoly_ws/testpoly.LAB"), true, false, 0, {}, {}, false, false,
+  ASSERT_TRUE(manager.AddLayer(testData("coverage/testpoly_ws/testpoly.LAB"), true, false, 0, {}, {}, false, false,
                                shapeArc, true));
   EXPECT_EQ(top()->Shape, shapePoint);
 
   // Missing coverages and tables fail without a message.
-  EXPECT_FALSE(manager.AddLayer(sharedData("coverage/testpoly_ws/nothere.PAT"), true, false, 0, {}, {}, false, false,
+  EXPECT_FALSE(manager.AddLayer(testData("coverage/testpoly_ws/nothere.PAT"), true, false, 0, {}, {}, false, false,
                                 shapeArc, true));
-  EXPECT_FALSE(manager.AddLayer(sharedData("coverage/testavc_ws/testavc.NAT"), true, false, 0, {}, {}, false,
+  EXPECT_FALSE(manager.AddLayer(testData("coverage/testavc_ws/testavc.NAT"), true, false, 0, {}, {}, false,
                                 false, shapeArc, true));
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(manager.LayerCount(), 3);
@@ -194,7 +194,7 @@ TEST_F(LoadingTest, DrawingsLoadByTheRequestedShape) {
       {"cad/triple_circles.dwg", shapeArc, cv::mc::shapeLine, shapeArc},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(add(sharedData(c.file), {}, c.dxfShape)) << c.file << " " << c.dxfShape;
+    ASSERT_TRUE(add(testData(c.file), {}, c.dxfShape)) << c.file << " " << c.dxfShape;
     EXPECT_EQ(top()->TypeOfLayer, layerDXF);
     EXPECT_EQ(top()->Shape, c.themeShape) << c.file;
     ASSERT_NE(top()->MapLayer(), nullptr);
@@ -206,7 +206,7 @@ TEST_F(LoadingTest, DrawingsLoadByTheRequestedShape) {
 TEST_F(LoadingTest, AGeoTiffNamedEcwDrawsOverItsWhitePlaceholder) {
   QDir().mkpath(path("images"));
   const QString ecw = path("images/photo.ecw");
-  ASSERT_TRUE(QFile::copy(sharedData("raster/L7_ETMs.tif"), ecw));
+  ASSERT_TRUE(QFile::copy(testData("raster/L7_ETMs.tif"), ecw));
   ASSERT_TRUE(add(ecw));
   auto* theme = dynamic_cast<TECWDynamicLayer*>(top());
   ASSERT_NE(theme, nullptr);
@@ -222,7 +222,7 @@ TEST_F(LoadingTest, AGeoTiffNamedEcwDrawsOverItsWhitePlaceholder) {
   EXPECT_EQ(theme->PlaceholderFile, path("temp/_ecw1.shp"));
 
   // The placeholder: one rectangle over the image's extent, a text field DUMMY of width 10.
-  GDALDatasetUniquePtr tif(GDALDataset::Open(sharedData("raster/L7_ETMs.tif").toUtf8().constData(), GDAL_OF_RASTER));
+  GDALDatasetUniquePtr tif(GDALDataset::Open(testData("raster/L7_ETMs.tif").toUtf8().constData(), GDAL_OF_RASTER));
   double gt[6];
   ASSERT_EQ(tif->GetGeoTransform(gt), CE_None);
   {
@@ -292,7 +292,7 @@ TEST_F(LoadingTest, BadSourcesFailAsSpecified) {
   EXPECT_EQ(errors.last(), "corrupt");
 
   // A truncated shapefile opens from its header: nothing is read until it is drawn.
-  QFile world(sharedData("vector/world.shp"));
+  QFile world(testData("vector/world.shp"));
   ASSERT_TRUE(world.open(QIODevice::ReadOnly));
   const QString truncated = copyShapefile("vector/world", "cut", "world");
   writeBytes("cut/world.shp", world.read(world.size() / 2));
@@ -316,8 +316,8 @@ TEST_F(LoadingTest, AnAddCanBeRefusedBeforeAnythingLoads) {
     asked << file;
     addLayer = false;
   };
-  EXPECT_FALSE(add(sharedData("vector/world.shp")));
-  EXPECT_EQ(asked, QStringList{sharedData("vector/world.shp")});
+  EXPECT_FALSE(add(testData("vector/world.shp")));
+  EXPECT_EQ(asked, QStringList{testData("vector/world.shp")});
   EXPECT_TRUE(errors.isEmpty());
   EXPECT_EQ(manager.LayerCount(), 0);
 }
@@ -326,13 +326,13 @@ TEST_F(LoadingTest, ThemesMarkedForDeleteTakeTheirFilesAlong) {
   const QString file = copyShapefile("vector/cycle_hire", "scratch", "result");
   ASSERT_TRUE(manager.AddLayerFile(file, false, true, false, 0, {}, "Result", false, false, shapeArc, true));
   EXPECT_TRUE(top()->Delete);
-  ASSERT_TRUE(manager.AddLayerFile(sharedData("vector/world.shp"), false, false, false, 0, {}, {}, false, false,
+  ASSERT_TRUE(manager.AddLayerFile(testData("vector/world.shp"), false, false, false, 0, {}, {}, false, false,
                                    shapeArc, true));
   EXPECT_FALSE(top()->Delete);
   manager.RemoveLayer(1);
   for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("scratch/result.") + ext))) << ext;
-  EXPECT_TRUE(QFileInfo::exists(sharedData("vector/world.shp")));
+  EXPECT_TRUE(QFileInfo::exists(testData("vector/world.shp")));
 }
 
 // Writes copies of sample shapefiles in place of a real conversion.
@@ -355,7 +355,7 @@ public:
       progress(++step, 3);
       if (file.isEmpty()) continue;
       for (const char* ext : {".shp", ".shx", ".dbf"})
-        QFile::copy(sharedData(source) + ext, cv::changeFileExt(file, ext));
+        QFile::copy(testData(source) + ext, cv::changeFileExt(file, ext));
       written << file;
     }
     return true;

@@ -8,12 +8,12 @@ namespace {
 class RelocationTest : public LayerTest {};
 
 TEST_F(RelocationTest, AnExistingFileIsFoundAsItIs) {
-  QString file = sharedData("vector/world.shp");
+  QString file = testData("vector/world.shp");
   EXPECT_TRUE(manager.LocateFile(file, false, true));
-  EXPECT_EQ(file, sharedData("vector/world.shp"));
-  QString coverage = sharedData("coverage/testpoly_ws/testpoly.PAT");
+  EXPECT_EQ(file, testData("vector/world.shp"));
+  QString coverage = testData("coverage/testpoly_ws/testpoly.PAT");
   EXPECT_TRUE(manager.LocateFile(coverage, true, true));
-  QString folderAsFile = sharedData("coverage/testpoly_ws/testpoly");
+  QString folderAsFile = testData("coverage/testpoly_ws/testpoly");
   EXPECT_FALSE(manager.LocateFile(folderAsFile, false, false));
   EXPECT_TRUE(messages().isEmpty());
 }

@@ -32,9 +32,9 @@ protected:
     interpreter.RunScriptLines();
   }
 
-  // Loads the shared world shapefile as a theme of that name.
+  // Loads the sample world shapefile as a theme of that name.
   TLayer* world(const QString& name = "World") {
-    run({"add_layer " + sharedData("vector/world.shp") + ",0,true,3,,false," + cv::encodeFieldText(name)});
+    run({"add_layer " + testData("vector/world.shp") + ",0,true,3,,false," + cv::encodeFieldText(name)});
     return manager.FindLayer(name, false);
   }
 
@@ -45,22 +45,22 @@ TEST_F(MapBuildingTest, AHandWrittenMapBuildsItsThemesInOrderWithTheirSettings) 
   const QString map = QStringList{
       "hide Loading$Data,true",
       "rem the bottom theme first",
-      "add_layer " + sharedData("raster/l7_rgb.jpg") + ",1,true,5,,false,,,0,false",
+      "add_layer " + testData("raster/l7_rgb.jpg") + ",1,true,5,,false,,,0,false",
       "set_layer_properties l7_rgb.jpg,Landsat,50000,0,true,false,255,false,false,true,16777215,25.00,,"
       "IMG,false",
-      "add_layer " + sharedData("vector/world.shp") + ",0,true,3,,false,,,0,false",
+      "add_layer " + testData("vector/world.shp") + ",0,true,3,,false,,,0,false",
       "set_layer_properties world.shp,Countries,0,0,true,false,65535,true,true,false,16777215,10.50,name_long,"
       "WORLD,true,0@5@0@255@0@true@false@@@-1@false@false",
       "set_layer_hotlink_properties Countries,iso_a2,/docs/,1,okular,%1",
       "set_layer_filter Countries,2,0.00,0.00,0.00,0.00,continent$=$'Europe'$OR$name_long$IN$('Chad'~$'Peru')",
       "set_layer_filterfields Countries,name_long@pop",
-      "add_layer_attribute_index Countries," + sharedData("vector/world.dbf"),
+      "add_layer_attribute_index Countries," + testData("vector/world.dbf"),
       "set_layer_hints Countries,name_long@continent",
       "set_maplayer_symbol Countries,2@1@0@255@16711680@true@false@@@-1@false@false",
-      "set_layer_projection Countries," + sharedData("vector/world.prj"),
+      "set_layer_projection Countries," + testData("vector/world.prj"),
       "set_layer_editing Countries,true,true,12.50,5,true,false",
-      "add_layer " + sharedData("cad/nc_counties.dxf") + ",3,false,2,,false,County$lines",
-      "set_projection 0,0,true,false,true,5," + sharedData("vector/world.prj") + ",",
+      "add_layer " + testData("cad/nc_counties.dxf") + ",3,false,2,,false,County$lines",
+      "set_projection 0,0,true,false,true,5," + testData("vector/world.prj") + ",",
       "set_other_map_properties 12.50",
       "hide Loading$Data,false",
   }.join("\r\n");
@@ -105,11 +105,11 @@ TEST_F(MapBuildingTest, AHandWrittenMapBuildsItsThemesInOrderWithTheirSettings) 
   QStringList filterFields;
   countries->GetFilterFields(filterFields);
   EXPECT_EQ(filterFields, (QStringList{"name_long", "pop"}));
-  EXPECT_EQ(countries->AttributeIndices.Files, QStringList{sharedData("vector/world.dbf")});
+  EXPECT_EQ(countries->AttributeIndices.Files, QStringList{testData("vector/world.dbf")});
   EXPECT_EQ(countries->Hints, (QStringList{"name_long", "continent"}));
   EXPECT_EQ(countries->DefaultColour(), 255);
   EXPECT_EQ(countries->OutlineColour(), 16711680);
-  EXPECT_EQ(countries->CoordinateSystemFilename, sharedData("vector/world.prj"));
+  EXPECT_EQ(countries->CoordinateSystemFilename, testData("vector/world.prj"));
   EXPECT_TRUE(countries->AllowEditing);
   EXPECT_TRUE(countries->SnappingLayer);
   EXPECT_EQ(countries->SnappingTolerance, 12.5);
@@ -271,18 +271,18 @@ TEST_F(MapBuildingTest, ProjectionsApplyOnlyExistingFiles) {
   ASSERT_TRUE(theme->IsProjected());
   run({"set_layer_projection World," + path("missing.prj")});
   EXPECT_TRUE(theme->IsProjected());
-  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(sharedData("vector/world.prj")));
-  run({"set_projection 0,0,false,true,false,3," + path("missing.prj") + "," + sharedData("vector/NY8_utm18.prj")});
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  run({"set_projection 0,0,false,true,false,3," + path("missing.prj") + "," + testData("vector/NY8_utm18.prj")});
   EXPECT_EQ(manager.MapCoordinateSystemType(), csUnknown);
   EXPECT_EQ(manager.DisplayCoordinateSystemType(), csProjected);
   EXPECT_TRUE(manager.NegateX);
-  run({"set_projection 0,0,false,false,false,3," + sharedData("vector/world.prj")});
+  run({"set_projection 0,0,false,false,false,3," + testData("vector/world.prj")});
   EXPECT_EQ(manager.MapCoordinateSystemType(), csGeographic);
   EXPECT_EQ(manager.DisplayCoordinateSystemType(), csUnknown);  // field 8 absent: cleared
 }
 
 TEST_F(MapBuildingTest, AddLayerReadsOptionalFieldsOnlyWhenTheLineHasThem) {
-  const QString docks = sharedData("vector/cycle_hire.shp");
+  const QString docks = testData("vector/cycle_hire.shp");
   run({"add_layer " + docks + ",0,true,1,,true",           // six fields: no name
        "add_layer " + docks + ",0,false,1,,false,Docks",   // seven: the name
        "add_layer " + docks + ",true,true,1,,false,Cov"}); // "true" is a coverage: the file is no coverage
@@ -316,7 +316,7 @@ TEST_F(MapBuildingTest, ACatalogueGoesToTheBottomWithItsSettings) {
       layer->CreateField(&defn);
     }
     OGRFeature feature(layer->GetLayerDefn());
-    feature.SetField("IMAGE", sharedData("raster/l7_rgb.jpg").toUtf8().constData());
+    feature.SetField("IMAGE", testData("raster/l7_rgb.jpg").toUtf8().constData());
     feature.SetField("XMIN", 288776.3);
     feature.SetField("YMIN", 9110728.8);
     feature.SetField("XMAX", 298722.8);
@@ -379,7 +379,7 @@ TEST_F(MapBuildingTest, MalformedLinesChangeNothingAndTheRunGoesOn) {
 
 TEST_F(MapBuildingTest, WithoutALayerManagerTheCommandsDoNothing) {
   TScriptInterpreter alone;
-  alone.AddScriptLines({"add_layer " + sharedData("vector/world.shp") + ",0,true,3,,false",
+  alone.AddScriptLines({"add_layer " + testData("vector/world.shp") + ",0,true,3,,false",
                         "set_layer_properties world.shp,World,0,0,true,false", "set_projection 0,0,true,true,true,2,,",
                         "add_sde_connection a,b,c,d,e", "add_catalog x.dbf,y,1,1,true", "disable_save true"});
   alone.RunScriptLines();
@@ -409,7 +409,7 @@ TEST_F(MapBuildingTest, ThePrePassFindsThemesOfAMovedFolderAfterOneBrowse) {
   EXPECT_TRUE(manager.RelocatedFrom().isEmpty());  // forgotten when the pre-pass ends
 }
 
-// The program itself, headless, on a map naming the shared data.
+// The program itself, headless, on a map naming the sample data.
 TEST_F(MapBuildingTest, TheProgramBuildsTheThemesOfAMapInBatchMode) {
   const QString program = QCoreApplication::applicationDirPath() + "/../../cartoveris";
   if (!QFileInfo::exists(program)) {
@@ -418,11 +418,11 @@ TEST_F(MapBuildingTest, TheProgramBuildsTheThemesOfAMapInBatchMode) {
   }
   const QString map = path("batch.map");
   ASSERT_TRUE(cv::writeTextFile(map, {
-      "add_layer " + sharedData("vector/world.shp") + ",0,true,3,,false,,,0,false",
+      "add_layer " + testData("vector/world.shp") + ",0,true,3,,false,,,0,false",
       "set_layer_properties world.shp,Countries,0,0,true,false,65535",
-      "add_layer " + sharedData("vector/railroads.shp") + ",0,true,2,,false,,,0,false",
-      "add_layer " + sharedData("coverage/testpoly_ws/testpoly.PAT") + ",2,true,3,,false",
-      "add_layer " + sharedData("vector/moved.shp") + ",0,true,3,,false",
+      "add_layer " + testData("vector/railroads.shp") + ",0,true,2,,false,,,0,false",
+      "add_layer " + testData("coverage/testpoly_ws/testpoly.PAT") + ",2,true,3,,false",
+      "add_layer " + testData("vector/moved.shp") + ",0,true,3,,false",
       "variable themes,list",
       "message %list%",
   }));

@@ -37,9 +37,9 @@ protected:
     LayerTest::TearDown();
   }
 
-  // Adds a shapefile of the shared data under a given theme name; the new theme is on top.
+  // Adds a shapefile of the sample data under a given theme name; the new theme is on top.
   TLayer* addTheme(const QString& file, const QString& name) {
-    const QString path = sharedData(file);
+    const QString path = testData(file);
     EXPECT_TRUE(manager.AddLayerFile(path, false, false, false, 0, QString(), QString(), false, false, 0, true))
         << path.toStdString();
     if (manager.LayerCount() == 0) return nullptr;
@@ -180,7 +180,7 @@ TEST_F(MapVariablesTest, LayerExtentIsARectangleText) {
   // The extent as OGR reports it for the file.
   GDALAllRegister();
   std::unique_ptr<GDALDataset> data(
-      GDALDataset::Open(sharedData("vector/NY8_utm18.shp").toUtf8().constData(), GDAL_OF_VECTOR));
+      GDALDataset::Open(testData("vector/NY8_utm18.shp").toUtf8().constData(), GDAL_OF_VECTOR));
   ASSERT_NE(data, nullptr);
   OGREnvelope envelope;
   ASSERT_EQ(data->GetLayer(0)->GetExtent(&envelope), OGRERR_NONE);

@@ -250,7 +250,7 @@ TEST_F(PostgisTest, AMapNamesItsDatabaseThemesByConnectionKey) {
 
 // The embedded default: a GeoPackage file stands for the database when no server is named.
 TEST_F(LayerTest, AGeoPackageIsADatabaseWithoutAServer) {
-  const QString gpkg = sharedData("vector/nc.gpkg");
+  const QString gpkg = testData("vector/nc.gpkg");
   ASSERT_TRUE(manager.AddSDELayer("nc.gpkg", {}, gpkg, {}, {}, {}, "Counties"));
   EXPECT_EQ(manager.GetLayer(0)->TypeOfLayer, layerSDE);
   EXPECT_EQ(manager.GetLayer(0)->Shape, shapePolygon);

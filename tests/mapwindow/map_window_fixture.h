@@ -29,7 +29,7 @@
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-inline QString sharedData(const QString& relative) { return QStringLiteral(CARTOVERIS_SHARED_DATA) + u'/' + relative; }
+inline QString testData(const QString& relative) { return QStringLiteral(CARTOVERIS_TEST_DATA) + u'/' + relative; }
 
 class MapWindowTest : public ::testing::Test {
 protected:
@@ -57,9 +57,9 @@ protected:
   cv::mc::MapView& view() { return *window->mapView; }
   TLayerTOC& toc() { return *window->layertocView; }
 
-  // Adds a theme of the shared data (on top) and shows it, as a map file does.
+  // Adds a theme of the sample data (on top) and shows it, as a map file does.
   TLayer* addTheme(const QString& relative, const QString& name = {}) {
-    const bool added = manager().AddLayerFile(sharedData(relative), false, false, false, 0, QString(), name, false,
+    const bool added = manager().AddLayerFile(testData(relative), false, false, false, 0, QString(), name, false,
                                               false, shapeArc, true);
     EXPECT_TRUE(added) << relative.toStdString();
     if (!added) return nullptr;

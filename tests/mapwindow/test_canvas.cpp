@@ -45,7 +45,7 @@ TEST_F(CanvasTest, ThePictureFromTheWorkerEqualsTheOneDrawnInPlace) {
 
 TEST_F(CanvasTest, ThemesInAnotherCoordinateSystemAreDrawnTransformedAsInPlace) {
   addTheme("vector/NY8_utm18.shp", "Tracts");
-  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(sharedData("vector/NY8_utm18.prj")));
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/NY8_utm18.prj")));
   // Around the census tracts, in metres of UTM zone 18: the world's countries arrive transformed.
   setExtent(300000, 4650000, 200000, 150000);
   ASSERT_TRUE(window->mapView->DrawsInBackground());
@@ -111,7 +111,7 @@ TEST_F(CanvasTest, SelectedFeaturesAreDrawnOverTheirThemeWithTheSelectionSymbol)
 }
 
 TEST_F(CanvasTest, ThemesTheWorkerCannotReadAreDrawnInPlace) {
-  ASSERT_TRUE(manager().AddLayerFile(sharedData("cad/assorted.dxf"), false, false, false, 0, QString(), QString(), false,
+  ASSERT_TRUE(manager().AddLayerFile(testData("cad/assorted.dxf"), false, false, false, 0, QString(), QString(), false,
                                      false, shapeArc, true));
   manager().GetLayer(0)->IsVisible = true;
   manager().RefreshLayerVisibility(0, false);

@@ -256,7 +256,7 @@ TEST_F(NavigationTest, ScaleBoxEnterAndScaleMenuZoomAboutTheCentre) {
 }
 
 TEST_F(NavigationTest, GeographicMapsMeasureTheScaleInMetres) {
-  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(sharedData("vector/world.prj")));
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
   // One degree of longitude at the equator is about 111.3 km.
   setExtent(-0.5, -0.375, 1, 0.75);
   EXPECT_NEAR(window->Navigator().CurrentScale(), 111320 * kScaleConstant / 400, 200 * kScaleConstant / 400);

@@ -136,8 +136,8 @@ TEST_F(TocTest, AThemeDraggedFromAnotherMapIsAddedFromTheSameFile) {
 }
 
 TEST_F(TocTest, FilesDroppedFromTheDesktopAreAddedWhenTheyAreThemes) {
-  const int added = toc().AddDroppedFiles({QUrl::fromLocalFile(sharedData("vector/NY8_utm18.shp")),
-                                           QUrl::fromLocalFile(sharedData("vector/cycle_hire_xy.csv"))});
+  const int added = toc().AddDroppedFiles({QUrl::fromLocalFile(testData("vector/NY8_utm18.shp")),
+                                           QUrl::fromLocalFile(testData("vector/cycle_hire_xy.csv"))});
   EXPECT_EQ(added, 1);
   EXPECT_EQ(toc().Count(), 4);
   EXPECT_EQ(toc().ItemText(0), "NY8_utm18");

@@ -84,7 +84,7 @@ TEST(CoordinateReadout, FollowsTheSwitchesAndTheDisplaySystem) {
   EXPECT_EQ(readout.Text(1234567.4, 2), "(-1,234,567 ; 2)");
 
   manager.NegateX = false;
-  ASSERT_TRUE(manager.SetDisplayCoordinateSystemFile(sharedData("vector/world.prj")));
+  ASSERT_TRUE(manager.SetDisplayCoordinateSystemFile(testData("vector/world.prj")));
   EXPECT_EQ(readout.Text(18.5, -33.25), QString::fromUtf8("(33°15'00\"S ; 18°30'00\"E)"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(ToolsTest, ImageThemeCurrentKeepsThemeExtentEnabled) {
 
 TEST_F(ToolsTest, StatusBarNamesTheMapsCoordinateSystem) {
   EXPECT_EQ(window->labelCoordinateSystem->text(), "     (unknown)");
-  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(sharedData("vector/world.prj")));
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
   window->UpdateCommandStates();
   EXPECT_EQ(window->labelCoordinateSystem->text(), "     Geographic");
 }

@@ -174,8 +174,8 @@ TEST_F(WindowTest, HidePanelShowsTheProcessingPanelWithItsCaption) {
 TEST_F(WindowTest, LoadingAMapRunsItAndRefreshesTheWindow) {
   const QString map = writeFile("sample.map", {
       "hide Loading$Data,true",
-      "add_layer " + sharedData("vector/world.shp") + ",0,true,3,,false,,,0,false",
-      "add_layer " + sharedData("vector/cycle_hire.shp") + ",0,true,1,,false,,,0,false",
+      "add_layer " + testData("vector/world.shp") + ",0,true,3,,false,,,0,false",
+      "add_layer " + testData("vector/cycle_hire.shp") + ",0,true,1,,false,,,0,false",
       "set_map_properties Sample$Map,false,0,0,640,480,0,150,false,",
       "info made$for$the$test",
       "zoom_rectangle -10,40,10,55",
