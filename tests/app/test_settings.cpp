@@ -210,8 +210,8 @@ TEST_F(SettingsTest, SetterThatCannotWriteFailsWithTheValueChangedInMemory) {
   TServerInitialize s(root + "/plain/machine.ini", userPath);
   EXPECT_FALSE(s.setInstallDir("/opt/elsewhere"));
   EXPECT_EQ(s.installDir(), QString("/opt/elsewhere"));
-  EXPECT_EQ(s.workDir(), QString("/opt/elsewhere/Work/"));
   EXPECT_TRUE(s.setWorkDir("/w/"));
+  EXPECT_EQ(s.workDir(), QString("/w/"));
 }
 
 TEST_F(SettingsTest, WinZipFolderComesFromTheWinZipProgram) {

@@ -108,8 +108,8 @@ TEST_F(SetupDialogTest, ControlsShowTheSettings) {
   s.setPromptWhenNoFile(false);
   auto d = dialog();
   EXPECT_EQ(d->editInstallDir->text(), dir.filePath("inst"));
-  EXPECT_EQ(d->editWorkDir->text(), s.workDir());   // the default below the install folder
-  EXPECT_TRUE(d->editTempDir->text().startsWith(dir.filePath("inst")));
+  EXPECT_EQ(d->editWorkDir->text(), s.workDir());  // the default in the user's data folder
+  EXPECT_EQ(d->editTempDir->text(), s.tempDir());
   EXPECT_EQ(d->editPort->text(), QStringLiteral("2525"));
   EXPECT_EQ(d->editCCAddress->text(), QStringLiteral("copy@example.org"));
   EXPECT_EQ(d->editPrintingScale->text(), QStringLiteral("87.50"));
