@@ -157,21 +157,44 @@ TMapWindowHost* TfrmCartoveris::OpenMapFile(const QString& file, const QString& 
   TMapWindowHost* result = nullptr;
   if (!path.isEmpty() && cv::fileExists(path) && m_factory) {
     SuspendResizing(true);
-    if (TMapWindowHost* map = AddMapWindow()) {
-      QPointer<QWidget> window = map->Window();
-      if (!caption.isEmpty()) map->SetMapTitle(caption);
-      const bool loaded = map->LoadMapFile(path, variables);
-      if (window && loaded) {
-        m_recentMaps->Add(map->MapFileName());
-        result = map;
-      } else if (window) {
-        delete window->parentWidget();   // the workspace child holding the window
-      }
-    }
+    result = m_factory->IsDataFile(path) ? OpenDataFile(path, caption) : RunMapFile(path, caption, variables);
     SuspendResizing(false);
   }
   RefreshCommands();
   return result;
+}
+
+// A map or script file runs in a new map window; a file that could be read joins the recent maps.
+TMapWindowHost* TfrmCartoveris::RunMapFile(const QString& path, const QString& caption, const QString& variables) {
+  TMapWindowHost* map = AddMapWindow();
+  if (!map) return nullptr;
+  QPointer<QWidget> window = map->Window();
+  if (!caption.isEmpty()) map->SetMapTitle(caption);
+  const bool loaded = map->LoadMapFile(path, variables);
+  if (!window) return nullptr;
+  if (!loaded) {
+    delete window->parentWidget();   // the workspace child holding the window
+    return nullptr;
+  }
+  m_recentMaps->Add(map->MapFileName());
+  return map;
+}
+
+// A data set (a shapefile, an image) becomes the one theme of a new map named after it. It is no
+// map: the recent maps do not list it.
+TMapWindowHost* TfrmCartoveris::OpenDataFile(const QString& path, const QString& caption) {
+  TMapWindowHost* map = AddMapWindow();
+  if (!map) return nullptr;
+  QPointer<QWidget> window = map->Window();
+  map->SetMapTitle(caption.isEmpty() ? cv::changeFileExt(cv::extractFileName(path), QString()) : caption);
+  const bool added = map->AddDataFile(path);
+  if (!window) return nullptr;
+  if (!added) {
+    delete window->parentWidget();
+    return nullptr;
+  }
+  map->RefreshMapWindow();
+  return map;
 }
 
 TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll) {
@@ -233,8 +256,9 @@ void TfrmCartoveris::SaveActiveMap(const QString& file) {
     return;
   }
   QPointer<QWidget> window = map->Window();
-  map->SaveMapWithDialog(file == QLatin1String("*") ? map->MapFileName() : file);
-  if (window) m_recentMaps->Add(map->MapFileName());
+  const bool saved = map->SaveMapWithDialog(file == QLatin1String("*") ? map->MapFileName() : file);
+  // Only a file that was written is a map to open again.
+  if (window && saved) m_recentMaps->Add(map->MapFileName());
   RefreshCommands();
 }
 
@@ -274,6 +298,8 @@ void TfrmCartoveris::ApplyCommandLine(const QStringList& parameters) {
       LoadLogo(inFolderUnlessFound(value, startup));
     } else if (keywordValue(parameter, "-EMBEDDING", value)) {
       // Started by the automation service; nothing to do here.
+    } else if (m_factory && m_factory->IsDataFile(parameter) && cv::fileExists(parameter)) {
+      OpenMapFile(parameter, QString(), QString());   // a data set opens as a theme, as Open Map does
     } else {
       RunScriptInNewMap(parameter, QString(), false);
     }
@@ -318,8 +344,15 @@ void TfrmCartoveris::PrinterSetup() {
   dialog.exec();
 }
 
+// The user guide of the installation; when the install folder has none, the one installed with the
+// program, or the one its build wrote beside it. The install folder's is named when none exists.
 QString TfrmCartoveris::HelpFile() const {
-  return cv::withTrailingSeparator(ServerInitialize().installDir()) + QStringLiteral("Cartoveris.html");
+  const QString name = QStringLiteral("Cartoveris.html");
+  const QString installed = cv::withTrailingSeparator(ServerInitialize().installDir()) + name;
+  for (const QString& candidate : {installed, cv::withTrailingSeparator(cv::programDataDir()) + name,
+                                   QCoreApplication::applicationDirPath() + QStringLiteral("/docs/") + name})
+    if (cv::fileExists(candidate)) return candidate;
+  return installed;
 }
 
 void TfrmCartoveris::HelpContents() {

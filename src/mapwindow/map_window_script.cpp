@@ -189,7 +189,10 @@ void TfrmMap::SetViewLock(bool locked) {
     if (!LockPassword.isEmpty()) {
       QString answer;
       if (!cv::dialogs().passwordBox(QStringLiteral("Password"), QStringLiteral("Unlock Password"), answer)) return;
-      if (!LockPasswordMatches(LockPassword, answer)) return;
+      if (!LockPasswordMatches(LockPassword, answer)) {
+        cv::dialogs().error(QStringLiteral("The password is not correct.\rThe view stays locked."));
+        return;
+      }
     }
     ViewLocked = false;
   }
@@ -240,6 +243,7 @@ void TfrmMap::UpdateCoordinateSystemPanel() {
   const TCoordinateSystemType type = layermanagerMap->MapCoordinateSystemType();
   imageCoordinateSystem->setPixmap(TocPicture(type == csUnknown ? QStringLiteral("TOC_UNKNOWN") : QStringLiteral("TOC_PROJECTED")));
   labelCoordinateSystem->setText(QStringLiteral("     ") + layermanagerMap->MapCoordinateSystemName());
+  panelCoordinateSystem->setToolTip(layermanagerMap->MapCoordinateSystemName());
 }
 
 void TfrmMap::UpdateGeneralInformation() {
@@ -248,6 +252,7 @@ void TfrmMap::UpdateGeneralInformation() {
     panelGeneralInformation->setText(QStringLiteral(" %1 feature(s) selected.").arg(layer->Selection.Count()));
   else
     panelGeneralInformation->clear();
+  panelGeneralInformation->setToolTip(panelGeneralInformation->text().trimmed());
 }
 
 // ---- closing ----
