@@ -126,6 +126,7 @@ public:
   void ArrangeWindows(int tag);
   void HelpContents();
   void HelpIndex();
+  void OpenHelp(const QString& section);
   void PrinterSetup();
 
   // Opens help pages; tests replace it.
@@ -202,6 +203,7 @@ private:
   void RouteCommand(const char* itemName, const std::function<void()>& builtIn);
   bool ItemEnabled(const char* itemName) const;
   TMapWindowHost* AddMapWindow();
+  void PlaceNewChild(QMdiSubWindow* child, QMdiSubWindow* previous);
   TMapWindowHost* RunMapFile(const QString& path, const QString& caption, const QString& variables);
   TMapWindowHost* OpenDataFile(const QString& path, const QString& caption);
   void SuspendResizing(bool suspend);

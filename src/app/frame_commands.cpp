@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -131,12 +132,27 @@ TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   if (!m_factory) return nullptr;
   TMapWindowHost* map = m_factory->CreateMapWindow(*this);
   if (!map) return nullptr;
+  QMdiSubWindow* previous = mdiArea->currentSubWindow();
   QMdiSubWindow* child = mdiArea->addSubWindow(map->Window());
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setWindowIcon(imlMain.value(9));
   child->show();
+  PlaceNewChild(child, previous);
   mdiArea->setActiveSubWindow(child);
   return map;
+}
+
+// A new window steps down and right from the active one by a title bar, as cascading does, and
+// starts again at the top left where it would leave the workspace.
+void TfrmCartoveris::PlaceNewChild(QMdiSubWindow* child, QMdiSubWindow* previous) {
+  if (child->isMaximized() || child->isMinimized()) return;
+  const QRect area = mdiArea->viewport()->rect();
+  const int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child);
+  QPoint at(0, 0);
+  if (previous && previous != child && !previous->isHidden() && !previous->isMaximized() && !previous->isMinimized())
+    at = previous->pos() + QPoint(step, step);
+  if (!area.contains(QRect(at, child->size()))) at = QPoint(0, 0);
+  child->move(at);
 }
 
 TMapWindowHost* TfrmCartoveris::CreateNewMap(const QString& caption) {
@@ -355,24 +371,21 @@ QString TfrmCartoveris::HelpFile() const {
   return installed;
 }
 
-void TfrmCartoveris::HelpContents() {
-  const QString file = HelpFile();
-  if (!cv::fileExists(file)) {
-    cv::dialogs().error(QStringLiteral("The help file was not found:\r") + file);
-    return;
-  }
-  urlOpener()(QUrl::fromLocalFile(cv::resolvePath(file)));
-}
+void TfrmCartoveris::HelpContents() { OpenHelp(QString()); }
 
-void TfrmCartoveris::HelpIndex() {
+void TfrmCartoveris::HelpIndex() { OpenHelp(QStringLiteral("index")); }
+
+// The guide opens in the desktop's browser; a missing guide or a desktop without a browser says so.
+void TfrmCartoveris::OpenHelp(const QString& section) {
   const QString file = HelpFile();
   if (!cv::fileExists(file)) {
     cv::dialogs().error(QStringLiteral("The help file was not found:\r") + file);
     return;
   }
   QUrl url = QUrl::fromLocalFile(cv::resolvePath(file));
-  url.setFragment(QStringLiteral("index"));
-  urlOpener()(url);
+  if (!section.isEmpty()) url.setFragment(section);
+  if (!urlOpener()(url))
+    cv::dialogs().error(QStringLiteral("No program to show the help file was found. Open it in a web browser:\r") + file);
 }
 
 void TfrmCartoveris::ArrangeWindows(int tag) {

@@ -23,9 +23,10 @@ std::vector<TCommandRule> buildRules() {
       {{"mniBuildSpatialIndex"}, [](const F& f) { return f.F && f.T && f.K && !f.hasSpatialIndex; }},
       {{"mniBuildAttributeIndex"}, [](const F& f) { return f.F && f.T && f.K && !f.L; }},
       {{"mniRemoveAttributeIndex"}, [](const F& f) { return f.F && f.T && f.K && !f.L && f.I; }},
-      {{"buttonIdentity", "mniIdentity", "buttonMapTips", "buttonSelectedExtent", "mniThemeExtent",
-        "mniSelectedExtent", "mniSpatialOverlay", "mniRelatedTables"},
+      {{"buttonIdentity", "mniIdentity", "buttonMapTips", "mniThemeExtent", "mniSpatialOverlay", "mniRelatedTables"},
        [](const F& f) { return f.F && f.T; }},
+      // Zooming to a selection that is empty would do nothing.
+      {{"buttonSelectedExtent", "mniSelectedExtent"}, [](const F& f) { return f.F && f.T && f.S; }},
       {{"buttonThemeExtent"}, [](const F& f) { return f.T; }},
       {{"buttonSearchTheme", "mniSearchTheme", "buttonSelectRecords", "mniSelectRecords", "mniQueryBuilder"},
        [](const F& f) { return f.F && f.T && f.K; }},

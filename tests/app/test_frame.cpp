@@ -652,6 +652,13 @@ TEST_F(FrameTest, HelpOpensTheHtmlHelpOrSaysItIsMissing) {
   EXPECT_EQ(opened[1].toLocalFile(), path("install/Cartoveris.html"));
   EXPECT_EQ(opened[2], QUrl::fromLocalFile(guide.absoluteFilePath()));
   EXPECT_EQ(messages().size(), 1);
+
+  // A desktop that cannot show the page says so, naming the file.
+  TfrmCartoveris::SetUrlOpener([](const QUrl&) { return false; });
+  f.menuitemContents->trigger();
+  TfrmCartoveris::SetUrlOpener(nullptr);
+  EXPECT_EQ(messages().value(1), "ERROR: No program to show the help file was found. Open it in a web browser:\r" +
+                                     guide.absoluteFilePath());
 }
 
 TEST_F(FrameTest, AHandedOverScriptRunsInItsMapAndIsDeleted) {

@@ -144,6 +144,13 @@ TEST_F(FrameMapsTest, ADataFileOpensAsTheThemeOfANewMapAndIsNoRecentMap) {
 TEST_F(FrameMapsTest, NewAndCascadedMapsHaveAUsefulSizeAndReadableStatusFields) {
   const QSize room = frame->Workspace()->viewport()->size();
   for (int i = 0; i < 3; ++i) frame->NewMapCommand();
+  QPoint previous(-1, -1);
+  for (int i = 0; i < frame->MapWindowCount(); ++i) {
+    const QRect placed = mapOf(frame->MapWindow(i))->parentWidget()->geometry();
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(placed)) << "new map " << i << " lies inside the workspace";
+    EXPECT_GT(placed.top(), previous.y()) << "each steps down from the one before";
+    previous = placed.topLeft();
+  }
   frame->ArrangeWindows(3);  // cascade
   for (int i = 0; i < frame->MapWindowCount(); ++i) {
     TfrmMap* map = mapOf(frame->MapWindow(i));

@@ -216,12 +216,13 @@ TEST_F(NavigationTest, SelectedExtentZoomsToTheSelectionAndToTheDefaultScaleForO
   ASSERT_NE(source, nullptr);
   toc().SelectRow(0);
   QToolButton* selected = window->ToolButton("buttonSelectedExtent");
-  ASSERT_TRUE(selected->isEnabled());
-  selected->click();  // nothing selected: the extent stays, but it was pushed
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_FALSE(selected->isEnabled()) << "nothing is selected: there is nothing to zoom to";
+  EXPECT_FALSE(window->MenuAction("mniSelectedExtent")->isEnabled());
 
   docks->Selection.Bind(source);
   docks->Selection.Combine({3}, selectionAdd);
+  window->UpdateCommandStates();
+  ASSERT_TRUE(selected->isEnabled());
   const cv::mc::Shape dock = source->shapeOf(3);
   manager().DefaultScale = 2500;
   selected->click();

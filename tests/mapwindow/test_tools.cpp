@@ -123,6 +123,10 @@ TEST(CommandRules, FollowTheFactsOfTheCurrentTheme) {
   EXPECT_TRUE(CommandEnabled("mniImportIntoTheme", shapefile));
   EXPECT_FALSE(CommandEnabled("mniViewSelectedFeatures", shapefile));
   EXPECT_FALSE(CommandEnabled("buttonHotLink", shapefile));
+  EXPECT_FALSE(CommandEnabled("mniSelectedExtent", shapefile)) << "nothing is selected";
+  shapefile.S = true;
+  EXPECT_TRUE(CommandEnabled("mniSelectedExtent", shapefile));
+  shapefile.S = false;
   EXPECT_TRUE(CommandEnabled("buttonBuildSpatialIndex", shapefile));
   shapefile.hasSpatialIndex = true;
   EXPECT_FALSE(CommandEnabled("mniBuildSpatialIndex", shapefile));
