@@ -126,7 +126,6 @@ public:
   void ArrangeWindows(int tag);
   void HelpContents();
   void HelpIndex();
-  void OpenHelp(const QString& section);
   void PrinterSetup();
 
   // Opens help pages; tests replace it.
@@ -202,6 +201,7 @@ private:
   // Runs the built-in action, nothing, or the item's script, as the item of that name says.
   void RouteCommand(const char* itemName, const std::function<void()>& builtIn);
   bool ItemEnabled(const char* itemName) const;
+  void OpenHelp(const QString& section);
   TMapWindowHost* AddMapWindow();
   void PlaceNewChild(QMdiSubWindow* child, QMdiSubWindow* previous);
   TMapWindowHost* RunMapFile(const QString& path, const QString& caption, const QString& variables);

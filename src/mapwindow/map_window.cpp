@@ -247,8 +247,8 @@ void TfrmMap::CreateStatusBar() {
   labelCoordinateSystem = label(panelCoordinateSystem, "labelCoordinateSystem", QString());
 
   // The panels share the width by these weights. The mouse position and the tool always keep room
-  // for their longest text; the selection count and the coordinate system give way first (their
-  // tooltips hold the whole text).
+  // for their longest text, the coordinate system for a common name (UpdateCoordinateSystemPanel);
+  // the selection count gives way first. Tooltips hold the whole texts.
   pbMap->setMinimumWidth(30);
   pbMap->setMaximumWidth(90);
   const QFontMetrics metrics(pnlMapCoordinate->font());
@@ -697,17 +697,24 @@ void TfrmMap::GreyUnbuiltCommands() {
     if (available_.contains(it.key())) continue;
     for (QObject* o : it.value()) {
       if (auto* a = qobject_cast<QAction*>(o)) {
-        const QString hint = a->text().remove(u'&') + QStringLiteral(" is not available yet.");
         a->setEnabled(false);
-        a->setStatusTip(hint);
-        a->setToolTip(hint);
+        SetHint(a, a->text().remove(u'&') + QStringLiteral(" is not available yet."));
       } else if (auto* w = qobject_cast<QWidget*>(o)) {
-        const QString hint = w->toolTip() + QStringLiteral(" (Not available yet.)");
         w->setEnabled(false);
-        w->setStatusTip(hint);
-        w->setToolTip(hint);
+        SetHint(w, w->toolTip() + QStringLiteral(" (Not available yet.)"));
       }
     }
+  }
+}
+
+// The hint shows in the status bar and, over a greyed command too, as its tooltip.
+void TfrmMap::SetHint(QObject* component, const QString& hint) {
+  if (auto* a = qobject_cast<QAction*>(component)) {
+    a->setStatusTip(hint);
+    a->setToolTip(hint);
+  } else if (auto* w = qobject_cast<QWidget*>(component)) {
+    w->setStatusTip(hint);
+    w->setToolTip(hint);
   }
 }
 

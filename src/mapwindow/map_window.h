@@ -246,6 +246,7 @@ private:
   void Available(const QStringList& names);
   // Greys the commands whose parts are not built yet; their hints say so.
   void GreyUnbuiltCommands();
+  static void SetHint(QObject* component, const QString& hint);
   void CreateThemeMenu();
   void BindManager();
   void RunDefaultExtensions();

@@ -377,14 +377,7 @@ void TfrmMap::ShowWaitingHint(const QStringList& names, bool partInstalled, cons
         const auto* w = qobject_cast<QWidget*>(o);
         o->setProperty("readyHint", w ? w->toolTip() : QString());
       }
-      const QString hint = partInstalled ? o->property("readyHint").toString() : reason;
-      if (auto* a = qobject_cast<QAction*>(o)) {
-        a->setStatusTip(hint);
-        a->setToolTip(hint);
-      } else if (auto* w = qobject_cast<QWidget*>(o)) {
-        w->setStatusTip(hint);
-        w->setToolTip(hint);
-      }
+      SetHint(o, partInstalled ? o->property("readyHint").toString() : reason);
     }
   }
 }
