@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStringList>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -16,14 +15,9 @@
 #define CARTOVERIS_VERSION "0.0.0"
 #endif
 
-QString FormatBuildLabel(const QString& version) {
-  const QStringList parts = version.split(u'.');
-  const int major = parts.value(0).toInt();
-  const int build = parts.value(3).toInt() & 0xFFFF;
-  return QStringLiteral("Build %1.%2").arg(major).arg(build, 4, 10, QChar(u'0'));
-}
-
 QString ProgramVersion() { return QStringLiteral(CARTOVERIS_VERSION); }
+
+QString VersionLabel() { return QStringLiteral("Version ") + ProgramVersion(); }
 
 TfrmServerAbout::TfrmServerAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmServerAbout"));
@@ -68,9 +62,9 @@ TfrmServerAbout::TfrmServerAbout(QWidget* parent) : QDialog(parent) {
 QString DefaultAboutText() {
   return QStringLiteral(
              "Cartoveris is a desktop geographic information system for viewing, querying, editing and "
-             "printing vector and raster map data.\n\nVersion %1, built with Qt %2.\n\n"
+             "printing vector and raster map data.\n\nBuilt with Qt %1.\n\n"
              "An installation shows its own text here: the file About.RTF in its startup folder.")
-      .arg(ProgramVersion(), QStringLiteral(QT_VERSION_STR));
+      .arg(QStringLiteral(QT_VERSION_STR));
 }
 
 void TfrmServerAbout::LoadAboutFile(const QString& file) {
@@ -85,6 +79,6 @@ void TfrmServerAbout::LoadAboutFile(const QString& file) {
 }
 
 void TfrmServerAbout::showEvent(QShowEvent* event) {
-  lblBuild->setText(FormatBuildLabel(ProgramVersion()));
+  lblBuild->setText(VersionLabel());
   QDialog::showEvent(event);
 }

@@ -6,16 +6,14 @@
 class QLabel;
 class QTextEdit;
 
-// "Build " + major version + "." + build number written with at least four digits: the version
-// "3.2.0.12" gives "Build 3.0012". The build number is the fourth part of the version (0 when
-// absent).
-QString FormatBuildLabel(const QString& version);
-// The program's own version (major.minor.release[.build]).
+// The program's own version, as the build set it (major.minor.release).
 QString ProgramVersion();
+// The line under the logo: "Version " + the program's version.
+QString VersionLabel();
 // What the about box says when the installation has no text of its own.
 QString DefaultAboutText();
 
-// The about box: logo, build label and the installation's own text (About.RTF in the startup
+// The about box: logo, version line and the installation's own text (About.RTF in the startup
 // folder).
 class TfrmServerAbout : public QDialog {
   Q_OBJECT

@@ -33,6 +33,7 @@ namespace {
 const QString kNoMapWindow = QStringLiteral("Map windows are not available in this installation.");
 const QString kNoSpoolService = QStringLiteral("The spool service is not available in this installation.");
 const QString kNoExtensions = QStringLiteral("Extensions are not available in this installation.");
+const QString kNoMapWriter = QStringLiteral("Saving maps is not available yet.");
 
 enum IconIndex {
   iconNewMap, iconOpenMap, iconSaveMap, iconCloseMap, iconBrowseMaps, iconInternetController,
@@ -288,6 +289,9 @@ void TfrmCartoveris::CreateToolbar() {
     action->setStatusTip(kNoSpoolService);
   }
   btnServices->setMenu(pmuServices);
+  btnServices->setEnabled(false);
+  btnServices->setToolTip(kNoSpoolService);
+  btnServices->setStatusTip(kNoSpoolService);
 }
 
 void TfrmCartoveris::CreateStatusBar() {
@@ -340,11 +344,16 @@ void TfrmCartoveris::CreateMenus() {
   menuitemSetup->setIcon(imlMain[iconSetup]);
   mniExtensions->setIcon(imlMain[iconExtensions]);
   menuitemStartService->setIcon(imlMain[iconStartSpool]);
+  // Commands whose parts are not built yet are greyed; their hint (also shown as a tooltip over
+  // the greyed item) says why.
+  menuitemProject->setToolTipsVisible(true);
   mniExtensions->setEnabled(false);
   mniExtensions->setStatusTip(kNoExtensions);
+  mniExtensions->setToolTip(kNoExtensions);
   for (QAction* service : {menuitemStartService, menuitemStopService}) {
     service->setEnabled(false);
     service->setStatusTip(kNoSpoolService);
+    service->setToolTip(kNoSpoolService);
   }
 
   mruMenu = new QMenu(QStringLiteral("&Reopen Map"), this);
@@ -488,7 +497,15 @@ void TfrmCartoveris::RefreshCommands() {
   menuitemCloseMap->setEnabled(closeEnabled);
   btnCloseMap->setEnabled(closeEnabled);
   menuitemCloseAllMaps->setEnabled(ChildWindowCount() > 0 && ItemEnabled(GStartupItemList::kCloseAll));
-  btnSaveMap->setEnabled(map && ItemEnabled(GStartupItemList::kSave));
+  // Without a map file writer the save commands would write nothing: they stay greyed and say why.
+  const bool canWrite = map && map->CanWriteMaps();
+  const QString writeReason = map && !canWrite ? kNoMapWriter : QString();
+  btnSaveMap->setEnabled(canWrite && ItemEnabled(GStartupItemList::kSave));
+  btnSaveMap->setToolTip(writeReason.isEmpty() ? btnSaveMap->statusTip() : writeReason);
+  for (QAction* save : {menuitemSaveMap, menuitemSaveMapAs}) {
+    save->setStatusTip(writeReason);
+    save->setToolTip(writeReason);
+  }
 
   const bool recentList = ItemEnabled(GStartupItemList::kOpenPrevious);
   btnOpenMap->setMenu(recentList ? pmuMRU : nullptr);
@@ -496,7 +513,7 @@ void TfrmCartoveris::RefreshCommands() {
   btnOpenMap->setFixedWidth(recentList ? 39 : 28);
   mruMenu->menuAction()->setVisible(recentList);
 
-  if (map) {
+  if (canWrite) {
     const bool saveAllowed = map->SaveAllowed();
     menuitemSaveMap->setEnabled(!map->MapFileName().isEmpty() && ItemEnabled(GStartupItemList::kSave) && saveAllowed);
     menuitemSaveMapAs->setEnabled(ItemEnabled(GStartupItemList::kSaveAs) && saveAllowed);

@@ -65,7 +65,8 @@ public:
   static TMapWindowHost* MapWindowOf(QWidget* window);
 
   TMapWindowHost* CreateNewMap(const QString& caption);
-  // An empty file asks; a non-empty caption replaces the map's title; variables: "a=1,b=2".
+  // An empty file asks; a non-empty caption replaces the map's title; variables: "a=1,b=2". A
+  // data set (a shapefile, an image) opens as the theme of a new map instead of running.
   TMapWindowHost* OpenMapFile(const QString& file, const QString& caption, const QString& variables);
   // Null when the window closed again (or when no map window can be created: the script then
   // runs without one). foundAll: every data set the script names was found.
@@ -200,7 +201,11 @@ private:
   // Runs the built-in action, nothing, or the item's script, as the item of that name says.
   void RouteCommand(const char* itemName, const std::function<void()>& builtIn);
   bool ItemEnabled(const char* itemName) const;
+  void OpenHelp(const QString& section);
   TMapWindowHost* AddMapWindow();
+  void PlaceNewChild(QMdiSubWindow* child, QMdiSubWindow* previous);
+  TMapWindowHost* RunMapFile(const QString& path, const QString& caption, const QString& variables);
+  TMapWindowHost* OpenDataFile(const QString& path, const QString& caption);
   void SuspendResizing(bool suspend);
   QList<QMdiSubWindow*> ChildWindows() const;
   void RemoveTemporarySelections() const;

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -131,12 +132,27 @@ TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   if (!m_factory) return nullptr;
   TMapWindowHost* map = m_factory->CreateMapWindow(*this);
   if (!map) return nullptr;
+  QMdiSubWindow* previous = mdiArea->currentSubWindow();
   QMdiSubWindow* child = mdiArea->addSubWindow(map->Window());
   child->setAttribute(Qt::WA_DeleteOnClose);
   child->setWindowIcon(imlMain.value(9));
   child->show();
+  PlaceNewChild(child, previous);
   mdiArea->setActiveSubWindow(child);
   return map;
+}
+
+// A new window steps down and right from the active one by a title bar, as cascading does, and
+// starts again at the top left where it would leave the workspace.
+void TfrmCartoveris::PlaceNewChild(QMdiSubWindow* child, QMdiSubWindow* previous) {
+  if (child->isMaximized() || child->isMinimized()) return;
+  const QRect area = mdiArea->viewport()->rect();
+  const int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child);
+  QPoint at(0, 0);
+  if (previous && previous != child && !previous->isHidden() && !previous->isMaximized() && !previous->isMinimized())
+    at = previous->pos() + QPoint(step, step);
+  if (!area.contains(QRect(at, child->size()))) at = QPoint(0, 0);
+  child->move(at);
 }
 
 TMapWindowHost* TfrmCartoveris::CreateNewMap(const QString& caption) {
@@ -157,21 +173,44 @@ TMapWindowHost* TfrmCartoveris::OpenMapFile(const QString& file, const QString& 
   TMapWindowHost* result = nullptr;
   if (!path.isEmpty() && cv::fileExists(path) && m_factory) {
     SuspendResizing(true);
-    if (TMapWindowHost* map = AddMapWindow()) {
-      QPointer<QWidget> window = map->Window();
-      if (!caption.isEmpty()) map->SetMapTitle(caption);
-      const bool loaded = map->LoadMapFile(path, variables);
-      if (window && loaded) {
-        m_recentMaps->Add(map->MapFileName());
-        result = map;
-      } else if (window) {
-        delete window->parentWidget();   // the workspace child holding the window
-      }
-    }
+    result = m_factory->IsDataFile(path) ? OpenDataFile(path, caption) : RunMapFile(path, caption, variables);
     SuspendResizing(false);
   }
   RefreshCommands();
   return result;
+}
+
+// A map or script file runs in a new map window; a file that could be read joins the recent maps.
+TMapWindowHost* TfrmCartoveris::RunMapFile(const QString& path, const QString& caption, const QString& variables) {
+  TMapWindowHost* map = AddMapWindow();
+  if (!map) return nullptr;
+  QPointer<QWidget> window = map->Window();
+  if (!caption.isEmpty()) map->SetMapTitle(caption);
+  const bool loaded = map->LoadMapFile(path, variables);
+  if (!window) return nullptr;
+  if (!loaded) {
+    delete window->parentWidget();   // the workspace child holding the window
+    return nullptr;
+  }
+  m_recentMaps->Add(map->MapFileName());
+  return map;
+}
+
+// A data set (a shapefile, an image) becomes the one theme of a new map named after it. It is no
+// map: the recent maps do not list it.
+TMapWindowHost* TfrmCartoveris::OpenDataFile(const QString& path, const QString& caption) {
+  TMapWindowHost* map = AddMapWindow();
+  if (!map) return nullptr;
+  QPointer<QWidget> window = map->Window();
+  map->SetMapTitle(caption.isEmpty() ? cv::changeFileExt(cv::extractFileName(path), QString()) : caption);
+  const bool added = map->AddDataFile(path);
+  if (!window) return nullptr;
+  if (!added) {
+    delete window->parentWidget();
+    return nullptr;
+  }
+  map->RefreshMapWindow();
+  return map;
 }
 
 TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll) {
@@ -233,8 +272,9 @@ void TfrmCartoveris::SaveActiveMap(const QString& file) {
     return;
   }
   QPointer<QWidget> window = map->Window();
-  map->SaveMapWithDialog(file == QLatin1String("*") ? map->MapFileName() : file);
-  if (window) m_recentMaps->Add(map->MapFileName());
+  const bool saved = map->SaveMapWithDialog(file == QLatin1String("*") ? map->MapFileName() : file);
+  // Only a file that was written is a map to open again.
+  if (window && saved) m_recentMaps->Add(map->MapFileName());
   RefreshCommands();
 }
 
@@ -274,6 +314,8 @@ void TfrmCartoveris::ApplyCommandLine(const QStringList& parameters) {
       LoadLogo(inFolderUnlessFound(value, startup));
     } else if (keywordValue(parameter, "-EMBEDDING", value)) {
       // Started by the automation service; nothing to do here.
+    } else if (m_factory && m_factory->IsDataFile(parameter) && cv::fileExists(parameter)) {
+      OpenMapFile(parameter, QString(), QString());   // a data set opens as a theme, as Open Map does
     } else {
       RunScriptInNewMap(parameter, QString(), false);
     }
@@ -318,28 +360,32 @@ void TfrmCartoveris::PrinterSetup() {
   dialog.exec();
 }
 
+// The user guide of the installation; when the install folder has none, the one installed with the
+// program, or the one its build wrote beside it. The install folder's is named when none exists.
 QString TfrmCartoveris::HelpFile() const {
-  return cv::withTrailingSeparator(ServerInitialize().installDir()) + QStringLiteral("Cartoveris.html");
+  const QString name = QStringLiteral("Cartoveris.html");
+  const QString installed = cv::withTrailingSeparator(ServerInitialize().installDir()) + name;
+  for (const QString& candidate : {installed, cv::withTrailingSeparator(cv::programDataDir()) + name,
+                                   QCoreApplication::applicationDirPath() + QStringLiteral("/docs/") + name})
+    if (cv::fileExists(candidate)) return candidate;
+  return installed;
 }
 
-void TfrmCartoveris::HelpContents() {
-  const QString file = HelpFile();
-  if (!cv::fileExists(file)) {
-    cv::dialogs().error(QStringLiteral("The help file was not found:\r") + file);
-    return;
-  }
-  urlOpener()(QUrl::fromLocalFile(cv::resolvePath(file)));
-}
+void TfrmCartoveris::HelpContents() { OpenHelp(QString()); }
 
-void TfrmCartoveris::HelpIndex() {
+void TfrmCartoveris::HelpIndex() { OpenHelp(QStringLiteral("index")); }
+
+// The guide opens in the desktop's browser; a missing guide or a desktop without a browser says so.
+void TfrmCartoveris::OpenHelp(const QString& section) {
   const QString file = HelpFile();
   if (!cv::fileExists(file)) {
     cv::dialogs().error(QStringLiteral("The help file was not found:\r") + file);
     return;
   }
   QUrl url = QUrl::fromLocalFile(cv::resolvePath(file));
-  url.setFragment(QStringLiteral("index"));
-  urlOpener()(url);
+  if (!section.isEmpty()) url.setFragment(section);
+  if (!urlOpener()(url))
+    cv::dialogs().error(QStringLiteral("No program to show the help file was found. Open it in a web browser:\r") + file);
 }
 
 void TfrmCartoveris::ArrangeWindows(int tag) {

@@ -42,8 +42,13 @@ public:
   // False when a script of the map forbade saving.
   virtual bool SaveAllowed() const = 0;
   // Saves the map as a script; an empty file asks for one (a cancelled dialog saves nothing).
-  // MapFileName holds the file afterwards.
+  // MapFileName holds the file afterwards. True only when the file was written.
   virtual bool SaveMapWithDialog(const QString& file) = 0;
+  // False while no map file writer is installed: the save commands then stay greyed.
+  virtual bool CanWriteMaps() const { return true; }
+  // Adds a data set (a shapefile, an image, a drawing) as a visible theme and shows it whole.
+  // False when it cannot be added.
+  virtual bool AddDataFile(const QString& file) { (void)file; return false; }
   // False while the window cannot go away now (its interpreter is running); it then closes by
   // itself when the run ends.
   virtual bool MayClose() const = 0;
@@ -59,6 +64,9 @@ public:
   // A new, not yet shown map window with its shared objects handed over. The frame adds the
   // window to its workspace and takes ownership of it.
   virtual TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) = 0;
+  // Whether a file is a data set that map windows add as a theme (rather than a map or script
+  // to run), judged by its extension.
+  virtual bool IsDataFile(const QString& file) const { (void)file; return false; }
 };
 
 using TMapWindowFactoryCreator = std::function<std::unique_ptr<TMapWindowFactory>()>;

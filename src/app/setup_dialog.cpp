@@ -22,10 +22,6 @@ namespace {
 
 const char* const kBrowseTitle = "browseTitle";
 
-const QString kWinZipWarning = QStringLiteral(
-    "The selected WinZip folder does not seem to be a valid\rCommand Line installation of WinZip. "
-    "Please make sure\rthat WinZip and the WinZip Command Line interface have\rbeen installed to the "
-    "selected folder. The files: \r\rWZZip.exe and WZUnZip.exe\r\rshould be present in the selected folder.");
 const QString kSheetMakerWarning = QStringLiteral(
     "The selected Sheet Maker folder does not seem to be a valid\rinstallation of Sheet Maker. Please "
     "make sure that the\rapplication has been installed to the selected folder. The file: "
@@ -145,22 +141,23 @@ QWidget* TfrmCartoverisSetup::CreateGeneralPage() {
                                    QStringLiteral("Cartoveris Startup Directory"));
   editInternetDir = AddDirectoryRow(grid, 5, QStringLiteral("Int&ernet"), QStringLiteral("InternetDir"),
                                     QStringLiteral("Cartoveris Internet Directory"));
-  editWinZipDir = AddDirectoryRow(grid, 6, QStringLiteral("WinZip"), QStringLiteral("WinZipDir"),
-                                  QStringLiteral("Winzip Directory (Command Line Installation)"));
-  editSheetMakerDir = AddDirectoryRow(grid, 7, QStringLiteral("Sheet Maker"), QStringLiteral("SheetMakerDir"),
+  // Print files are zipped in process, so the folder of an external zip program ("WinZipDir") has
+  // no row here; its stored value is left as it is.
+  editSheetMakerDir = AddDirectoryRow(grid, 6, QStringLiteral("Sheet Maker"), QStringLiteral("SheetMakerDir"),
                                       QStringLiteral("SheetMaker Directory"));
+  editSheetMakerDir->setToolTip(QStringLiteral("The folder of the print layout program that opens print files."));
   grid->addWidget(noteLabel({QStringLiteral("( Administrator access is required to modify any of the"),
                              QStringLiteral("directories listed above. Normal users may modify the"),
                              QStringLiteral("directories listed below. )")},
                             page),
-                  8, 1, 1, 2);
-  editMapDir = AddDirectoryRow(grid, 9, QStringLiteral("&Map"), QStringLiteral("MapDir"),
+                  7, 1, 1, 2);
+  editMapDir = AddDirectoryRow(grid, 8, QStringLiteral("&Map"), QStringLiteral("MapDir"),
                                QStringLiteral("Cartoveris Maps Directory"));
-  editWorkDir = AddDirectoryRow(grid, 10, QStringLiteral("&Work"), QStringLiteral("WorkDir"),
+  editWorkDir = AddDirectoryRow(grid, 9, QStringLiteral("&Work"), QStringLiteral("WorkDir"),
                                 QStringLiteral("Cartoveris Work Directory"));
-  editTempDir = AddDirectoryRow(grid, 11, QStringLiteral("&Temp"), QStringLiteral("TempDir"),
+  editTempDir = AddDirectoryRow(grid, 10, QStringLiteral("&Temp"), QStringLiteral("TempDir"),
                                 QStringLiteral("Cartoveris Temporary Directory"));
-  grid->setRowStretch(12, 1);
+  grid->setRowStretch(11, 1);
   return page;
 }
 
@@ -228,8 +225,11 @@ QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
   editPrintingDPI = namedEdit(QStringLiteral("editPrintingDPI"), page);
   editFontScale = namedEdit(QStringLiteral("editFontScale"), page);
   editPrintingScale = namedEdit(QStringLiteral("editPrintingScale"), page);
-  chkWindows95 = namedCheck(QStringLiteral("Windows 95/98 Operating System"), QStringLiteral("chkWindows95"), page);
-  chkZipMaps = namedCheck(QStringLiteral("Zip Cartoveris Print Files (Requires WinZip)"), QStringLiteral("chkZipMaps"), page);
+  // The stored names ("Windows95", "ZipMaps") stay; the boxes say what the settings do here.
+  chkWindows95 = namedCheck(QStringLiteral("Limit the View Metafile to 16384 Pixels a Side"), QStringLiteral("chkWindows95"), page);
+  chkWindows95->setToolTip(QStringLiteral("For print layout programs that cannot read larger metafiles."));
+  chkZipMaps = namedCheck(QStringLiteral("Zip Cartoveris Print Files"), QStringLiteral("chkZipMaps"), page);
+  chkZipMaps->setToolTip(QStringLiteral("Pack the files of a print into one zip archive."));
   chkOpenMaps = namedCheck(QStringLiteral("Automatically Open Maps in Sheet Maker"), QStringLiteral("chkOpenMaps"), page);
 
   auto* values = new QGridLayout;
@@ -268,7 +268,7 @@ QWidget* TfrmCartoverisSetup::CreateScriptsPage() {
   layout->addWidget(chkPromptWhenNoFile);
   layout->addWidget(chkImportScripts);
   layout->addWidget(chkKeepConnections);
-  auto* note = noteLabel({QStringLiteral("( Keeps data connections to SDE databases open"),
+  auto* note = noteLabel({QStringLiteral("( Keeps connections to spatial databases open"),
                           QStringLiteral("even after maps have been closed.)")},
                          page);
   note->setContentsMargins(24, 0, 0, 0);
@@ -288,7 +288,6 @@ void TfrmCartoverisSetup::LoadSettings() {
   editResourceDir->setText(s.resourceDir());
   editStartupDir->setText(s.startupDir());
   editInternetDir->setText(s.internetDir());
-  editWinZipDir->setText(s.winZipDir());
   editSheetMakerDir->setText(s.sheetMakerDir());
   editMapDir->setText(s.mapDir());
   editWorkDir->setText(s.workDir());
@@ -358,9 +357,7 @@ void TfrmCartoverisSetup::BrowseClick(QLineEdit* edit) {
   if (!cv::dialogs().browseFolder(edit->property(kBrowseTitle).toString(), folder)) return;
   edit->setText(folder);
   const QString dir = cv::withTrailingSeparator(folder);
-  if (edit == editWinZipDir && !cv::fileExists(dir + QStringLiteral("wzzip.exe")))
-    cv::dialogs().warning(kWinZipWarning);
-  else if (edit == editSheetMakerDir && !cv::fileExists(dir + QStringLiteral("cartoprn.exe")))
+  if (edit == editSheetMakerDir && !cv::fileExists(dir + QStringLiteral("cartoprn.exe")))
     cv::dialogs().warning(kSheetMakerWarning);
 }
 
@@ -387,7 +384,6 @@ void TfrmCartoverisSetup::OkClick() {
   write(s.setResourceDir(editResourceDir->text()), "ResourceDir");
   write(s.setStartupDir(editStartupDir->text()), "StartUpDir");
   write(s.setInternetDir(editInternetDir->text()), "InternetDir");
-  write(s.setWinZipDir(editWinZipDir->text()), "WinzipDir");
   write(s.setSheetMakerDir(editSheetMakerDir->text()), "SheetMakerDir");
   write(s.setMapDir(editMapDir->text()), "MapDir");
   write(s.setWorkDir(editWorkDir->text()), "WorkDir");

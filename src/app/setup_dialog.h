@@ -44,7 +44,6 @@ public:
   QLineEdit* editResourceDir = nullptr;
   QLineEdit* editStartupDir = nullptr;
   QLineEdit* editInternetDir = nullptr;
-  QLineEdit* editWinZipDir = nullptr;
   QLineEdit* editSheetMakerDir = nullptr;
   QLineEdit* editMapDir = nullptr;
   QLineEdit* editWorkDir = nullptr;

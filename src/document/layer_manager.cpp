@@ -238,15 +238,19 @@ void TLayerManager::Refresh(bool full) {
 
 void TLayerManager::SetExtent(const cv::mc::Rect& rectangle, bool growFullExtent) {
   if (map_) {
-    if (growFullExtent) {
-      cv::mc::Rect full = map_->fullExtent();
+    // A view without themes (and without a full extent set by the map) has no full extent yet and
+    // shows a stand-in of one unit per pixel. That stand-in never becomes part of the full extent,
+    // nor the map's extent when it is merely set again: the first theme decides both.
+    cv::mc::Rect full = map_->fullExtent();
+    const bool standIn = full == cv::mc::Rect{};
+    if (growFullExtent && !standIn) {
       full.left = std::min(full.left, rectangle.left);
       full.bottom = std::min(full.bottom, rectangle.bottom);
       full.right = std::max(full.right, rectangle.right);
       full.top = std::max(full.top, rectangle.top);
       map_->setFullExtent(full);
     }
-    map_->setExtent(rectangle);
+    if (!standIn || !(rectangle == map_->extent())) map_->setExtent(rectangle);
   }
   ExtentChanging();
   const double scale = CurrentScale();

@@ -610,6 +610,12 @@ void TLayerTOC::mouseMoveEvent(QMouseEvent* event) {
 
 void TLayerTOC::mouseReleaseEvent(QMouseEvent*) { dragCandidate_ = false; }
 
+bool ThemeHasPropertiesDialog(const TLayer& layer) {
+  const TLayer::Hooks& hooks = TLayer::hooks();
+  if (layer.IsMapLayer()) return bool(hooks.themeProperties);
+  return layer.IsImageLayer() && hooks.imageProperties;
+}
+
 void TLayerTOC::mouseDoubleClickEvent(QMouseEvent* event) {
   afterDoubleClick_ = true;
   dragCandidate_ = false;
@@ -617,6 +623,12 @@ void TLayerTOC::mouseDoubleClickEvent(QMouseEvent* event) {
   const int row = RowAt(event->position().toPoint().y());
   TLayer* layer = LayerForRow(row);
   if (!layer || !manager_ || (ViewLocked && ViewLocked())) return;
+  if (!ThemeHasPropertiesDialog(*layer)) {
+    // The double click is answered even while the dialog it asks for is missing.
+    cv::dialogs().information(QStringLiteral("The properties of the theme ") + layer->Name() +
+                              QStringLiteral(" cannot be shown: theme properties are not available yet."));
+    return;
+  }
   if (layer->ShowProperties(*manager_, manager_->Map())) {
     SetItemText(row, layer->Name());
     emit PropertiesAccepted(row);

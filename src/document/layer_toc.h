@@ -103,6 +103,9 @@ private:
   int updateDepth_ = 0;
 };
 
+// Whether a properties dialog is installed for the theme's kind (feature or image theme).
+bool ThemeHasPropertiesDialog(const TLayer& layer);
+
 class TLayerTOC : public TDrawCheckList, public TScriptTOC {
   Q_OBJECT
 public:

@@ -7,9 +7,11 @@ using F = TCommandFacts;
 std::vector<TCommandRule> buildRules() {
   return {
       {{"buttonAddTheme", "mniAddTheme", "buttonAddSDETheme", "mniAddSDETheme"}, [](const F& f) { return !f.L; }},
-      {{"buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
-        "mniMoveToTop", "mniMoveToBottom", "buttonMoveToTop", "buttonMoveToBottom"},
+      {{"buttonRemoveTheme", "mniRemoveTheme", "mniMoveToTop", "mniMoveToBottom", "buttonMoveToTop",
+        "buttonMoveToBottom"},
        [](const F& f) { return f.T && !f.L; }},
+      {{"buttonThemeProperties", "mniThemeProperties"}, [](const F& f) { return f.T && !f.L && f.propertiesDialog; }},
+      {{"mniSaveThemeAs"}, [](const F& f) { return f.T && !f.L && f.themeWriter; }},
       {{"mniSetCoordinateSystem"}, [](const F& f) { return f.anyTheme && !f.L; }},
       {{"buttonViewFeatures", "mniViewFeatures", "mniSelectAllFeatures", "mniExportTheme"},
        [](const F& f) { return f.F && f.T && f.K; }},
@@ -21,9 +23,10 @@ std::vector<TCommandRule> buildRules() {
       {{"mniBuildSpatialIndex"}, [](const F& f) { return f.F && f.T && f.K && !f.hasSpatialIndex; }},
       {{"mniBuildAttributeIndex"}, [](const F& f) { return f.F && f.T && f.K && !f.L; }},
       {{"mniRemoveAttributeIndex"}, [](const F& f) { return f.F && f.T && f.K && !f.L && f.I; }},
-      {{"buttonIdentity", "mniIdentity", "buttonMapTips", "buttonSelectedExtent", "mniThemeExtent",
-        "mniSelectedExtent", "mniSpatialOverlay", "mniRelatedTables"},
+      {{"buttonIdentity", "mniIdentity", "buttonMapTips", "mniThemeExtent", "mniSpatialOverlay", "mniRelatedTables"},
        [](const F& f) { return f.F && f.T; }},
+      // Zooming to a selection that is empty would do nothing.
+      {{"buttonSelectedExtent", "mniSelectedExtent"}, [](const F& f) { return f.F && f.T && f.S; }},
       {{"buttonThemeExtent"}, [](const F& f) { return f.T; }},
       {{"buttonSearchTheme", "mniSearchTheme", "buttonSelectRecords", "mniSelectRecords", "mniQueryBuilder"},
        [](const F& f) { return f.F && f.T && f.K; }},

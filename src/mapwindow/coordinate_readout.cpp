@@ -20,7 +20,9 @@ QString DegreesMinutesSeconds(double value, bool latitude) {
     minutes -= 60;
     ++degrees;
   }
-  const QChar hemisphere = latitude ? (whole < 0 ? u'S' : u'N') : (whole < 0 ? u'W' : u'E');
+  // The sign of the value itself decides: 0.5 degrees west is "W" although its whole degrees are 0.
+  const bool negative = value < 0;
+  const QChar hemisphere = latitude ? (negative ? u'S' : u'N') : (negative ? u'W' : u'E');
   return QStringLiteral("%1%2%3'%4\"%5")
       .arg(degrees)
       .arg(QChar(0x00B0))

@@ -14,8 +14,8 @@ class CoordinateTransform;
 }  // namespace cv::mc
 
 // Whole degrees (without sign), the degree sign, two-digit minutes, an apostrophe, two-digit
-// rounded seconds, a double quote and the hemisphere letter (N/S or E/W by the sign of the whole
-// degrees, zero counting as N and E).
+// rounded seconds, a double quote and the hemisphere letter (N/S or E/W by the sign of the value,
+// zero counting as N and E).
 QString DegreesMinutesSeconds(double value, bool latitude);
 
 class TCoordinateReadout {

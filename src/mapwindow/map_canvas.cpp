@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QThread>
+#include <QWheelEvent>
 
 #include "component/draw_transform.h"
 #include "component/layer.h"
@@ -142,4 +143,15 @@ void TMapCanvas::paintEvent(QPaintEvent* event) {
     if (pictureScene_.rotation == rotation()) painter.drawImage(target, picture_);
   }
   DrawOverlays(painter);
+}
+
+void TMapCanvas::wheelEvent(QWheelEvent* event) {
+  // 120 eighths of a degree make one notch of a common wheel; touchpads send parts of one.
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit WheelTurned(steps, event->position());
 }

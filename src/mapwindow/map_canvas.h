@@ -49,9 +49,13 @@ public:
 signals:
   // A new picture from the worker is on the screen.
   void PictureShown();
+  // The mouse wheel turned over the view: notches away from the user are positive; at is the
+  // pointer's pixel.
+  void WheelTurned(double steps, const QPointF& at);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
 private:
   struct Scene {

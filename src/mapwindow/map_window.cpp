@@ -193,6 +193,7 @@ void TfrmMap::CreateLayout() {
   connect(mapView, &cv::mc::MapView::mouseMove, this, &TfrmMap::MapViewMouseMove);
   connect(mapView, &cv::mc::MapView::keyDown, this, &TfrmMap::MapViewKeyDown);
   connect(mapView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowToolsMenu);
+  connect(mapView, &TMapCanvas::WheelTurned, this, &TfrmMap::WheelZoom);
   connect(mapView, &cv::mc::MapView::drawingCanceled, this, [this] { mapView->setMousePointer(mapView->mousePointer()); });
   // Dynamic themes and selections are drawn by the window between the layers, on this thread.
   mapView->NeedsEventDrawing = [this] {
@@ -245,15 +246,27 @@ void TfrmMap::CreateStatusBar() {
   imageCoordinateSystem = label(panelCoordinateSystem, "imageCoordinateSystem", QString());
   labelCoordinateSystem = label(panelCoordinateSystem, "labelCoordinateSystem", QString());
 
-  // The panels share the width by these weights and never hold the window wider than it is.
+  // The panels share the width by these weights. The mouse position and the tool always keep room
+  // for their longest text, the coordinate system for a common name (UpdateCoordinateSystemPanel);
+  // the selection count gives way first. Tooltips hold the whole texts.
   pbMap->setMinimumWidth(30);
   pbMap->setMaximumWidth(90);
-  const std::pair<QFrame*, int> shares[] = {{panelMapProgress, 1}, {coordinateFrame, 4}, {toolFrame, 2},
-                                            {informationFrame, 4}, {panelCoordinateSystem, 2}};
-  for (const auto& [frame, share] : shares) {
-    frame->setMinimumWidth(0);
-    frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(frame, share);
+  const QFontMetrics metrics(pnlMapCoordinate->font());
+  const int coordinateWidth = std::max(metrics.horizontalAdvance(QString::fromUtf8("(00°00'00\"N ; 000°00'00\"W)")),
+                                       metrics.horizontalAdvance(QStringLiteral("(-0,000,000.00 ; -0,000,000.00)")));
+  const struct {
+    QFrame* frame;
+    int share;
+    int minimumText;
+  } shares[] = {{panelMapProgress, 1, 0},
+                {coordinateFrame, 4, coordinateWidth},
+                {toolFrame, 2, metrics.horizontalAdvance(QStringLiteral(" Edit Text Marker"))},
+                {informationFrame, 4, 0},
+                {panelCoordinateSystem, 2, 0}};
+  for (const auto& share : shares) {
+    share.frame->setMinimumWidth(share.minimumText > 0 ? share.minimumText + 12 : 0);
+    share.frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(share.frame, share.share);
   }
   viewArea->layout()->addWidget(panelStatusBar);
 }
@@ -456,7 +469,8 @@ void TfrmMap::CreateThemeCommands() {
   AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
   AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
 
-  Available({"buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "buttonMoveToTop",
+  Available({"buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
+             "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",
              "buttonRunScript", "buttonLockView"});
@@ -630,7 +644,6 @@ void TfrmMap::CreateDrawingCommands() {
   QAction* show = AddMenuItem(menuDrawing, QStringLiteral("mniShowDrawingObjects"), QStringLiteral("Show Drawing Objects"));
   show->setCheckable(true);
   show->setChecked(true);
-  Available({"mniShowDrawingObjects"});
 }
 
 void TfrmMap::CreateOtherCommands() {
@@ -674,12 +687,34 @@ void TfrmMap::CreateOtherCommands() {
 
   Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars"});
   for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
+  GreyUnbuiltCommands();
+}
+
+void TfrmMap::GreyUnbuiltCommands() {
+  for (QMenu* menu : {menuView, menuThemes, menuTools, menuGeocoding, menuDrawing, pmuTools, pmuScales})
+    menu->setToolTipsVisible(true);
   for (auto it = components_.cbegin(); it != components_.cend(); ++it) {
     if (available_.contains(it.key())) continue;
     for (QObject* o : it.value()) {
-      if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
-      if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(false);
+      if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setEnabled(false);
+        SetHint(a, a->text().remove(u'&') + QStringLiteral(" is not available yet."));
+      } else if (auto* w = qobject_cast<QWidget*>(o)) {
+        w->setEnabled(false);
+        SetHint(w, w->toolTip() + QStringLiteral(" (Not available yet.)"));
+      }
     }
+  }
+}
+
+// The hint shows in the status bar and, over a greyed command too, as its tooltip.
+void TfrmMap::SetHint(QObject* component, const QString& hint) {
+  if (auto* a = qobject_cast<QAction*>(component)) {
+    a->setStatusTip(hint);
+    a->setToolTip(hint);
+  } else if (auto* w = qobject_cast<QWidget*>(component)) {
+    w->setStatusTip(hint);
+    w->setToolTip(hint);
   }
 }
 
@@ -714,6 +749,8 @@ void TfrmMap::BindManager() {
   layertocView->ViewLocked = [this] { return ViewLocked; };
   layertocView->RedrawMap = [this] { mapView->RequestRedraw(); };
   layertocView->SetLayerManager(&manager);
+  layertocView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(layertocView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowThemeMenu);
   connect(layertocView, &TDrawCheckList::IndexChanged, this, [this](int) { UpdateCommandStates(); });
   connect(layertocView, &TLayerTOC::LayersDropped, this, [this] {
     mapView->RequestRedraw();
@@ -756,6 +793,19 @@ QAction* TfrmMap::MenuAction(const QString& objectName) const {
   for (QObject* o : components_.value(objectName))
     if (auto* action = qobject_cast<QAction*>(o); action && action->objectName() == objectName) return action;
   return findChild<QAction*>(objectName);
+}
+
+QSize TfrmMap::sizeHint() const {
+  QSize wanted(960, 640);
+  for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+    if (auto* area = qobject_cast<QMdiArea*>(ancestor)) {
+      const QSize room = area->viewport()->size();
+      // Cascaded windows step down and right by a title bar each; three quarters leave room.
+      if (room.width() > 0 && room.height() > 0) wanted = (room * 3 / 4).expandedTo(QSize(720, 480)).boundedTo(room);
+      break;
+    }
+  }
+  return wanted.expandedTo(minimumSizeHint());
 }
 
 void TfrmMap::FixViewSize(const QSize& size) {

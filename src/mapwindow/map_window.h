@@ -72,6 +72,8 @@ public:
   bool LoadMapFile(const QString& file, const QString& variables) override;
   bool SaveAllowed() const override;
   bool SaveMapWithDialog(const QString& file) override;
+  bool CanWriteMaps() const override { return bool(MapWriter()); }
+  bool AddDataFile(const QString& file) override;
   bool MayClose() const override;
 
   // ---- TScriptParent ----
@@ -132,6 +134,13 @@ public:
 
   // Keeps the view at this size whatever the window's size (unattended runs and tests).
   void FixViewSize(const QSize& size);
+  // Most of the frame's workspace, so that a new or cascaded map is of a useful size.
+  QSize sizeHint() const override;
+  // The theme menu of the table of contents at a point of its rows: the row there becomes current.
+  void ShowThemeMenu(const QPoint& at);
+  // One step of the mouse wheel at a pixel of the view: zooms in (steps > 0) or out about the map
+  // point under the pointer, which stays where it is.
+  void WheelZoom(double steps, const QPointF& at);
 
   TMapNavigator& Navigator() { return *navigator_; }
   QToolButton* ToolButton(const QString& objectName) const;
@@ -207,6 +216,7 @@ public:
   QMenu* mruScript = nullptr;
   QMenu* pmuTools = nullptr;
   QMenu* pmuScales = nullptr;
+  QMenu* pmuTheme = nullptr;
   QTimer* timerMap = nullptr;
   QTimer* timerTip = nullptr;
 
@@ -234,6 +244,10 @@ private:
                              bool checkable, int tag, const QString& caption = {});
   QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, int tag = 0);
   void Available(const QStringList& names);
+  // Greys the commands whose parts are not built yet; their hints say so.
+  void GreyUnbuiltCommands();
+  static void SetHint(QObject* component, const QString& hint);
+  void CreateThemeMenu();
   void BindManager();
   void RunDefaultExtensions();
   void FormActivate();
@@ -253,6 +267,7 @@ private:
   void ZoomThemeExtent();
   void ZoomSelectedExtent();
   void ShowScale();
+  void ShowWaitingHint(const QStringList& names, bool partInstalled, const QString& reason);
 
   // Timers, progress and closing (map_window_script.cpp).
   void ShowProgress(int position, int count);
@@ -283,5 +298,6 @@ private:
   QTimer* closeTimer_ = nullptr;
   int lastProgress_ = 0;
   int pendingTocWidth_ = 200;  // applied once the window has its size
+  qint64 lastWheel_ = 0;       // when the last wheel step zoomed (ms since the epoch)
   QString scaleText_;
 };

@@ -107,6 +107,36 @@ void TfrmMap::ThemeProperties() {
   UpdateCommandStates();
 }
 
+// The commands about one theme, offered where the theme is: on its entry in the table of contents.
+// They are the menu items themselves, so they are enabled and explained exactly as there.
+void TfrmMap::CreateThemeMenu() {
+  pmuTheme = new QMenu(this);
+  pmuTheme->setObjectName(QStringLiteral("pmuTheme"));
+  pmuTheme->setToolTipsVisible(true);
+  const char* const items[] = {"mniThemeExtent",  "mniSelectedExtent", nullptr,          "mniThemeProperties",
+                               "mniViewFeatures", "mniViewSelectedFeatures", nullptr, "mniMoveToTop",
+                               "mniMoveToBottom", "mniRemoveTheme",    nullptr,          "mniSaveThemeAs",
+                               "mniBuildSpatialIndex"};
+  for (const char* name : items) {
+    if (!name) pmuTheme->addSeparator();
+    else if (QAction* item = MenuAction(QLatin1String(name))) pmuTheme->addAction(item);
+  }
+}
+
+void TfrmMap::ShowThemeMenu(const QPoint& at) {
+  const int row = layertocView->RowAt(at.y());
+  if (row < 0) return;
+  layertocView->SetItemIndex(row);
+  if (!pmuTheme) CreateThemeMenu();
+  UpdateCommandStates();
+  pmuTheme->popup(layertocView->viewport()->mapToGlobal(at));
+}
+
+bool TfrmMap::AddDataFile(const QString& file) {
+  if (!cv::fileExists(file)) return false;
+  return layertocView->AddDroppedFiles({QUrl::fromLocalFile(cv::resolvePath(file))}) > 0;
+}
+
 void TfrmMap::SaveThemeAs() {
   TLayer* layer = layertocView->CurrentLayer();
   if (!layer || !ThemeWriter()) return;

@@ -13,6 +13,8 @@ public:
   TMapWindows();
   ~TMapWindows() override;
   TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) override;
+  // The data sets the table of contents takes when dropped.
+  bool IsDataFile(const QString& file) const override;
   TDataConnectionList& DataConnections() { return *connections_; }
 
 private:

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/frame.h"
 #include "app/map_file_dialog.h"
@@ -167,7 +168,16 @@ void TfrmMap::ApplyMapWindowProperties(const TMapWindowProperties& p) {
       else if (p.state == 2) child->showMaximized();
       else child->showNormal();
     }
-    if (p.state == 0 && p.width > 0 && p.height > 0) child->setGeometry(p.left, p.top, p.width, p.height);
+    if (p.state == 0 && p.width > 0 && p.height > 0) {
+      // The map's placement, kept inside the workspace so that no part of the window is out of reach.
+      QRect placed(p.left, p.top, p.width, p.height);
+      if (QWidget* area = child->parentWidget(); area && area->width() > 0 && area->height() > 0) {
+        placed.setSize(placed.size().boundedTo(area->size()).expandedTo(child->minimumSizeHint()));
+        placed.moveLeft(std::clamp(placed.left(), 0, std::max(0, area->width() - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), 0, std::max(0, area->height() - placed.height())));
+      }
+      child->setGeometry(placed);
+    }
   }
   if (p.tocWidth > 0) {
     pendingTocWidth_ = p.tocWidth;
@@ -189,7 +199,10 @@ void TfrmMap::SetViewLock(bool locked) {
     if (!LockPassword.isEmpty()) {
       QString answer;
       if (!cv::dialogs().passwordBox(QStringLiteral("Password"), QStringLiteral("Unlock Password"), answer)) return;
-      if (!LockPasswordMatches(LockPassword, answer)) return;
+      if (!LockPasswordMatches(LockPassword, answer)) {
+        cv::dialogs().error(QStringLiteral("The password is not correct.\rThe view stays locked."));
+        return;
+      }
     }
     ViewLocked = false;
   }
@@ -240,6 +253,10 @@ void TfrmMap::UpdateCoordinateSystemPanel() {
   const TCoordinateSystemType type = layermanagerMap->MapCoordinateSystemType();
   imageCoordinateSystem->setPixmap(TocPicture(type == csUnknown ? QStringLiteral("TOC_UNKNOWN") : QStringLiteral("TOC_PROJECTED")));
   labelCoordinateSystem->setText(QStringLiteral("     ") + layermanagerMap->MapCoordinateSystemName());
+  panelCoordinateSystem->setToolTip(layermanagerMap->MapCoordinateSystemName());
+  // Room for a common name; a long one is cut, and its tooltip holds it whole.
+  const int wanted = imageCoordinateSystem->sizeHint().width() + labelCoordinateSystem->sizeHint().width() + 16;
+  panelCoordinateSystem->setMinimumWidth(std::min(wanted, 220));
 }
 
 void TfrmMap::UpdateGeneralInformation() {
@@ -248,6 +265,7 @@ void TfrmMap::UpdateGeneralInformation() {
     panelGeneralInformation->setText(QStringLiteral(" %1 feature(s) selected.").arg(layer->Selection.Count()));
   else
     panelGeneralInformation->clear();
+  panelGeneralInformation->setToolTip(panelGeneralInformation->text().trimmed());
 }
 
 // ---- closing ----

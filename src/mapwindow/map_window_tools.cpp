@@ -2,6 +2,7 @@
 // command states.
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,6 +24,8 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/navigation.h"
+
+#include <cmath>
 
 namespace {
 
@@ -149,6 +152,11 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, do
     }
   }
   contextMenuAllowed_ = true;
+  if (button == Qt::MiddleButton) {  // the middle button drags the map whatever the tool
+    BeginNavigation();
+    if (mapView->pan()) layermanagerMap->ViewExtentChanged();
+    return;
+  }
   const TToolbarCommand command = toolbarCollectionActions.Command();
   if (button != Qt::LeftButton && !takesAnyButton(command)) return;
   const cv::mc::Point at = mapView->toMapPoint(x, y);
@@ -202,6 +210,23 @@ void TfrmMap::MapViewKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_End: zoomAtMouse(2.0); break;
     default: break;
   }
+}
+
+// Each notch zooms by a fifth. The extent before a run of steps goes onto the history once, so
+// that Zoom Previous undoes the whole turn of the wheel.
+void TfrmMap::WheelZoom(double steps, const QPointF& at) {
+  if (steps == 0 || layermanagerMap->LayerCount() == 0) return;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - lastWheel_ > 600) BeginNavigation();
+  lastWheel_ = now;
+  const double factor = std::pow(0.8, steps);
+  const cv::mc::Point fixed = mapView->toMapPoint(at.x(), at.y());
+  cv::mc::Rect extent = navigator_->Extent();
+  extent.left = fixed.x - (fixed.x - extent.left) * factor;
+  extent.right = fixed.x + (extent.right - fixed.x) * factor;
+  extent.top = fixed.y + (extent.top - fixed.y) * factor;
+  extent.bottom = fixed.y - (fixed.y - extent.bottom) * factor;
+  navigator_->ZoomToRectangle(extent, true);
 }
 
 void TfrmMap::ShowToolsMenu(const QPoint& at) {
@@ -338,7 +363,23 @@ TCommandFacts TfrmMap::CommandFacts() const {
   f.hasRelate = layer && layer->RelateCount() > 0;
   f.ownCoordinateSystem = layer && layer->IsProjected();
   f.previousExtent = layermanagerMap->HasPreviousExtent();
+  f.propertiesDialog = layer && ThemeHasPropertiesDialog(*layer);
+  f.themeWriter = bool(ThemeWriter());
   return f;
+}
+
+// A command whose part another subsystem installs says, while the part is missing, that it is not
+// available yet; once the part is there its own hint comes back.
+void TfrmMap::ShowWaitingHint(const QStringList& names, bool partInstalled, const QString& reason) {
+  for (const QString& name : names) {
+    for (QObject* o : components_.value(name)) {
+      if (!o->property("readyHint").isValid()) {
+        const auto* w = qobject_cast<QWidget*>(o);
+        o->setProperty("readyHint", w ? w->toolTip() : QString());
+      }
+      SetHint(o, partInstalled ? o->property("readyHint").toString() : reason);
+    }
+  }
 }
 
 void TfrmMap::UpdateCommandStates() {
@@ -360,6 +401,10 @@ void TfrmMap::UpdateCommandStates() {
     mapView->setMousePointer(cv::mc::pointerDefault);
     SyncToolChecks();
   }
+  const TLayer::Hooks& hooks = TLayer::hooks();
+  ShowWaitingHint({QStringLiteral("buttonThemeProperties"), QStringLiteral("mniThemeProperties")},
+                  hooks.themeProperties || hooks.imageProperties, QStringLiteral("Theme properties are not available yet."));
+  ShowWaitingHint({QStringLiteral("mniSaveThemeAs")}, facts.themeWriter, QStringLiteral("Saving themes is not available yet."));
   if (QAction* lock = MenuAction(QStringLiteral("mniLockView")))
     lock->setText(ViewLocked ? QStringLiteral("Un&lock View...") : QStringLiteral("&Lock View..."));
   UpdateGeneralInformation();

@@ -15,6 +15,21 @@ bool geographic(const TLayerManager& manager) {
   return manager.MapCoordinateSystem && manager.MapCoordinateSystem->isGeographic();
 }
 
+// Metres per map unit in x and y for a geographic map: the metre-based system grows linearly with
+// longitude and latitude, so one degree at the origin gives the factors for every extent. Going
+// through the projection for each extent would wrap a view that reaches past 180 degrees (a wider
+// view would read as a smaller scale) and refuse one past the poles.
+std::optional<cv::mc::Point> metresPerUnit(const TLayerManager& manager) {
+  if (!geographic(manager)) return std::nullopt;
+  const auto metres = cv::mc::CoordinateSystem::metreBasedFor(*manager.MapCoordinateSystem);
+  const cv::mc::CoordinateTransform toMetres(*manager.MapCoordinateSystem, metres);
+  double xy[] = {0, 0, 1, 0, 0, 1};
+  if (!toMetres.isValid() || !toMetres.transform(xy, 3)) return std::nullopt;
+  const cv::mc::Point factors{xy[2] - xy[0], xy[5] - xy[1]};
+  if (!(factors.x > 0) || !(factors.y > 0)) return std::nullopt;
+  return factors;
+}
+
 }  // namespace
 
 double ScaleOfExtent(double extentWidth, double viewWidthPixels) {
@@ -47,13 +62,9 @@ double TMapNavigator::CurrentScale() const {
   if (manager_.Printing) return manager_.PrintScale;
   const cv::mc::MapView* map = manager_.Map();
   if (!map || map->width() == 0) return 0;
-  cv::mc::Rect extent = map->extent();
-  if (geographic(manager_)) {
-    const auto metres = cv::mc::CoordinateSystem::metreBasedFor(*manager_.MapCoordinateSystem);
-    const cv::mc::CoordinateTransform toMetres(*manager_.MapCoordinateSystem, metres);
-    if (toMetres.isValid()) extent = toMetres.transform(extent);
-  }
-  return ScaleOfExtent(extent.width(), map->width());
+  double width = map->extent().width();
+  if (const auto factors = metresPerUnit(manager_)) width *= factors->x;
+  return ScaleOfExtent(width, map->width());
 }
 
 cv::mc::Point TMapNavigator::ExtentCentre() const {
@@ -73,27 +84,17 @@ void TMapNavigator::ZoomToScale(double scale, double x, double y) {
   const cv::mc::MapView* map = manager_.Map();
   if (!map) return;
   if (scale <= 0) scale = 1000;
-  const bool geo = geographic(manager_);
-  std::optional<cv::mc::CoordinateSystem> metres;
-  if (geo) {
-    metres = cv::mc::CoordinateSystem::metreBasedFor(*manager_.MapCoordinateSystem);
-    double xy[2] = {x, y};
-    if (cv::mc::CoordinateTransform(*manager_.MapCoordinateSystem, *metres).transform(xy, 1)) {
-      x = xy[0];
-      y = xy[1];
-    }
+  double width = scale * map->width() / kScaleConstant;
+  double height = scale * map->height() / kScaleConstant;
+  if (const auto factors = metresPerUnit(manager_)) {
+    width /= factors->x;
+    height /= factors->y;
   }
-  const double width = scale * map->width() / kScaleConstant;
-  const double height = scale * map->height() / kScaleConstant;
   cv::mc::Rect rectangle;
   rectangle.left = x - width / 2;
   rectangle.right = rectangle.left + width;
   rectangle.bottom = y - height / 2;
   rectangle.top = rectangle.bottom + height;
-  if (geo) {
-    const cv::mc::CoordinateTransform back(*metres, *manager_.MapCoordinateSystem);
-    if (back.isValid()) rectangle = back.transform(rectangle);
-  }
   manager_.SetExtent(rectangle, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,17 @@ TScriptCommand FindScriptCommand(const QString& word);
 
 // Every command word of the language, in catalogue order.
 const QStringList& ScriptCommandWords();
+
+// One command of the language as its reference describes it: its family, the word, its comma
+// fields in order ("[...]" may be left off) and what it does.
+struct TScriptCommandInfo {
+  QString family;
+  QString word;
+  QString fields;
+  QString meaning;
+};
+// Every command word with its fields and meaning, by family, in catalogue order.
+const QList<TScriptCommandInfo>& ScriptCommandReference();
 
 // Command families add their handlers to the table; a word of the language without a handler of its
 // own does nothing (the commands that need a map window or a layer manager while there is none).

@@ -3,9 +3,11 @@
 #include "app/about_box.h"
 #include "app/splash.h"
 #include "common/inifile.h"
+#include "script/command_catalogue.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -397,6 +399,40 @@ TEST_F(FrameTest, SaveWithoutAFileAsksAndTheFileJoinsTheRecentList) {
   EXPECT_EQ(dialogs.records().size(), 1);
 }
 
+TEST_F(FrameTest, OnlyAWrittenMapJoinsTheRecentList) {
+  TfrmCartoveris& f = createFrame();
+  f.NewMapCommand();
+  f.menuitemSaveMapAs->trigger();   // no answer: the dialog is cancelled
+  dialogs.setAnswers({path("no such folder/saved.map")});
+  f.menuitemSaveMapAs->trigger();   // the file cannot be written
+  EXPECT_FALSE(QFile::exists(path("no such folder/saved.map")));
+  EXPECT_TRUE(f.RecentMaps().Files().isEmpty());
+  EXPECT_EQ(userValue(path("user.ini"), "Cartoveris Maps", "File1"), QStringLiteral("<absent>"));
+
+  dialogs.setAnswers({path("maps/saved.map")});
+  f.menuitemSaveMapAs->trigger();
+  EXPECT_EQ(f.RecentMaps().Files(), QStringList({path("maps/saved.map")}));
+}
+
+TEST_F(FrameTest, WithoutAMapWriterTheSaveCommandsAreGreyAndSayWhy) {
+  TfrmCartoveris& f = createFrame();
+  f.NewMapCommand();
+  activeMap()->canWrite = false;
+  f.RefreshCommands();
+  for (QAction* save : {f.menuitemSaveMap, f.menuitemSaveMapAs}) {
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->statusTip(), QStringLiteral("Saving maps is not available yet."));
+  }
+  EXPECT_FALSE(f.btnSaveMap->isEnabled());
+  EXPECT_EQ(f.btnSaveMap->toolTip(), QStringLiteral("Saving maps is not available yet."));
+
+  activeMap()->canWrite = true;
+  f.RefreshCommands();
+  EXPECT_TRUE(f.menuitemSaveMapAs->isEnabled());
+  EXPECT_TRUE(f.btnSaveMap->isEnabled());
+  EXPECT_TRUE(f.menuitemSaveMapAs->statusTip().isEmpty());
+}
+
 TEST_F(FrameTest, SaveButtonFollowsTheItemOfTheCommandItStandsFor) {
   write("startup/cartoveris.sys", {"save_as,disabled"});
   TfrmCartoveris& f = createFrame();
@@ -570,6 +606,26 @@ TEST_F(FrameTest, LogoFromTheStartupFolderAndFromTheCommandLine) {
   EXPECT_EQ(f.MapWindowCount(), 0);
 }
 
+// The reference of the guide is printed from the catalogue: every command word has its row with
+// its fields, and the index links to it.
+TEST(UserGuide, NamesEveryCommandWordWithItsFields) {
+  QFile file(QStringLiteral(CARTOVERIS_USER_GUIDE));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString guide = QString::fromUtf8(file.readAll());
+  for (const char* chapter : {"id=\"getting-started\"", "id=\"map-window\"", "id=\"batch\"", "id=\"reference\"",
+                              "id=\"index\""})
+    EXPECT_TRUE(guide.contains(QLatin1String(chapter))) << chapter;
+  EXPECT_FALSE(guide.contains(QStringLiteral("<!-- COMMAND"))) << "every marker was replaced";
+  ASSERT_EQ(ScriptCommandReference().size(), ScriptCommandWords().size());
+  for (const TScriptCommandInfo& command : ScriptCommandReference()) {
+    EXPECT_FALSE(command.meaning.isEmpty()) << command.word.toStdString();
+    const QString row = QStringLiteral("<tr id=\"cmd-%1\"><td><code>%1</code></td><td><code>%2</code></td>")
+                            .arg(command.word, command.fields.isEmpty() ? QStringLiteral("&nbsp;") : command.fields.toHtmlEscaped());
+    EXPECT_TRUE(guide.contains(row)) << command.word.toStdString();
+    EXPECT_TRUE(guide.contains(QStringLiteral("href=\"#cmd-%1\"").arg(command.word))) << command.word.toStdString();
+  }
+}
+
 TEST_F(FrameTest, HelpOpensTheHtmlHelpOrSaysItIsMissing) {
   QList<QUrl> opened;
   TfrmCartoveris::SetUrlOpener([&opened](const QUrl& url) {
@@ -584,11 +640,25 @@ TEST_F(FrameTest, HelpOpensTheHtmlHelpOrSaysItIsMissing) {
   write("install/Cartoveris.html", {"<html></html>"});
   f.btnHelp->click();
   f.menuitemIndex->trigger();
+  // The user guide the build wrote, found in the install folder of an installation.
+  const QFileInfo guide(QStringLiteral(CARTOVERIS_USER_GUIDE));
+  ASSERT_TRUE(guide.isFile()) << "the build writes the user guide";
+  settings->setInstallDir(guide.absolutePath());
+  f.menuitemContents->trigger();
   TfrmCartoveris::SetUrlOpener(nullptr);
-  ASSERT_EQ(opened.size(), 2);
+  ASSERT_EQ(opened.size(), 3);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(path("install/Cartoveris.html")));
   EXPECT_EQ(opened[1].fragment(), QStringLiteral("index"));
   EXPECT_EQ(opened[1].toLocalFile(), path("install/Cartoveris.html"));
+  EXPECT_EQ(opened[2], QUrl::fromLocalFile(guide.absoluteFilePath()));
+  EXPECT_EQ(messages().size(), 1);
+
+  // A desktop that cannot show the page says so, naming the file.
+  TfrmCartoveris::SetUrlOpener([](const QUrl&) { return false; });
+  f.menuitemContents->trigger();
+  TfrmCartoveris::SetUrlOpener(nullptr);
+  EXPECT_EQ(messages().value(1), "ERROR: No program to show the help file was found. Open it in a web browser:\r" +
+                                     guide.absoluteFilePath());
 }
 
 TEST_F(FrameTest, AHandedOverScriptRunsInItsMapAndIsDeleted) {
@@ -680,7 +750,7 @@ TEST_F(FrameTest, SetupOpensANewModalDialogEachTime) {
   EXPECT_EQ(seen, QStringList({"frmCartoverisSetup", "frmCartoverisSetup"}));
 }
 
-TEST_F(FrameTest, AboutBoxShowsTheBuildAndTheInstallationText) {
+TEST_F(FrameTest, AboutBoxShowsTheVersionAndTheInstallationText) {
   const QByteArray rtf =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
       "{\\*\\generator Writer;}\\pard\\qc\\b Roads Department\\b0\\par "
@@ -704,16 +774,9 @@ TEST_F(FrameTest, AboutBoxShowsTheBuildAndTheInstallationText) {
     about->close();
   });
   f.menuitemAbout->trigger();
-  EXPECT_EQ(build, FormatBuildLabel(ProgramVersion()));
+  EXPECT_EQ(build, QStringLiteral("Version " CARTOVERIS_PROJECT_VERSION)) << "the version the build was made as";
   EXPECT_EQ(text, QString::fromUtf8("Roads Department\nCaf\xc3\xa9 {open} \xe2\x82\xac\tend\n"));
   EXPECT_TRUE(boldHeading);
-}
-
-TEST(AboutBox, BuildLabelHasAtLeastFourDigits) {
-  EXPECT_EQ(FormatBuildLabel(QStringLiteral("3.2.0.12")), QStringLiteral("Build 3.0012"));
-  EXPECT_EQ(FormatBuildLabel(QStringLiteral("1.0.0.12345")), QStringLiteral("Build 1.12345"));
-  EXPECT_EQ(FormatBuildLabel(QStringLiteral("2.5.1")), QStringLiteral("Build 2.0000"));
-  EXPECT_EQ(FormatBuildLabel(QStringLiteral("4.0.0.0")), QStringLiteral("Build 4.0000"));
 }
 
 TEST(AboutBox, MissingOrPlainAboutFiles) {
@@ -721,6 +784,9 @@ TEST(AboutBox, MissingOrPlainAboutFiles) {
   TfrmServerAbout about;
   about.LoadAboutFile(dir.filePath("About.RTF"));
   EXPECT_EQ(about.memAbout->toPlainText(), DefaultAboutText());
+  // One version in the whole box: the line under the logo names it, the text does not.
+  EXPECT_FALSE(DefaultAboutText().contains(QStringLiteral(CARTOVERIS_PROJECT_VERSION)));
+  EXPECT_FALSE(DefaultAboutText().contains(QStringLiteral("Build")));
   const QString plain = dir.filePath("About.RTF");
   ASSERT_TRUE(cv::writeTextFile(plain, {"Line one", "Line two"}));
   about.LoadAboutFile(dir.filePath("about.rtf"));   // found without regard to case

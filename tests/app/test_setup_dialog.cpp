@@ -8,6 +8,7 @@
 #include "common/textcodec.h"
 #include "../support/test_session.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -98,6 +99,30 @@ TEST_F(SetupDialogTest, FourPagesInOrder) {
   EXPECT_EQ(d->btnCancel->text(), QStringLiteral("&Cancel"));
 }
 
+// The settings keep their stored names, but the dialog speaks of what they do on this system and
+// shows nothing of another one.
+TEST_F(SetupDialogTest, SaysWhatTheSettingsDoHereAndNothingOfAnotherSystem) {
+  settings().setWinZipDir(QStringLiteral("C:\\Program Files\\Winzip"));
+  auto d = dialog();
+  EXPECT_EQ(d->chkWindows95->text(), QStringLiteral("Limit the View Metafile to 16384 Pixels a Side"));
+  EXPECT_EQ(d->chkZipMaps->text(), QStringLiteral("Zip Cartoveris Print Files"));
+  QStringList shown;
+  for (const QLabel* label : d->findChildren<QLabel*>()) shown << label->text();
+  for (const QAbstractButton* button : d->findChildren<QAbstractButton*>()) shown << button->text() << button->toolTip();
+  for (const QLineEdit* edit : d->findChildren<QLineEdit*>()) shown << edit->text();
+  for (const QString& text : shown)
+    for (const char* foreign : {"Windows", "WinZip", "Winzip", "C:\\", ".exe", "SDE"})
+      EXPECT_FALSE(text.contains(QLatin1String(foreign))) << text.toStdString();
+  EXPECT_EQ(d->findChild<QPushButton*>("btnWinZipDir"), nullptr);
+
+  d->chkZipMaps->setChecked(false);
+  d->chkWindows95->setChecked(true);
+  d->btnOk->click();
+  EXPECT_EQ(stored("user.ini", "ZipMaps"), QStringLiteral("0"));
+  EXPECT_EQ(stored("machine.ini", "Windows95"), QStringLiteral("1"));
+  EXPECT_EQ(stored("machine.ini", "WinzipDir"), QStringLiteral("C:\\Program Files\\Winzip")) << "left as it was";
+}
+
 TEST_F(SetupDialogTest, ControlsShowTheSettings) {
   TServerInitialize& s = settings();
   s.setInstallDir(dir.filePath("inst"));
@@ -130,7 +155,6 @@ TEST_F(SetupDialogTest, OkWritesEverySettingAndFallsBackOnBadNumbers) {
   auto d = dialog();
   d->editInstallDir->setText(QStringLiteral("/opt/carto"));
   d->editStartupDir->setText(QStringLiteral("/opt/carto/startup"));
-  d->editWinZipDir->setText(QStringLiteral("/opt/zip"));
   d->editTempDir->setText(QStringLiteral("/var/tmp/carto"));
   d->editHost->setText(QStringLiteral("smtp.example.org"));
   d->editPort->setText(QStringLiteral("not a port"));
@@ -147,7 +171,7 @@ TEST_F(SetupDialogTest, OkWritesEverySettingAndFallsBackOnBadNumbers) {
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(stored("machine.ini", "InstallDir"), QStringLiteral("/opt/carto"));
   EXPECT_EQ(stored("machine.ini", "StartUpDir"), QStringLiteral("/opt/carto/startup"));
-  EXPECT_EQ(stored("machine.ini", "WinzipDir"), QStringLiteral("/opt/zip"));
+  EXPECT_EQ(stored("machine.ini", "WinzipDir"), QStringLiteral("<absent>")) << "no zip program folder is written";
   EXPECT_EQ(stored("user.ini", "TempDir"), QStringLiteral("/var/tmp/carto"));
   EXPECT_EQ(stored("user.ini", "MSHost"), QStringLiteral("smtp.example.org"));
   EXPECT_EQ(stored("user.ini", "MSPort"), QStringLiteral("25"));
@@ -191,7 +215,7 @@ TEST_F(SetupDialogTest, SettingsThatCannotBeWrittenAreNamedAndTheOthersStillWrit
   d->btnOk->click();
 
   const QStringList machineNames = {"InstallDir", "ScriptDir", "ResourceDir", "StartUpDir", "InternetDir",
-                                    "WinzipDir", "SheetMakerDir", "PromptWhenNoFile", "ImportScripts",
+                                    "SheetMakerDir", "PromptWhenNoFile", "ImportScripts",
                                     "Keep Connections", "PrintingScale", "PrintingFontScale", "Reference Printer",
                                     "UseReferencePrinter", "Printing DPI", "Windows95"};
   EXPECT_EQ(d->FailedSettings(), machineNames);
@@ -208,34 +232,22 @@ TEST_F(SetupDialogTest, SettingsThatCannotBeWrittenAreNamedAndTheOthersStillWrit
 
 TEST_F(SetupDialogTest, BrowsingForFoldersWarnsAboutMissingPrograms) {
   settings();
-  QDir(dir.path()).mkpath("zip");
   QDir(dir.path()).mkpath("sheets");
-  QDir(dir.path()).mkpath("goodzip");
-  cv::writeTextFile(dir.filePath("goodzip/WZZIP.EXE"), {"x"});
   auto d = dialog();
   const QString install = d->editInstallDir->text();
-  dialogs.setAnswers({dir.filePath("zip"), dir.filePath("sheets"), dir.filePath("goodzip"), "!cancel",
-                      dir.filePath("maps")});
-  d->findChild<QPushButton*>("btnWinZipDir")->click();
+  dialogs.setAnswers({dir.filePath("sheets"), "!cancel", dir.filePath("maps")});
   d->findChild<QPushButton*>("btnSheetMakerDir")->click();
-  d->findChild<QPushButton*>("btnWinZipDir")->click();
   d->findChild<QPushButton*>("btnInstallDir")->click();
   d->findChild<QPushButton*>("btnMapDir")->click();
 
-  EXPECT_EQ(d->editWinZipDir->text(), dir.filePath("goodzip"));
   EXPECT_EQ(d->editSheetMakerDir->text(), dir.filePath("sheets"));
   EXPECT_EQ(d->editInstallDir->text(), install);   // cancelled
   EXPECT_EQ(d->editMapDir->text(), dir.filePath("maps"));
   const QStringList expected = {
-      "INPUT: Winzip Directory (Command Line Installation)",
-      "WARNING: The selected WinZip folder does not seem to be a valid\rCommand Line installation of WinZip. "
-      "Please make sure\rthat WinZip and the WinZip Command Line interface have\rbeen installed to the "
-      "selected folder. The files: \r\rWZZip.exe and WZUnZip.exe\r\rshould be present in the selected folder.",
       "INPUT: SheetMaker Directory",
       "WARNING: The selected Sheet Maker folder does not seem to be a valid\rinstallation of Sheet Maker. "
       "Please make sure that the\rapplication has been installed to the selected folder. The file: "
       "\r\rcartoprn.exe\r\rshould be present in the selected folder.",
-      "INPUT: Winzip Directory (Command Line Installation)",
       "INPUT: Cartoveris Install Directory",
       "INPUT: Cartoveris Maps Directory",
   };

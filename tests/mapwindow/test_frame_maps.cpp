@@ -3,7 +3,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
+#include <QToolButton>
 
 #include "app/frame.h"
 #include "mapwindow/map_window_factory.h"
@@ -114,6 +117,116 @@ TEST_F(FrameMapsTest, MapsOfOneFrameShareTheirDataConnections) {
   ASSERT_TRUE(first && second);
   ASSERT_NE(first->layermanagerMap->DataConnections, nullptr);
   EXPECT_EQ(first->layermanagerMap->DataConnections, second->layermanagerMap->DataConnections);
+}
+
+TEST_F(FrameMapsTest, ADataFileOpensAsTheThemeOfANewMapAndIsNoRecentMap) {
+  const QString data = testData("vector/world.shp");
+  TfrmMap* map = mapOf(frame->OpenMapFile(data, QString(), QString()));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->MapTitle(), "world");
+  ASSERT_EQ(map->layermanagerMap->LayerCount(), 1);
+  EXPECT_TRUE(map->layermanagerMap->GetLayer(0)->IsVisible);
+  EXPECT_EQ(map->layertocView->Count(), 1);
+  const cv::mc::Rect world = map->layermanagerMap->GetLayer(0)->Extent();
+  EXPECT_TRUE(map->mapView->extent().contains(world.center()));
+  EXPECT_GE(map->mapView->extent().width(), world.width() - 1e-9) << "the whole data set is in view";
+  EXPECT_TRUE(frame->RecentMaps().Files().isEmpty());
+
+  // The command line opens data files the same way; a map file still joins the recent maps.
+  frame->ApplyCommandLine({testData("vector/cycle_hire.shp")});
+  EXPECT_EQ(frame->MapWindowCount(), 2);
+  EXPECT_EQ(mapOf(frame->ActiveMap())->MapTitle(), "cycle_hire");
+  EXPECT_TRUE(frame->RecentMaps().Files().isEmpty());
+  ASSERT_NE(frame->OpenMapFile(example, QString(), QString()), nullptr);
+  EXPECT_EQ(frame->RecentMaps().Files(), QStringList{example});
+}
+
+TEST_F(FrameMapsTest, NewAndCascadedMapsHaveAUsefulSizeAndReadableStatusFields) {
+  const QSize room = frame->Workspace()->viewport()->size();
+  for (int i = 0; i < 3; ++i) frame->NewMapCommand();
+  QPoint previous(-1, -1);
+  for (int i = 0; i < frame->MapWindowCount(); ++i) {
+    const QRect placed = mapOf(frame->MapWindow(i))->parentWidget()->geometry();
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(placed)) << "new map " << i << " lies inside the workspace";
+    EXPECT_GT(placed.top(), previous.y()) << "each steps down from the one before";
+    previous = placed.topLeft();
+  }
+  frame->ArrangeWindows(3);  // cascade
+  for (int i = 0; i < frame->MapWindowCount(); ++i) {
+    TfrmMap* map = mapOf(frame->MapWindow(i));
+    QWidget* child = map->parentWidget();
+    EXPECT_GE(child->width(), std::min(720, room.width()) - 1) << i;
+    EXPECT_GE(child->height(), std::min(480, room.height()) - 1) << i;
+    EXPECT_LE(child->width(), room.width()) << i;
+    // The widest position and tool texts fit their fields.
+    const QFontMetrics metrics(map->pnlMapCoordinate->font());
+    map->pnlMapCoordinate->setText(QString::fromUtf8("(51°30'26\"N ; 179°59'59\"W)"));
+    map->panelMapTool->setText(" Edit Text Marker");
+    QCoreApplication::processEvents();
+    EXPECT_GE(map->pnlMapCoordinate->width(), metrics.horizontalAdvance(map->pnlMapCoordinate->text())) << i;
+    EXPECT_GE(map->panelMapTool->width(), metrics.horizontalAdvance(map->panelMapTool->text())) << i;
+  }
+}
+
+// Whether anything listens to a signal: QObject's own question, which is protected, asked through a
+// member pointer formed in a class derived from it.
+struct SignalListeners : QObject {
+  static bool Any(const QObject* object, const QMetaMethod& signal) {
+    return (object->*(&SignalListeners::isSignalConnected))(signal);
+  }
+};
+
+void collectActions(const QList<QAction*>& actions, QList<QAction*>& out) {
+  for (QAction* action : actions) {
+    if (action->isSeparator() || !action->isVisible() || out.contains(action)) continue;
+    out.append(action);
+    if (QMenu* menu = action->menu()) collectActions(menu->actions(), out);
+  }
+}
+
+// An enabled command must do something: every action the menus, the context menus and the toolbars
+// offer is greyed unless something handles it, and a greyed one that waits for its part says so.
+TEST_F(FrameMapsTest, EveryEnabledCommandHasAHandlerAndEveryUnbuiltOneSaysSo) {
+  TfrmMap* map = mapOf(frame->OpenMapFile(example, QString(), QString()));
+  ASSERT_NE(map, nullptr);
+  map->layertocView->SelectRow(1);  // a feature theme is current: most commands can act
+  map->ShowThemeMenu(map->layertocView->RowRect(1).center());
+  map->pmuTheme->hide();
+  map->UpdateCommandStates();
+
+  QList<QAction*> actions;
+  collectActions(frame->menuMain->actions(), actions);
+  for (QMenu* menu : {map->pmuTools, map->pmuScales, map->pmuTheme, frame->pmuMRU}) collectActions(menu->actions(), actions);
+  ASSERT_GT(actions.size(), 80);
+  const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+  const QMetaMethod toggled = QMetaMethod::fromSignal(&QAction::toggled);
+  for (QAction* action : actions) {
+    const QString name = action->objectName() + u' ' + action->text();
+    const bool handled = action->menu() || SignalListeners::Any(action, triggered) || SignalListeners::Any(action, toggled);
+    if (action->isEnabled()) {
+      EXPECT_TRUE(handled) << name.toStdString();
+    }
+    if (!handled) {
+      EXPECT_TRUE(action->statusTip().contains("not available")) << name.toStdString();
+    }
+  }
+
+  QList<QToolButton*> buttons = frame->pnlButtons->findChildren<QToolButton*>();
+  buttons += map->pnlToolbar->findChildren<QToolButton*>();
+  ASSERT_GT(buttons.size(), 30);
+  const QMetaMethod clicked = QMetaMethod::fromSignal(&QAbstractButton::clicked);
+  const QMetaMethod pressed = QMetaMethod::fromSignal(&QAbstractButton::pressed);
+  for (QToolButton* button : buttons) {
+    const QString name = button->objectName();
+    const bool handled = button->menu() || button->defaultAction() || SignalListeners::Any(button, clicked) ||
+                         SignalListeners::Any(button, pressed);
+    if (button->isEnabled()) {
+      EXPECT_TRUE(handled) << name.toStdString();
+    }
+    if (!handled) {
+      EXPECT_TRUE(button->toolTip().contains("not available")) << name.toStdString();
+    }
+  }
 }
 
 }  // namespace

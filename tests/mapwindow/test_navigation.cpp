@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "common/qtdialogs.h"
 #include "component/map_layer.h"
@@ -116,6 +117,39 @@ TEST_F(NavigationTest, PanToolMovesTheExtentByTheDrag) {
   EXPECT_EQ(manager().ExtentHistory.Count(), 1);
 }
 
+TEST_F(NavigationTest, TheWheelZoomsAboutThePointerAndATurnIsOneStepBack) {
+  auto turn = [this](int notches, QPoint at) {
+    QWheelEvent wheel(QPointF(at), window->mapView->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->mapView, &wheel);
+  };
+  const cv::mc::Point under = view().toMapPoint(100, 60);  // (250, 600)
+  turn(1, QPoint(100, 60));
+  turn(1, QPoint(100, 60));
+  EXPECT_NEAR(extent().width(), 1000 * 0.8 * 0.8, kTolerance);
+  const cv::mc::Point after = view().toMapPoint(100, 60);
+  EXPECT_NEAR(after.x, under.x, kTolerance) << "the place under the pointer stays under it";
+  EXPECT_NEAR(after.y, under.y, kTolerance);
+  EXPECT_EQ(manager().ExtentHistory.Count(), 1) << "one turn, one step back";
+  window->ToolButton("buttonPreviousExtent")->click();
+  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_NEAR(extent().left, 0, kTolerance);
+  turn(-1, QPoint(100, 60));
+  EXPECT_NEAR(extent().width(), 1250, kTolerance) << "turning back zooms out";
+}
+
+TEST_F(NavigationTest, TheMiddleButtonDragsTheMapWhateverTheTool) {
+  click("buttonZoomIn");
+  tracker->push(cv::mc::Shape::line({{{400, 300}, {100, 200}}}));
+  QTest::mousePress(window->mapView, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
+  QTest::mouseRelease(window->mapView, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
+  EXPECT_NEAR(extent().left, 300, kTolerance);
+  EXPECT_NEAR(extent().bottom, 100, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kTolerance) << "no zoom: the middle button only pans";
+  EXPECT_EQ(manager().ExtentHistory.Count(), 1);
+  EXPECT_EQ(window->toolbarCollectionActions.Command(), commandZoomIn) << "the tool stays";
+}
+
 TEST_F(NavigationTest, ArrowAndKeypadKeysPanAndZoomWithoutPushing) {
   struct Case {
     int key;
@@ -182,12 +216,13 @@ TEST_F(NavigationTest, SelectedExtentZoomsToTheSelectionAndToTheDefaultScaleForO
   ASSERT_NE(source, nullptr);
   toc().SelectRow(0);
   QToolButton* selected = window->ToolButton("buttonSelectedExtent");
-  ASSERT_TRUE(selected->isEnabled());
-  selected->click();  // nothing selected: the extent stays, but it was pushed
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_FALSE(selected->isEnabled()) << "nothing is selected: there is nothing to zoom to";
+  EXPECT_FALSE(window->MenuAction("mniSelectedExtent")->isEnabled());
 
   docks->Selection.Bind(source);
   docks->Selection.Combine({3}, selectionAdd);
+  window->UpdateCommandStates();
+  ASSERT_TRUE(selected->isEnabled());
   const cv::mc::Shape dock = source->shapeOf(3);
   manager().DefaultScale = 2500;
   selected->click();
@@ -263,6 +298,56 @@ TEST_F(NavigationTest, GeographicMapsMeasureTheScaleInMetres) {
   window->Navigator().ZoomToScale(10000, 10, 0);
   EXPECT_NEAR(window->Navigator().CurrentScale(), 10000, 5);
   EXPECT_NEAR(extent().center().x, 10, 1e-6);
+}
+
+TEST_F(NavigationTest, AGeographicViewWiderThanTheWorldHasALargerScale) {
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  setExtent(-180, -135, 360, 270);
+  const double world = window->Navigator().CurrentScale();
+  EXPECT_NEAR(world, 360 * 111320 * kScaleConstant / 400, 360 * 200 * kScaleConstant / 400);
+  // Twice and ten times as wide, reaching past 180 degrees and past the poles.
+  for (const double times : {2.0, 10.0}) {
+    setExtent(-180 * times, -135 * times, 360 * times, 270 * times);
+    EXPECT_NEAR(window->Navigator().CurrentScale(), world * times, world * 1e-9) << times;
+  }
+  window->Navigator().ZoomToScale(1e9, 0, 0);
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 1e9, 1);
+  EXPECT_EQ(window->editScale->text(), "1000000000");
+}
+
+// A new map: the view has no extent of its own until its first theme arrives.
+class FirstThemeTest : public MapWindowTest {};
+
+TEST_F(FirstThemeTest, TheFullExtentOfAGeographicMapIsItsThemesAlone) {
+  window->FixViewSize(QSize(678, 553));
+  window->show();
+  // The map's properties come first and set the view's (stand-in) extent again.
+  run({"set_map_properties World,false,0,0,900,600,0,210,false,,16114125,0.00,10000,1000,true,14120960,"
+       "kilometres,km,1,square$kilometres,sq$km,1,3,3,1048576,0.5,true",
+       "add_layer " + testData("vector/world.shp") + ",0,true,3,,false,,,0,false",
+       "set_projection 0,0,false,false,false,4," + testData("vector/world.prj") + ",",
+       "zoom_rectangle -25,33,35,73"});
+  ASSERT_EQ(manager().LayerCount(), 1);
+  const cv::mc::Rect world = manager().GetLayer(0)->Extent();
+  EXPECT_EQ(view().fullExtent(), world);
+  window->ToolButton("buttonFullExtent")->click();
+  EXPECT_NEAR(view().extent().left, world.left, 1e-9) << "the world fills the width of the window";
+  EXPECT_NEAR(view().extent().right, world.right, 1e-9);
+
+  // Setting the view beyond the full extent still grows it.
+  setExtent(-400, -300, 800, 653);
+  EXPECT_EQ(view().fullExtent(), (cv::mc::Rect{-400, 353, 400, -300}));
+}
+
+TEST_F(FirstThemeTest, AThemeDroppedOnANewMapIsShownWhole) {
+  window->show();
+  manager().Refresh(true);  // sets the stand-in extent again, as map-wide settings do
+  ASSERT_EQ(toc().AddDroppedFiles({QUrl::fromLocalFile(testData("vector/world.shp"))}), 1);
+  const cv::mc::Rect world = manager().GetLayer(0)->Extent();
+  // The stand-in of 400 x 300 units would reach to x = -200 and 200.
+  EXPECT_NEAR(view().fullExtent().left, world.left, 1e-9);
+  EXPECT_NEAR(view().fullExtent().right, world.right, 1e-9);
+  EXPECT_NEAR(view().extent().width(), world.width(), 1e-9) << "a 400 x 300 view is as wide as the world";
 }
 
 TEST_F(NavigationTest, CoordinateDialogShowsTheCentreInDisplayConventionAndReturnsToIt) {

@@ -1,6 +1,9 @@
 // The table of contents: rows and check boxes, legends and row heights, moving entries by
 // dragging, themes dragged from another map and files dropped from the desktop, the theme
 // chooser, and the current theme across script runs.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -141,6 +144,33 @@ TEST_F(TocTest, FilesDroppedFromTheDesktopAreAddedWhenTheyAreThemes) {
   EXPECT_EQ(added, 1);
   EXPECT_EQ(toc().Count(), 4);
   EXPECT_EQ(toc().ItemText(0), "NY8_utm18");
+}
+
+TEST_F(TocTest, ARightClickOnAThemeMakesItCurrentAndOpensItsMenu) {
+  toc().SelectRow(0);
+  const QPoint at = toc().RowRect(1).center();
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, toc().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(toc().viewport(), &request);
+  EXPECT_EQ(toc().CurrentLayer(), world);
+  ASSERT_NE(window->pmuTheme, nullptr);
+  EXPECT_TRUE(window->pmuTheme->isVisible());
+  QStringList items;
+  for (QAction* item : window->pmuTheme->actions())
+    if (!item->isSeparator()) items << item->objectName();
+  EXPECT_EQ(items, (QStringList{"mniThemeExtent", "mniSelectedExtent", "mniThemeProperties", "mniViewFeatures",
+                                "mniViewSelectedFeatures", "mniMoveToTop", "mniMoveToBottom", "mniRemoveTheme",
+                                "mniSaveThemeAs", "mniBuildSpatialIndex"}));
+  window->pmuTheme->hide();
+
+  // Its items act on the theme that was clicked.
+  window->MenuAction("mniMoveToTop")->trigger();
+  EXPECT_EQ(rows(), (QStringList{"World", "Docks", "Roads"}));
+
+  // Below the last row there is no theme and no menu.
+  const QPoint empty(10, toc().RowRect(2).bottom() + 20);
+  QContextMenuEvent below(QContextMenuEvent::Mouse, empty, toc().viewport()->mapToGlobal(empty));
+  QApplication::sendEvent(toc().viewport(), &below);
+  EXPECT_FALSE(window->pmuTheme->isVisible());
 }
 
 TEST_F(TocTest, TheThemeChooserListsTheCandidatesInOrder) {

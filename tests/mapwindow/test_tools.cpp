@@ -88,12 +88,24 @@ TEST(CoordinateReadout, FollowsTheSwitchesAndTheDisplaySystem) {
   EXPECT_EQ(readout.Text(18.5, -33.25), QString::fromUtf8("(33°15'00\"S ; 18°30'00\"E)"));
 }
 
-TEST(CoordinateReadout, DegreesMinutesAndSecondsCarryAndPickTheHemisphere) {
-  EXPECT_EQ(DegreesMinutesSeconds(18.5, false), QString::fromUtf8("18°30'00\"E"));
-  EXPECT_EQ(DegreesMinutesSeconds(-33.25, true), QString::fromUtf8("33°15'00\"S"));
-  EXPECT_EQ(DegreesMinutesSeconds(10.9999999, true), QString::fromUtf8("11°00'00\"N"));
-  EXPECT_EQ(DegreesMinutesSeconds(-0.5, false), QString::fromUtf8("0°30'00\"E")) << "zero whole degrees count as east";
-  EXPECT_EQ(DegreesMinutesSeconds(-179.5083333, false), QString::fromUtf8("179°30'30\"W"));
+TEST(CoordinateReadout, DegreesMinutesAndSecondsCarryAndTakeTheHemisphereFromTheSign) {
+  const struct {
+    double value;
+    bool latitude;
+    const char* expected;
+  } cases[] = {
+      {18.5, false, "18°30'00\"E"},
+      {-33.25, true, "33°15'00\"S"},
+      {10.9999999, true, "11°00'00\"N"},          // 60 seconds carry into minutes and degrees
+      {-179.5083333, false, "179°30'30\"W"},
+      {-0.5, false, "0°30'00\"W"},                // less than a degree west is still west
+      {-0.25, true, "0°15'00\"S"},                // and less than a degree south still south
+      {0.75, false, "0°45'00\"E"},
+      {0.0, true, "0°00'00\"N"},                  // zero counts as north and east
+      {0.0, false, "0°00'00\"E"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DegreesMinutesSeconds(c.value, c.latitude), QString::fromUtf8(c.expected)) << c.value;
 }
 
 TEST(CommandRules, FollowTheFactsOfTheCurrentTheme) {
@@ -111,6 +123,10 @@ TEST(CommandRules, FollowTheFactsOfTheCurrentTheme) {
   EXPECT_TRUE(CommandEnabled("mniImportIntoTheme", shapefile));
   EXPECT_FALSE(CommandEnabled("mniViewSelectedFeatures", shapefile));
   EXPECT_FALSE(CommandEnabled("buttonHotLink", shapefile));
+  EXPECT_FALSE(CommandEnabled("mniSelectedExtent", shapefile)) << "nothing is selected";
+  shapefile.S = true;
+  EXPECT_TRUE(CommandEnabled("mniSelectedExtent", shapefile));
+  shapefile.S = false;
   EXPECT_TRUE(CommandEnabled("buttonBuildSpatialIndex", shapefile));
   shapefile.hasSpatialIndex = true;
   EXPECT_FALSE(CommandEnabled("mniBuildSpatialIndex", shapefile));
@@ -155,6 +171,37 @@ TEST_F(ToolsTest, CommandStatesFollowTheCurrentThemeAndTheLock) {
   // Commands whose parts come later are present and disabled.
   EXPECT_FALSE(window->ToolButton("buttonIdentity")->isEnabled());
   EXPECT_FALSE(window->MenuAction("mniAddTheme")->isEnabled());
+}
+
+// Properties stay greyed, saying why, until a properties dialog is installed; a double click on
+// the theme is answered either way.
+TEST_F(ToolsTest, ThemePropertiesWaitForTheirDialog) {
+  addTheme("vector/world.shp", "World");
+  toc().SelectRow(0);
+  QToolButton* button = window->ToolButton("buttonThemeProperties");
+  QAction* item = window->MenuAction("mniThemeProperties");
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_FALSE(item->isEnabled());
+  EXPECT_EQ(button->toolTip(), "Theme properties are not available yet.");
+  EXPECT_EQ(item->statusTip(), "Theme properties are not available yet.");
+  QTest::mouseDClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().RowRect(0).center());
+  EXPECT_EQ(messages("INFORMATION"),
+            QStringList{"The properties of the theme World cannot be shown: theme properties are not available yet."});
+
+  int shown = 0;
+  TLayer::hooks().themeProperties = [&shown](TLayer&, TLayerManager&, cv::mc::MapView*) {
+    ++shown;
+    return false;
+  };
+  window->UpdateCommandStates();
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_EQ(button->toolTip(), "Properties of the current theme.");
+  button->click();
+  QTest::mouseDClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().RowRect(0).center());
+  TLayer::hooks().themeProperties = nullptr;
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(messages("INFORMATION").size(), 1);
 }
 
 TEST_F(ToolsTest, ImageThemeCurrentKeepsThemeExtentEnabled) {

@@ -49,6 +49,7 @@ TEST_F(WindowTest, ThePasswordIsKeptAsASaltedHashAndOnlyTheRightAnswerUnlocks) {
   EXPECT_FALSE(window->LockPassword.contains("s3cret"));
   window->SetViewLock(false);
   EXPECT_TRUE(window->ViewLocked) << "a wrong answer keeps the view locked";
+  EXPECT_EQ(messages("ERROR"), QStringList{"The password is not correct.\rThe view stays locked."});
   window->SetViewLock(false);
   EXPECT_FALSE(window->ViewLocked);
   EXPECT_EQ(messages("INPUT"), (QStringList{"Lock Password", "Unlock Password", "Unlock Password"}));
