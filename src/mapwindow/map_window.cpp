@@ -71,7 +71,7 @@ QLabel* heading(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidget* parent)
+TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidget* parent, TCommandsBuild build)
     : QWidget(parent), frame_(frame), connections_(connections) {
   setObjectName(QStringLiteral("frmMap"));
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
@@ -83,12 +83,6 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   CreateLayout();
   CreateStatusBar();
   CreateProcessingPanel();
-  CreateToolbarPanel();
-  CreateMenus();
-  CreateThemeCommands();
-  CreateToolCommands();
-  CreateDrawingCommands();
-  CreateOtherCommands();
 
   timerMap = new QTimer(this);
   timerMap->setObjectName(QStringLiteral("timerMap"));
@@ -106,10 +100,11 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   scriptinterpreterMap.Parent = this;
   scriptinterpreterMap.OnProgress = [this](TScriptInterpreter*, int position, int count) { ShowProgress(position, count); };
 
+  // The toolbars and menus cost most of a window's construction (styles, fonts, text metrics);
+  // a window that is never shown does without them until something asks for them.
+  if (frame_ || build == TCommandsBuild::AtOnce) EnsureCommands();
   RunDefaultExtensions();
-  const bool custom = !tbCustom->actions().isEmpty();
-  pgcToolbar->setTabVisible(pgcToolbar->indexOf(tbCustom->parentWidget()->parentWidget()), custom);
-  ListToolbarSets();
+  if (CommandsBuilt()) ShowCustomPageWhenUsed();
   if (frame_) {
     frame_->HostPanel(pnlToolbar, this);
     connect(frame_->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
@@ -118,6 +113,31 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   }
   UpdateCoordinateSystemPanel();
   UpdateCommandStates();
+}
+
+void TfrmMap::EnsureCommands() {
+  if (CommandsBuilt()) return;
+  CreateToolbarPanel();
+  CreateMenus();
+  CreateThemeCommands();
+  CreateToolCommands();
+  CreateDrawingCommands();
+  CreateOtherCommands();
+  ShowCustomPageWhenUsed();
+  ListToolbarSets();
+  editScale->setText(scaleText_);  // as of the last extent change
+  UpdateCommandStates();
+}
+
+void TfrmMap::setVisible(bool visible) {
+  if (visible) EnsureCommands();
+  QWidget::setVisible(visible);
+}
+
+// The Custom page shows only when scripts (default extensions) put something on it.
+void TfrmMap::ShowCustomPageWhenUsed() {
+  const bool custom = !tbCustom->actions().isEmpty();
+  pgcToolbar->setTabVisible(pgcToolbar->indexOf(tbCustom->parentWidget()->parentWidget()), custom);
 }
 
 TfrmMap::~TfrmMap() {

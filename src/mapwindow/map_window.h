@@ -55,10 +55,23 @@ class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent {
   Q_OBJECT
 
 public:
+  // When the toolbars, the menus and their buttons and items are built: with the window, or when
+  // it is first shown or EnsureCommands is called (a window that may never be shown, as in batch
+  // runs). Until then UpdateCommandStates and the scale box have nothing to update; building
+  // brings them up to date. A window in the frame builds them at once.
+  enum class TCommandsBuild { AtOnce, WhenNeeded };
+
   // frame may be null (batch runs and tests): frame commands then do nothing.
   explicit TfrmMap(TfrmCartoveris* frame = nullptr, TDataConnectionList* connections = nullptr,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, TCommandsBuild build = TCommandsBuild::AtOnce);
   ~TfrmMap() override;
+
+  // Builds the toolbars and menus if they are not there yet. Code that reaches a toolbar, a menu
+  // or a command's button of a window built WhenNeeded (script-built buttons, toolbar sets) calls
+  // this first.
+  void EnsureCommands();
+  bool CommandsBuilt() const { return pnlToolbar != nullptr; }
+  void setVisible(bool visible) override;
 
   // ---- TMapWindowHost ----
   QWidget* Window() override { return this; }
@@ -236,6 +249,7 @@ private:
   void Available(const QStringList& names);
   void BindManager();
   void RunDefaultExtensions();
+  void ShowCustomPageWhenUsed();
   void FormActivate();
   void ApplyTocWidth();
 
