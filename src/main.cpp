@@ -4,11 +4,15 @@
 #include "app/splash.h"
 #include "common/dialogs.h"
 #include "common/qtdialogs.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,34 @@ void printUsage(QTextStream& out) {
 }
 
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
+
+// With CARTOVERIS_EXIT_AT_FIRST_PICTURE set, the interactive program prints the wall-clock time
+// (microseconds since the epoch) at which a map window first painted a finished picture of its
+// map, after its script ran, and quits: bench/window-first-picture measures start-up with it.
+class FirstPictureProbe : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || done_) return false;
+    auto* canvas = qobject_cast<TMapCanvas*>(watched);
+    if (!canvas || canvas->layerCount() == 0 || !canvas->PictureCurrent()) return false;
+    for (QObject* o = canvas; o; o = o->parent())
+      if (auto* map = qobject_cast<TfrmMap*>(o); map && map->Interpreter().Busy) return false;
+    done_ = true;
+    // After this paint has reached the screen.
+    QTimer::singleShot(0, qApp, [] {
+      std::printf("first picture at %lld\n", QDateTime::currentMSecsSinceEpoch() * 1000LL);
+      std::fflush(stdout);
+      QApplication::exit(0);
+    });
+    return false;
+  }
+
+private:
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -70,6 +102,8 @@ int main(int argc, char* argv[]) {
 
   // Interactive: the frame, a short splash, then the command line (startup items, logo, spool
   // request and the map and script files, each in its own map window).
+  FirstPictureProbe probe;
+  if (qEnvironmentVariableIsSet("CARTOVERIS_EXIT_AT_FIRST_PICTURE")) application.installEventFilter(&probe);
   cv::QtDialogs dialogs;
   cv::setDialogs(&dialogs);
   ServerInitialize().ensureDirectories();

@@ -1,0 +1,114 @@
+// The program's start: which shared libraries a run loads, seen from outside the process through
+// the dynamic loader's own report (LD_DEBUG=files). GDAL (with PROJ), GEOS and libzip load only
+// when a run first needs them, and then work as if they had been linked as usual.
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString err;        // the program's messages and the loader's report
+  QStringList loaded;  // every library the loader mapped, by file name
+  QImage picture;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  void writeScript(const QString& name, const QStringList& lines) const {
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+  }
+
+  Run runBatch(const QString& script) const {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", path("config"));
+    environment.insert("XDG_CONFIG_DIRS", path("config-machine"));
+    environment.insert("XDG_DATA_HOME", path("share"));
+    environment.insert("LD_DEBUG", "files");
+    process.setProcessEnvironment(environment);
+    const QString picture = path(script + ".png");
+    process.start(QStringLiteral(CARTOVERIS_PROGRAM), {"--batch", "--view", "200x150", "--picture", picture, path(script)});
+    Run run;
+    if (!process.waitForFinished(60000)) return run;
+    run.exitCode = process.exitCode();
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    // "  1234:	file=libgdal.so.32 [0];  needed by ..." or "...;  dynamically loaded by ..."
+    static const QRegularExpression mapped(QStringLiteral("file=(\\S+) \\[\\d+\\];"));
+    for (auto it = mapped.globalMatch(run.err); it.hasNext();) run.loaded.append(it.next().captured(1).section(u'/', -1));
+    run.picture.load(picture);
+    return run;
+  }
+
+  static bool loads(const Run& run, const QString& library) {
+    for (const QString& name : run.loaded)
+      if (name.startsWith(library + QStringLiteral(".so"))) return true;
+    return false;
+  }
+
+  // Pixels that are not the view's white background.
+  static int drawnPixels(const QImage& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if ((picture.pixel(x, y) & 0xffffff) != 0xffffff) ++count;
+    return count;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosOrZip) {
+  writeScript("empty.scr", {"rem nothing to do"});
+  const Run run = runBatch("empty.scr");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
+  for (const char* library : {"libgdal", "libproj", "libgeos_c", "libgeos", "libzip"})
+    EXPECT_FALSE(loads(run, library)) << library << " was loaded";
+  EXPECT_FALSE(run.picture.isNull());
+  EXPECT_EQ(drawnPixels(run.picture), 0) << "an empty map draws nothing";
+}
+
+// The first GDAL source of a run loads GDAL and draws: an image and a GeoPackage table.
+TEST_F(StartupTest, TheFirstGdalSourceLoadsGdalAndDraws) {
+  const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
+  const struct {
+    const char* script;
+    QString line;
+  } sources[] = {
+      {"image.scr", "add_layer " + data + "/raster/l7_rgb.jpg,1,true,5,,false,,,0,false"},
+      {"geopackage.scr", "add_layer nc.gpkg,4,true,3,|" + data + "/vector/nc.gpkg|||,false,,,0,false"},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.script);
+    writeScript(source.script, {source.line});
+    const Run run = runBatch(source.script);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("ERROR:")) << run.err.toStdString();
+    EXPECT_TRUE(loads(run, "libgdal")) << run.err.toStdString();
+    ASSERT_FALSE(run.picture.isNull());
+    // The theme fills the view it was zoomed to: most of the picture is drawn.
+    EXPECT_GT(drawnPixels(run.picture), run.picture.width() * run.picture.height() / 4);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
