@@ -167,7 +167,18 @@ void TfrmMap::CreateLayout() {
   splitterMap->setChildrenCollapsible(false);
   outer->addWidget(splitterMap, 1);
 
-  panelTOC = panel(splitterMap, "panelTOC");
+  // The splitter measures its panels whenever one joins it; joined while still empty, they cost
+  // no text measuring (and no fonts) in a window that is never shown.
+  panelTOC = panel(nullptr, "panelTOC");
+  panelMap = new QMainWindow;
+  panelMap->setWindowFlags(Qt::Widget);  // a main window always starts as a window of its own
+  panelMap->setObjectName(QStringLiteral("panelMap"));
+  splitterMap->addWidget(panelTOC);
+  splitterMap->addWidget(panelMap);
+  splitterMap->setStretchFactor(0, 0);
+  splitterMap->setStretchFactor(1, 1);
+  panelTOC->setMinimumWidth(120);
+
   auto* tocLayout = flushColumn(panelTOC);
   panelLegend = panel(panelTOC, "panelLegend");
   auto* legendLayout = flushColumn(panelLegend);
@@ -189,9 +200,6 @@ void TfrmMap::CreateLayout() {
   tocLayout->addWidget(panelLegend, 1);
   tocLayout->addWidget(panelGeocodes);
 
-  panelMap = new QMainWindow(splitterMap);
-  panelMap->setWindowFlags(Qt::Widget);  // a main window always starts as a window of its own
-  panelMap->setObjectName(QStringLiteral("panelMap"));
   auto* viewArea = new QWidget(panelMap);
   viewArea->setObjectName(QStringLiteral("panelView"));
   auto* viewLayout = flushColumn(viewArea);
@@ -202,12 +210,6 @@ void TfrmMap::CreateLayout() {
   mapView->setContextMenuPolicy(Qt::CustomContextMenu);
   viewLayout->addWidget(mapView, 1);
   panelMap->setCentralWidget(viewArea);
-
-  splitterMap->addWidget(panelTOC);
-  splitterMap->addWidget(panelMap);
-  splitterMap->setStretchFactor(0, 0);
-  splitterMap->setStretchFactor(1, 1);
-  panelTOC->setMinimumWidth(120);
 
   connect(mapView, &cv::mc::MapView::mouseDown, this, &TfrmMap::MapViewMouseDown);
   connect(mapView, &cv::mc::MapView::mouseMove, this, &TfrmMap::MapViewMouseMove);

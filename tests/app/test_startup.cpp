@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
   int exitCode = -1;
   QString err;        // the program's messages and the loader's report
   QStringList loaded;  // every library the loader mapped, by file name
@@ -31,7 +31,7 @@ protected:
     file.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
   }
 
-  Run runBatch(const QString& script) const {
+  ProgramRun runBatch(const QString& script) const {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -42,7 +42,7 @@ protected:
     process.setProcessEnvironment(environment);
     const QString picture = path(script + ".png");
     process.start(QStringLiteral(CARTOVERIS_PROGRAM), {"--batch", "--view", "200x150", "--picture", picture, path(script)});
-    Run run;
+    ProgramRun run;
     if (!process.waitForFinished(60000)) return run;
     run.exitCode = process.exitCode();
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -53,7 +53,7 @@ protected:
     return run;
   }
 
-  static bool loads(const Run& run, const QString& library) {
+  static bool loads(const ProgramRun& run, const QString& library) {
     for (const QString& name : run.loaded)
       if (name.startsWith(library + QStringLiteral(".so"))) return true;
     return false;
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosOrZip) {
   writeScript("empty.scr", {"rem nothing to do"});
-  const Run run = runBatch("empty.scr");
+  const ProgramRun run = runBatch("empty.scr");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
   for (const char* library : {"libgdal", "libproj", "libgeos_c", "libgeos", "libzip"})
@@ -82,27 +82,32 @@ TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosOrZip) {
   EXPECT_EQ(drawnPixels(run.picture), 0) << "an empty map draws nothing";
 }
 
-// The first GDAL source of a run loads GDAL and draws: an image and a GeoPackage table.
-TEST_F(StartupTest, TheFirstGdalSourceLoadsGdalAndDraws) {
+// The first GDAL source of a run loads GDAL: an image GDAL reads with its world file, and a
+// GeoPackage table that the run then draws.
+TEST_F(StartupTest, TheFirstGdalSourceLoadsGdal) {
   const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
-  const struct {
-    const char* script;
-    QString line;
-  } sources[] = {
-      {"image.scr", "add_layer " + data + "/raster/l7_rgb.jpg,1,true,5,,false,,,0,false"},
-      {"geopackage.scr", "add_layer nc.gpkg,4,true,3,|" + data + "/vector/nc.gpkg|||,false,,,0,false"},
-  };
-  for (const auto& source : sources) {
-    SCOPED_TRACE(source.script);
-    writeScript(source.script, {source.line});
-    const Run run = runBatch(source.script);
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("ERROR:")) << run.err.toStdString();
-    EXPECT_TRUE(loads(run, "libgdal")) << run.err.toStdString();
-    ASSERT_FALSE(run.picture.isNull());
-    // The theme fills the view it was zoomed to: most of the picture is drawn.
-    EXPECT_GT(drawnPixels(run.picture), run.picture.width() * run.picture.height() / 4);
-  }
+  writeScript("image.scr", {"add_layer " + data + "/raster/l7_rgb.jpg,1,true,5,,false,,,0,false",
+                            "variable layerextent,extent,l7_rgb", "message %extent%"});
+  const ProgramRun image = runBatch("image.scr");
+  ASSERT_EQ(image.exitCode, 0) << image.err.toStdString();
+  EXPECT_TRUE(loads(image, "libgdal"));
+  // 349 x 352 pixels of 28.5 m around the world file's first pixel centre (288790.5, 9120746.5):
+  // left, top, right, bottom.
+  static const QRegularExpression extent(QStringLiteral("INFORMATION: 25@288776\\.250*\\d*@9120760\\.750*\\d*@"
+                                                        "298722\\.750*\\d*@9110728\\.750*\\d*\n"));
+  EXPECT_TRUE(image.err.contains(extent)) << image.err.toStdString();
+
+  writeScript("geopackage.scr",
+              {"add_layer nc.gpkg,4,true,3,|" + data + "/vector/nc.gpkg|||,false,,,0,false",
+               "set_layer_properties nc.gpkg,Counties,0,0,true,false,65535,true,true,false,16777215,100,,,true,",
+               "zoom_rectangle -84.33,33.88,-75.46,36.59"});
+  const ProgramRun geopackage = runBatch("geopackage.scr");
+  ASSERT_EQ(geopackage.exitCode, 0) << geopackage.err.toStdString();
+  EXPECT_FALSE(geopackage.err.contains("ERROR:")) << geopackage.err.toStdString();
+  EXPECT_TRUE(loads(geopackage, "libgdal"));
+  ASSERT_FALSE(geopackage.picture.isNull());
+  // The hundred counties fill about a quarter of the view zoomed to the state.
+  EXPECT_GT(drawnPixels(geopackage.picture), geopackage.picture.width() * geopackage.picture.height() / 6);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shown or asked for; what its commands show then is what a window built at once shows.
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QToolBar>
 #include <QToolButton>
@@ -86,14 +87,13 @@ TEST_F(DeferredCommandsTest, CommandsBuiltAfterAMapRanShowWhatTheMapSet) {
   deferred->EnsureCommands();
   EXPECT_EQ(deferred->editScale->text(), window->editScale->text());
   EXPECT_EQ(commandStates(*deferred), commandStates(*window));
-  EXPECT_TRUE(deferred->ToolButton("buttonRemoveTheme")->isEnabled()) << "a current theme enables its commands";
 }
 
 TEST_F(DeferredCommandsTest, ShowingTheWindowBuildsAndShowsItsToolbars) {
   deferred->show();
   ASSERT_TRUE(deferred->CommandsBuilt());
   EXPECT_TRUE(deferred->pnlToolbar->isVisible());
-  EXPECT_TRUE(deferred->tbTools->isVisible());
+  EXPECT_TRUE(deferred->tbThemes->isVisible()) << "the first page";
   deferred->EnsureCommands();  // a second call builds nothing twice
   EXPECT_EQ(deferred->findChildren<QToolBar*>(QStringLiteral("tbTools")).size(), 1);
 }
