@@ -123,6 +123,7 @@ void TfrmMap::EnsureCommands() {
   CreateToolCommands();
   CreateDrawingCommands();
   CreateOtherCommands();
+  CreateMapTip();
   ShowCustomPageWhenUsed();
   ListToolbarSets();
   editScale->setText(scaleText_);  // as of the last extent change
@@ -296,6 +297,10 @@ void TfrmMap::CreateProcessingPanel() {
   connect(btnRestoreView, &QPushButton::clicked, panelProcessingRequest, &QWidget::hide);
   panelProcessingRequest->installEventFilter(this);
   panelProcessingRequest->hide();
+}
+
+// The map tip box: its text document loads fonts, which a window that is never shown can spare.
+void TfrmMap::CreateMapTip() {
   memTip = new QTextEdit(mapView);
   memTip->setObjectName(QStringLiteral("memTip"));
   memTip->setReadOnly(true);

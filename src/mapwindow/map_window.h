@@ -55,10 +55,10 @@ class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent {
   Q_OBJECT
 
 public:
-  // When the toolbars, the menus and their buttons and items are built: with the window, or when
-  // it is first shown or EnsureCommands is called (a window that may never be shown, as in batch
-  // runs). Until then UpdateCommandStates and the scale box have nothing to update; building
-  // brings them up to date. A window in the frame builds them at once.
+  // When the toolbars, the menus, their buttons and items and the map tip box are built: with the
+  // window, or when it is first shown or EnsureCommands is called (a window that may never be
+  // shown, as in batch runs). Until then UpdateCommandStates and the scale box have nothing to
+  // update; building brings them up to date. A window in the frame builds them at once.
   enum class TCommandsBuild { AtOnce, WhenNeeded };
 
   // frame may be null (batch runs and tests): frame commands then do nothing.
@@ -66,8 +66,8 @@ public:
                    QWidget* parent = nullptr, TCommandsBuild build = TCommandsBuild::AtOnce);
   ~TfrmMap() override;
 
-  // Builds the toolbars and menus if they are not there yet. Code that reaches a toolbar, a menu
-  // or a command's button of a window built WhenNeeded (script-built buttons, toolbar sets) calls
+  // Builds the toolbars, menus and map tip box if they are not there yet. Code that reaches one
+  // of them in a window built WhenNeeded (script-built buttons, toolbar sets, map tips) calls
   // this first.
   void EnsureCommands();
   bool CommandsBuilt() const { return pnlToolbar != nullptr; }
@@ -237,6 +237,7 @@ private:
   void CreateLayout();
   void CreateStatusBar();
   void CreateProcessingPanel();
+  void CreateMapTip();
   void CreateToolbarPanel();
   void CreateMenus();
   void CreateThemeCommands();

@@ -64,6 +64,7 @@ TEST_F(DeferredCommandsTest, AWindowBuiltWhenNeededHasNoToolbarsOrMenusUntilAske
   EXPECT_EQ(deferred->tbThemes, nullptr);
   EXPECT_TRUE(deferred->findChildren<QToolBar*>().isEmpty());
   EXPECT_EQ(deferred->ToolButton("buttonZoomIn"), nullptr);
+  EXPECT_EQ(deferred->memTip, nullptr);
   // The view, the table of contents and the status bar are there from the start.
   ASSERT_NE(deferred->mapView, nullptr);
   ASSERT_NE(deferred->layertocView, nullptr);
@@ -72,6 +73,7 @@ TEST_F(DeferredCommandsTest, AWindowBuiltWhenNeededHasNoToolbarsOrMenusUntilAske
   deferred->EnsureCommands();
   EXPECT_TRUE(deferred->CommandsBuilt());
   EXPECT_NE(deferred->ToolButton("buttonZoomIn"), nullptr);
+  EXPECT_NE(deferred->memTip, nullptr);
   EXPECT_EQ(commandStates(*deferred), commandStates(*window));
 }
 
