@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include <cerrno>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,12 @@ void printUsage(QTextStream& out) {
 }
 
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
+
+// Qt's font database, destroyed with the application, asks fontconfig for its current
+// configuration in order to free it; in a run that drew no text, that first loads the whole
+// configuration (dozens of files parsed), a sixth of an empty batch run. An empty configuration
+// put in its place is what gets freed instead; one that was loaded is freed here.
+void releaseFontconfigCheaply() { FcConfigSetCurrent(FcConfigCreate()); }
 
 // With CARTOVERIS_EXIT_AT_FIRST_PICTURE set, the interactive program prints the wall-clock time
 // (microseconds since the epoch) at which a map window first painted a finished picture of its
@@ -98,7 +105,11 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QStringLiteral("Cartoveris"));
   RegisterMapWindows();
 
-  if (batch || !hasDisplay()) return RunBatch(options);
+  if (batch || !hasDisplay()) {
+    const int result = RunBatch(options);
+    releaseFontconfigCheaply();
+    return result;
+  }
 
   // Interactive: the frame, a short splash, then the command line (startup items, logo, spool
   // request and the map and script files, each in its own map window).
