@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "common/dialogs.h"
 #include "common/qtdialogs.h"
+#include "component/ogr_source.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -127,7 +129,12 @@ int main(int argc, char* argv[]) {
     {
       TformOpenApplication splash(&frame);
       splash.ShowCentredOn(&frame);
+      // The splash's pause is idle time, and the maps named on the command line will open data
+      // sources: GDAL, the slowest library to load, loads meanwhile on a thread of its own.
+      std::thread loadGdal;
+      if (!options.files.isEmpty()) loadGdal = std::thread([] { cv::mc::ensureGdalRegistered(); });
       TformOpenApplication::Pause(TformOpenApplication::kShowMilliseconds);
+      if (loadGdal.joinable()) loadGdal.join();
     }
     frame.ApplyCommandLine(options.files);
     result = QApplication::exec();
