@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -72,12 +73,19 @@ protected:
 };
 
 TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosOrZip) {
+  // The libraries the build links lazily (none where the trampolines cannot be generated).
+  const QStringList lazy = QStringLiteral(CARTOVERIS_LAZY_LIBRARIES).split(u' ', Qt::SkipEmptyParts);
+  if (lazy.isEmpty()) GTEST_SKIP() << "this build links GDAL, GEOS and libzip as usual";
+  const QMap<QString, QStringList> files = {{"gdal", {"libgdal", "libproj"}},
+                                            {"geos", {"libgeos_c", "libgeos"}},
+                                            {"zip", {"libzip"}}};
   writeScript("empty.scr", {"rem nothing to do"});
   const ProgramRun run = runBatch("empty.scr");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
-  for (const char* library : {"libgdal", "libproj", "libgeos_c", "libgeos", "libzip"})
-    EXPECT_FALSE(loads(run, library)) << library << " was loaded";
+  EXPECT_EQ(lazy, QStringList({"gdal", "geos", "zip"})) << "on this platform all three load lazily";
+  for (const QString& name : lazy)
+    for (const QString& library : files.value(name)) EXPECT_FALSE(loads(run, library)) << library.toStdString() << " was loaded";
   EXPECT_FALSE(run.picture.isNull());
   EXPECT_EQ(drawnPixels(run.picture), 0) << "an empty map draws nothing";
 }
