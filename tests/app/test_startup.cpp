@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/program_environment.h"
+
 namespace {
 
 struct ProgramRun {
@@ -34,11 +36,7 @@ protected:
 
   ProgramRun runBatch(const QString& script) const {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", path("config"));
-    environment.insert("XDG_CONFIG_DIRS", path("config-machine"));
-    environment.insert("XDG_DATA_HOME", path("share"));
+    QProcessEnvironment environment = programEnvironment(dir);
     environment.insert("LD_DEBUG", "files");
     process.setProcessEnvironment(environment);
     const QString picture = path(script + ".png");
