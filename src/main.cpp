@@ -10,7 +10,6 @@
 #include "mapwindow/map_window_factory.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QTextStream>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <cstdlib>
 
 #include <cerrno>
+#include <chrono>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <thread>
@@ -62,7 +62,8 @@ protected:
     done_ = true;
     // After this paint has reached the screen.
     QTimer::singleShot(0, qApp, [] {
-      std::printf("first picture at %lld\n", QDateTime::currentMSecsSinceEpoch() * 1000LL);
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("first picture at %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
       std::fflush(stdout);
       QApplication::exit(0);
     });

@@ -120,8 +120,8 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     err << "ERROR: Unable to save the map to " << options.saveMapFile << Qt::endl;
     result = batchFailed;
   }
-  // The component's PNG writer: unfiltered rows write a map picture several times faster than
-  // Qt's writer, at about the same size, and replace the file only when complete.
+  // The component's PNG writer: unfiltered rows, quicker than Qt's writer for map pictures at
+  // about the same size; the file is replaced only when complete.
   if (window && !options.pictureFile.isEmpty() && !cv::mc::writePng(window->mapView->image(), options.pictureFile)) {
     err << "ERROR: Unable to write the picture " << options.pictureFile << Qt::endl;
     result = batchFailed;
