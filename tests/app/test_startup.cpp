@@ -116,6 +116,19 @@ TEST_F(StartupTest, TheFirstGdalSourceLoadsGdal) {
   EXPECT_GT(drawnPixels(geopackage.picture), geopackage.picture.width() * geopackage.picture.height() / 6);
 }
 
+// The zip command loads libzip, and nothing it does not need.
+TEST_F(StartupTest, TheFirstZipCommandLoadsLibzipAlone) {
+  writeScript("a.txt", {"first"});
+  writeScript("zip.scr", {"zip " + path("out.zip") + "," + path("a.txt")});
+  const ProgramRun run = runBatch("zip.scr");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(loads(run, "libzip"));
+  EXPECT_FALSE(loads(run, "libgdal"));
+  QFile archive(path("out.zip"));
+  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(archive.read(4) == QByteArray("PK\x03\x04", 4)) << "a zip archive";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
