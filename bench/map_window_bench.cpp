@@ -47,11 +47,13 @@ qint64 vertexCount(const QString& shapefile) {
   for (auto& feature : *layer) {
     const OGRGeometry* geometry = feature->GetGeometryRef();
     if (!geometry) continue;
-    if (auto* multi = dynamic_cast<const OGRMultiPolygon*>(geometry)) {
-      for (const OGRPolygon* polygon : *multi)
+    // By geometry type, not dynamic_cast: GDAL's type information stays in GDAL, loaded on first use.
+    const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+    if (type == wkbMultiPolygon) {
+      for (const OGRPolygon* polygon : *geometry->toMultiPolygon())
         for (const OGRLinearRing* ring : *polygon) count += ring->getNumPoints();
-    } else if (auto* polygon = dynamic_cast<const OGRPolygon*>(geometry)) {
-      for (const OGRLinearRing* ring : *polygon) count += ring->getNumPoints();
+    } else if (type == wkbPolygon) {
+      for (const OGRLinearRing* ring : *geometry->toPolygon()) count += ring->getNumPoints();
     }
   }
   GDALClose(data);

@@ -4,17 +4,24 @@
 #include "app/splash.h"
 #include "common/dialogs.h"
 #include "common/qtdialogs.h"
+#include "component/ogr_source.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <cerrno>
+#include <chrono>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +38,41 @@ void printUsage(QTextStream& out) {
 }
 
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
+
+// Qt's font database, destroyed with the application, asks fontconfig for its current
+// configuration in order to free it; in a run that drew no text, that first loads the whole
+// configuration (dozens of files parsed), a sixth of an empty batch run. An empty configuration
+// put in its place is what gets freed instead; one that was loaded is freed here.
+void releaseFontconfigCheaply() { FcConfigSetCurrent(FcConfigCreate()); }
+
+// With CARTOVERIS_EXIT_AT_FIRST_PICTURE set, the interactive program prints the wall-clock time
+// (microseconds since the epoch) at which a map window first painted a finished picture of its
+// map, after its script ran, and quits: bench/window-first-picture measures start-up with it.
+class FirstPictureProbe : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || done_) return false;
+    auto* canvas = qobject_cast<TMapCanvas*>(watched);
+    if (!canvas || canvas->layerCount() == 0 || !canvas->PictureCurrent()) return false;
+    for (QObject* o = canvas; o; o = o->parent())
+      if (auto* map = qobject_cast<TfrmMap*>(o); map && map->Interpreter().Busy) return false;
+    done_ = true;
+    // After this paint has reached the screen.
+    QTimer::singleShot(0, qApp, [] {
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("first picture at %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+      std::fflush(stdout);
+      QApplication::exit(0);
+    });
+    return false;
+  }
+
+private:
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -66,10 +108,16 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QStringLiteral("Cartoveris"));
   RegisterMapWindows();
 
-  if (batch || !hasDisplay()) return RunBatch(options);
+  if (batch || !hasDisplay()) {
+    const int result = RunBatch(options);
+    releaseFontconfigCheaply();
+    return result;
+  }
 
   // Interactive: the frame, a short splash, then the command line (startup items, logo, spool
   // request and the map and script files, each in its own map window).
+  FirstPictureProbe probe;
+  if (qEnvironmentVariableIsSet("CARTOVERIS_EXIT_AT_FIRST_PICTURE")) application.installEventFilter(&probe);
   cv::QtDialogs dialogs;
   cv::setDialogs(&dialogs);
   ServerInitialize().ensureDirectories();
@@ -82,7 +130,12 @@ int main(int argc, char* argv[]) {
     {
       TformOpenApplication splash(&frame);
       splash.ShowCentredOn(&frame);
+      // The splash's pause is idle time, and the maps named on the command line will open data
+      // sources: GDAL, the slowest library to load, loads meanwhile on a thread of its own.
+      std::thread loadGdal;
+      if (!options.files.isEmpty()) loadGdal = std::thread([] { cv::mc::ensureGdalRegistered(); });
       TformOpenApplication::Pause(TformOpenApplication::kShowMilliseconds);
+      if (loadGdal.joinable()) loadGdal.join();
     }
     frame.ApplyCommandLine(options.files);
     result = QApplication::exec();

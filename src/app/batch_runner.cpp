@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/paths.h"
 #include "common/scripteddialogs.h"
+#include "component/png_writer.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
 #include "mapwindow/map_canvas.h"
@@ -12,8 +13,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImage>
-#include <QSaveFile>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -91,7 +90,8 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   std::unique_ptr<TfrmMap> window;
   for (const QString& file : options.files) {
     window.reset();   // the previous map goes before the next one is made
-    window = std::make_unique<TfrmMap>(nullptr, &connections);
+    // Never shown: its toolbars and menus are built only if a command needs them.
+    window = std::make_unique<TfrmMap>(nullptr, &connections, nullptr, TfrmMap::TCommandsBuild::WhenNeeded);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->FixViewSize(options.viewSize);
     TScriptInterpreter& interpreter = window->Interpreter();
@@ -120,13 +120,11 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     err << "ERROR: Unable to save the map to " << options.saveMapFile << Qt::endl;
     result = batchFailed;
   }
-  if (window && !options.pictureFile.isEmpty()) {
-    const QImage picture = window->mapView->image();
-    QSaveFile out(options.pictureFile);
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit()) {
-      err << "ERROR: Unable to write the picture " << options.pictureFile << Qt::endl;
-      result = batchFailed;
-    }
+  // The component's PNG writer: unfiltered rows, quicker than Qt's writer for map pictures at
+  // about the same size; the file is replaced only when complete.
+  if (window && !options.pictureFile.isEmpty() && !cv::mc::writePng(window->mapView->image(), options.pictureFile)) {
+    err << "ERROR: Unable to write the picture " << options.pictureFile << Qt::endl;
+    result = batchFailed;
   }
   window.reset();
   err.flush();

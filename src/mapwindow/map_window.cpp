@@ -71,7 +71,7 @@ QLabel* heading(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidget* parent)
+TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidget* parent, TCommandsBuild build)
     : QWidget(parent), frame_(frame), connections_(connections) {
   setObjectName(QStringLiteral("frmMap"));
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
@@ -83,12 +83,6 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   CreateLayout();
   CreateStatusBar();
   CreateProcessingPanel();
-  CreateToolbarPanel();
-  CreateMenus();
-  CreateThemeCommands();
-  CreateToolCommands();
-  CreateDrawingCommands();
-  CreateOtherCommands();
 
   timerMap = new QTimer(this);
   timerMap->setObjectName(QStringLiteral("timerMap"));
@@ -106,10 +100,11 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   scriptinterpreterMap.Parent = this;
   scriptinterpreterMap.OnProgress = [this](TScriptInterpreter*, int position, int count) { ShowProgress(position, count); };
 
+  // The toolbars and menus cost most of a window's construction (styles, fonts, text metrics);
+  // a window that is never shown does without them until something asks for them.
+  if (frame_ || build == TCommandsBuild::AtOnce) EnsureCommands();
   RunDefaultExtensions();
-  const bool custom = !tbCustom->actions().isEmpty();
-  pgcToolbar->setTabVisible(pgcToolbar->indexOf(tbCustom->parentWidget()->parentWidget()), custom);
-  ListToolbarSets();
+  if (CommandsBuilt()) ShowCustomPageWhenUsed();
   if (frame_) {
     frame_->HostPanel(pnlToolbar, this);
     connect(frame_->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
@@ -118,6 +113,32 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   }
   UpdateCoordinateSystemPanel();
   UpdateCommandStates();
+}
+
+void TfrmMap::EnsureCommands() {
+  if (CommandsBuilt()) return;
+  CreateToolbarPanel();
+  CreateMenus();
+  CreateThemeCommands();
+  CreateToolCommands();
+  CreateDrawingCommands();
+  CreateOtherCommands();
+  CreateMapTip();
+  ShowCustomPageWhenUsed();
+  ListToolbarSets();
+  editScale->setText(scaleText_);  // as of the last extent change
+  UpdateCommandStates();
+}
+
+void TfrmMap::setVisible(bool visible) {
+  if (visible) EnsureCommands();
+  QWidget::setVisible(visible);
+}
+
+// The Custom page shows only when scripts (default extensions) put something on it.
+void TfrmMap::ShowCustomPageWhenUsed() {
+  const bool custom = !tbCustom->actions().isEmpty();
+  pgcToolbar->setTabVisible(pgcToolbar->indexOf(tbCustom->parentWidget()->parentWidget()), custom);
 }
 
 TfrmMap::~TfrmMap() {
@@ -147,7 +168,18 @@ void TfrmMap::CreateLayout() {
   splitterMap->setChildrenCollapsible(false);
   outer->addWidget(splitterMap, 1);
 
-  panelTOC = panel(splitterMap, "panelTOC");
+  // The splitter measures its panels whenever one joins it; joined while still empty, they cost
+  // no text measuring (and no fonts) in a window that is never shown.
+  panelTOC = panel(nullptr, "panelTOC");
+  panelMap = new QMainWindow;
+  panelMap->setWindowFlags(Qt::Widget);  // a main window always starts as a window of its own
+  panelMap->setObjectName(QStringLiteral("panelMap"));
+  splitterMap->addWidget(panelTOC);
+  splitterMap->addWidget(panelMap);
+  splitterMap->setStretchFactor(0, 0);
+  splitterMap->setStretchFactor(1, 1);
+  panelTOC->setMinimumWidth(120);
+
   auto* tocLayout = flushColumn(panelTOC);
   panelLegend = panel(panelTOC, "panelLegend");
   auto* legendLayout = flushColumn(panelLegend);
@@ -169,9 +201,6 @@ void TfrmMap::CreateLayout() {
   tocLayout->addWidget(panelLegend, 1);
   tocLayout->addWidget(panelGeocodes);
 
-  panelMap = new QMainWindow(splitterMap);
-  panelMap->setWindowFlags(Qt::Widget);  // a main window always starts as a window of its own
-  panelMap->setObjectName(QStringLiteral("panelMap"));
   auto* viewArea = new QWidget(panelMap);
   viewArea->setObjectName(QStringLiteral("panelView"));
   auto* viewLayout = flushColumn(viewArea);
@@ -182,12 +211,6 @@ void TfrmMap::CreateLayout() {
   mapView->setContextMenuPolicy(Qt::CustomContextMenu);
   viewLayout->addWidget(mapView, 1);
   panelMap->setCentralWidget(viewArea);
-
-  splitterMap->addWidget(panelTOC);
-  splitterMap->addWidget(panelMap);
-  splitterMap->setStretchFactor(0, 0);
-  splitterMap->setStretchFactor(1, 1);
-  panelTOC->setMinimumWidth(120);
 
   connect(mapView, &cv::mc::MapView::mouseDown, this, &TfrmMap::MapViewMouseDown);
   connect(mapView, &cv::mc::MapView::mouseMove, this, &TfrmMap::MapViewMouseMove);
@@ -287,6 +310,10 @@ void TfrmMap::CreateProcessingPanel() {
   connect(btnRestoreView, &QPushButton::clicked, panelProcessingRequest, &QWidget::hide);
   panelProcessingRequest->installEventFilter(this);
   panelProcessingRequest->hide();
+}
+
+// The map tip box: its text document loads fonts, which a window that is never shown can spare.
+void TfrmMap::CreateMapTip() {
   memTip = new QTextEdit(mapView);
   memTip->setObjectName(QStringLiteral("memTip"));
   memTip->setReadOnly(true);

@@ -55,10 +55,23 @@ class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent {
   Q_OBJECT
 
 public:
+  // When the toolbars, the menus, their buttons and items and the map tip box are built: with the
+  // window, or when it is first shown or EnsureCommands is called (a window that may never be
+  // shown, as in batch runs). Until then UpdateCommandStates and the scale box have nothing to
+  // update; building brings them up to date. A window in the frame builds them at once.
+  enum class TCommandsBuild { AtOnce, WhenNeeded };
+
   // frame may be null (batch runs and tests): frame commands then do nothing.
   explicit TfrmMap(TfrmCartoveris* frame = nullptr, TDataConnectionList* connections = nullptr,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, TCommandsBuild build = TCommandsBuild::AtOnce);
   ~TfrmMap() override;
+
+  // Builds the toolbars, menus and map tip box if they are not there yet. Code that reaches one
+  // of them in a window built WhenNeeded (script-built buttons, toolbar sets, map tips) calls
+  // this first.
+  void EnsureCommands();
+  bool CommandsBuilt() const { return pnlToolbar != nullptr; }
+  void setVisible(bool visible) override;
 
   // ---- TMapWindowHost ----
   QWidget* Window() override { return this; }
@@ -234,6 +247,7 @@ private:
   void CreateLayout();
   void CreateStatusBar();
   void CreateProcessingPanel();
+  void CreateMapTip();
   void CreateToolbarPanel();
   void CreateMenus();
   void CreateThemeCommands();
@@ -250,6 +264,7 @@ private:
   void CreateThemeMenu();
   void BindManager();
   void RunDefaultExtensions();
+  void ShowCustomPageWhenUsed();
   void FormActivate();
   void ApplyTocWidth();
 

@@ -339,10 +339,10 @@ void TfrmMap::ScaleMenuClick(int tag) {
 
 void TfrmMap::ShowScale() {
   scaleText_ = ScaleBoxText(navigator_->CurrentScale());
-  editScale->setText(scaleText_);
+  if (editScale) editScale->setText(scaleText_);  // built when needed (EnsureCommands)
 }
 
-QString TfrmMap::ScaleText() const { return editScale->text(); }
+QString TfrmMap::ScaleText() const { return editScale ? editScale->text() : scaleText_; }
 
 // ---- command states ----
 

@@ -15,6 +15,7 @@
 #include "document/layer_toc.h"
 #include "script/script_interpreter.h"
 #include "test_layer_support.h"
+#include "../support/program_environment.h"
 
 namespace {
 
@@ -427,12 +428,7 @@ TEST_F(MapBuildingTest, TheProgramBuildsTheThemesOfAMapInBatchMode) {
       "message %list%",
   }));
   QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("XDG_CONFIG_HOME", path("config"));
-  environment.insert("XDG_CONFIG_DIRS", path("config-machine"));
-  environment.insert("XDG_DATA_HOME", path("share"));
-  process.setProcessEnvironment(environment);
+  process.setProcessEnvironment(programEnvironment(dir));
   process.start(program, {"--batch", map});
   ASSERT_TRUE(process.waitForFinished(60000));
   const QString err = QString::fromUtf8(process.readAllStandardError());
