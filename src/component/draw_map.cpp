@@ -50,8 +50,11 @@ bool drawImageLayer(DrawContext& context, const ImageLayer& layer, const Coordin
   if (bounds.isEmpty()) return true;
   const QImage image = layer.render(box, size);
   if (image.isNull()) return true;
+  // quadToQuad takes four corners exactly (a QPolygonF made from a QRectF has five: it is closed).
+  const QPolygonF imageCorners{QPointF(0, 0), QPointF(image.width(), 0), QPointF(image.width(), image.height()),
+                               QPointF(0, image.height())};
   QTransform placement;
-  if (!QTransform::quadToQuad(QPolygonF(QRectF(0, 0, image.width(), image.height())), quad, placement)) return true;
+  if (!QTransform::quadToQuad(imageCorners, quad, placement)) return true;
   QPainter& p = *context.painter;
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -111,12 +111,53 @@ TEST_F(CanvasTest, SelectedFeaturesAreDrawnOverTheirThemeWithTheSelectionSymbol)
 }
 
 TEST_F(CanvasTest, ThemesTheWorkerCannotReadAreDrawnInPlace) {
-  ASSERT_TRUE(manager().AddLayerFile(testData("cad/assorted.dxf"), false, false, false, 0, QString(), QString(), false,
-                                     false, shapeArc, true));
-  manager().GetLayer(0)->IsVisible = true;
-  manager().RefreshLayerVisibility(0, false);
+  world->IsVisible = false;
+  manager().RefreshLayerVisibility(manager().IndexOf(world), false);
+  addTheme("cad/nc_counties.dxf", "Counties");
   EXPECT_FALSE(window->mapView->DrawsInBackground());
   EXPECT_TRUE(window->mapView->PictureCurrent());
+  // North Carolina, 1.4 times its width: the county boundaries are drawn black through their vertices.
+  const cv::mc::Rect counties = manager().GetLayer(0)->SourceLayer->extent();
+  const double width = counties.width() * 1.4, height = width * 3 / 4;
+  setExtent(counties.center().x - width / 2, counties.center().y - height / 2, width, height);
+  const QImage picture = shown();
+  int onBoundary = 0, corners = 0;
+  auto drawing = std::static_pointer_cast<cv::mc::MapLayer>(manager().GetLayer(0)->SourceLayer);
+  drawing->visitFeatures(counties, {}, [&](const cv::mc::FeatureGeometry& g, const QVariantList&) {
+    const QPointF at = view().fromMapPoint({g.xy[0], g.xy[1]});
+    ++corners;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (QColor(picture.pixel(int(at.x()) + dx, int(at.y()) + dy)).value() < 100) {
+          ++onBoundary;
+          return;
+        }
+  });
+  EXPECT_EQ(corners, 108);
+  EXPECT_EQ(onBoundary, corners);
+}
+
+TEST_F(CanvasTest, ImageThemesAreOnTheWorkersPictureAndOnTheViewsOwn) {
+  TLayer* landsat = addTheme("raster/l7_rgb.bmp", "Landsat");
+  ASSERT_TRUE(landsat);
+  const cv::mc::Rect e = landsat->SourceLayer->extent();
+  setExtent(e.center().x - e.height() * 2 / 3, e.bottom, e.height() * 4 / 3, e.height());
+  ASSERT_TRUE(window->mapView->DrawsInBackground());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const QImage fromWorker = shown(), fromView = window->mapView->image();
+  EXPECT_LT(difference(fromWorker, fromView), 0.001);
+  // The bitmap's own pixel under a few places of the view (349 x 352 pixels over its extent).
+  const QImage bitmap(testData("raster/l7_rgb.bmp"));
+  ASSERT_EQ(bitmap.size(), QSize(349, 352));
+  for (const QPoint at : {QPoint(200, 150), QPoint(100, 40), QPoint(300, 260)}) {
+    const cv::mc::Point p = view().toMapPoint(at.x() + 0.5, at.y() + 0.5);
+    const QPoint pixel(int((p.x - e.left) / e.width() * 349), int((e.top - p.y) / e.height() * 352));
+    const QColor expected = bitmap.pixelColor(pixel), drawn = fromWorker.pixelColor(at);
+    EXPECT_LT(std::abs(drawn.red() - expected.red()) + std::abs(drawn.green() - expected.green()) +
+                  std::abs(drawn.blue() - expected.blue()),
+              60)
+        << at.x() << "," << at.y() << ": " << drawn.name().toStdString() << " for " << expected.name().toStdString();
+  }
 }
 
 }  // namespace
