@@ -31,8 +31,9 @@ public:
   std::function<void(int index, QPainter& painter)> BeforeLayer;
   std::function<void(int index, QPainter& painter)> AfterLayer;
 
-  // The layers changed in a way the view cannot see (symbols, renderers, data): draw them again.
-  void RequestRedraw();
+  // The layers changed: the picture is out of date and the worker is asked for a new one (the
+  // view draws it itself when the worker cannot).
+  void refresh() override;
   // The picture shown is of the current extent, size and layers.
   bool PictureCurrent() const;
   // Processes events until the picture is current; false after timeoutMs.
@@ -51,6 +52,7 @@ signals:
   void PictureShown();
 
 protected:
+  bool takeLayerPicture(QImage& picture) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -80,6 +82,5 @@ private:
   QPolygonF rubberBand_;
   bool rubberBandClosed_ = false;
   bool flashing_ = false;
-  bool viewPainting_ = false;
   int picturesFinished_ = 0;
 };

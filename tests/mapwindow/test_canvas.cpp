@@ -161,3 +161,72 @@ TEST_F(CanvasTest, ImageThemesAreOnTheWorkersPictureAndOnTheViewsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+class RedrawTest : public CanvasTest {
+protected:
+  // Counts the layers the view draws on this thread (the window's drawing events run around each).
+  void countDrawingInPlace() {
+    auto previous = window->mapView->BeforeLayer;
+    window->mapView->BeforeLayer = [this, previous](int index, QPainter& painter) {
+      ++drawnInPlace;
+      if (previous) previous(index, painter);
+    };
+  }
+  // Pixels of the middle row of a picture in a colour.
+  static int inRow(const QImage& picture, const QColor& colour) {
+    int n = 0;
+    for (int x = 0; x < picture.width(); ++x) n += QColor(picture.pixel(x, picture.height() / 2)) == colour;
+    return n;
+  }
+  int drawnInPlace = 0;
+};
+
+}  // namespace
+
+TEST_F(RedrawTest, AScriptEndingInRefreshMapLeavesTheViewsOwnPictureCurrent) {
+  // Two copies of the countries: the upper one hides the lower. The script hides the upper one
+  // and paints the lower one red; the picture of the run (what --picture writes) must show that.
+  TLayer* upper = addTheme("vector/world.shp", "Upper");
+  ASSERT_TRUE(upper && window->mapView->WaitForPicture(5000));
+  EXPECT_EQ(inRow(window->mapView->image(), QColor(255, 0, 0)), 0);
+  run({"set_layer_properties Upper,Upper,0,0,false,false,65535,true,true,false,16777215,100,,,true,",
+       "set_maplayer_symbol World,2@1@0@255@0@false@false@@@-1@false@false", "refresh_map"});
+  EXPECT_GT(inRow(window->mapView->image(), QColor(255, 0, 0)), 400 / 8);
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_GT(inRow(shown(), QColor(255, 0, 0)), 400 / 8) << "and so is the worker's";
+}
+
+TEST_F(RedrawTest, RedrawsOfTheLayersAreDrawnOnceByTheWorker) {
+  addTheme("vector/cycle_hire.shp", "Docks");
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  countDrawingInPlace();
+  // Moving a theme, a full refresh of the manager and the table of contents' redraws.
+  const int before = window->mapView->PicturesFinished();
+  manager().MoveLayer(0, 1, true);
+  manager().Refresh(false);
+  window->RefreshMap();
+  EXPECT_FALSE(window->mapView->PictureCurrent());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_EQ(drawnInPlace, 0);
+  EXPECT_EQ(window->mapView->PicturesFinished(), before + 1);
+  // The view's own picture is the worker's: taking it draws nothing here.
+  EXPECT_LT(difference(window->mapView->image(), shown()), 0.001);
+  EXPECT_EQ(drawnInPlace, 0);
+}
+
+TEST_F(RedrawTest, ShapesDrawnOnTheViewShowUntilTheLayersChange) {
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  cv::mc::Symbol blue(cv::mc::symbolFill);
+  blue.setColour(QColor(0, 0, 255));
+  blue.setOutline(false);
+  const cv::mc::Rect e = view().extent();
+  view().drawShape(cv::mc::Shape::rectangle(cv::mc::Rect{e.left, e.top, e.right, e.center().y}), blue);
+  EXPECT_EQ(QColor(window->mapView->image().pixel(200, 50)), QColor(0, 0, 255)) << "on the view's picture";
+  const QImage withShape = shown();
+  EXPECT_EQ(QColor(withShape.pixel(200, 50)), QColor(0, 0, 255)) << "and on the screen";
+  window->RefreshMap();
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_NE(QColor(shown().pixel(200, 50)), QColor(0, 0, 255)) << "gone with the next picture";
+}
