@@ -45,7 +45,7 @@ void MapLayer::Impl::ensureShapefileIndex() {
 }
 
 bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>* allowed, const FeatureValues& values,
-                                    const FeatureVisitor& visit, QString& error) {
+                                    const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel) {
   if (!ensureReader(error)) return false;
   LayerCache& c = *cache;
   const int n = c.reader.recordCount();
@@ -63,6 +63,7 @@ bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>*
   QVariantList featureValues;
   Rect box;
   for (qint64 k = 0; k < total; ++k) {
+    if (isSet(cancel)) return false;
     const qint64 i = useIndex ? candidates[k] : k;
     if (allowed && !std::binary_search(allowed->begin(), allowed->end(), i)) continue;
     if (!c.reader.recordBox(int(i), box)) {
@@ -134,7 +135,8 @@ void MapLayer::setFilterRectangle(const Rect& r) { impl_->filterRect = r; }
 QStringList MapLayer::filterFields() const { return impl_->filterFields; }
 void MapLayer::setFilterFields(const QStringList& f) { impl_->filterFields = f; }
 
-bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit) const {
+bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit,
+                             const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
   setLastError({});
   Rect area = box;
@@ -146,15 +148,15 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
   QString error;
   bool ok;
   if (d.isShapefile() && fieldNames.isEmpty() && d.effectiveFilter().isEmpty())
-    ok = d.visitShapefile(area, nullptr, {}, visit, error);
+    ok = d.visitShapefile(area, nullptr, {}, visit, error, cancel);
   else if (ogrLayerReads)
-    ok = ogrLayerReads->visitFeatures(d, area, fieldNames, visit, error);
+    ok = ogrLayerReads->visitFeatures(d, area, fieldNames, visit, error, cancel);
   else {
     ok = false;
     error = QStringLiteral("The attributes of %1 cannot be read: this program reads shapefile geometry only.").arg(d.path);
   }
-  if (!ok) setLastError(error);
-  return ok;
+  if (!ok && !isSet(cancel)) setLastError(error);
+  return ok && !isSet(cancel);
 }
 
 }  // namespace cv::mc

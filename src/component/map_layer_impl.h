@@ -39,6 +39,8 @@ using FeatureVisitor = std::function<void(const FeatureGeometry&, const QVariant
 // Fills the attribute values of feature id.
 using FeatureValues = std::function<void(qint64 id, QVariantList& values)>;
 
+inline bool isSet(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
+
 struct MapLayer::Impl {
   QString path;       // as opened: a file or folder path, or an OGR connection string
   QString name;       // the source's name for the layer
@@ -61,16 +63,17 @@ struct MapLayer::Impl {
   bool ensureReader(QString& error);
   void ensureShapefileIndex();
   // Visits the shapefile records whose box meets area, in file order, skipping ids not in allowed
-  // (when given); values (when given) supplies each feature's attribute values.
+  // (when given); values (when given) supplies each feature's attribute values. Stops (false, no
+  // error) when *cancel is set.
   bool visitShapefile(const Rect& area, const std::vector<qint64>* allowed, const FeatureValues& values,
-                      const FeatureVisitor& visit, QString& error);
+                      const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel = nullptr);
 };
 
 // The reads of a map layer that go through OGR: features of other sources, and of shapefiles when
 // attributes or a filter expression are involved; the extent of other sources.
 struct OgrLayerReads {
   bool (*visitFeatures)(MapLayer::Impl& layer, const Rect& area, const QStringList& fieldNames,
-                        const FeatureVisitor& visit, QString& error);
+                        const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel);
   Rect (*extent)(MapLayer::Impl& layer);
 };
 

@@ -94,7 +94,8 @@ std::unique_ptr<OGRFeature> OgrSource::feature(qint64 fid) const {
   return std::unique_ptr<OGRFeature>(layer->GetFeature(fid));
 }
 
-bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids) {
+bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
+                            const std::atomic<bool>* cancel) {
   ids.clear();
   if (!layer) return false;
   CPLErrorReset();
@@ -120,9 +121,14 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
   ignored.push_back(nullptr);
   layer->SetIgnoredFields(ignored.data());
   layer->ResetReading();
+  bool cancelled = false;
   while (OGRFeature* f = layer->GetNextFeature()) {
     ids.push_back(f->GetFID());
     OGRFeature::DestroyFeature(f);
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      cancelled = true;
+      break;
+    }
   }
   const bool failed = CPLGetLastErrorType() >= CE_Failure;
   layer->SetIgnoredFields(nullptr);
@@ -132,7 +138,7 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
     error = lastOgrError(QStringLiteral("Reading %1 failed.").arg(layerName));
     return false;
   }
-  return true;
+  return !cancelled;
 }
 
 // ---- conversions ----
