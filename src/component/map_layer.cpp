@@ -124,6 +124,7 @@ Rect MapLayer::extent() const {
 }
 
 ShapeType MapLayer::shapeType() const { return impl_->shapeType; }
+quint64 MapLayer::dataRevision() const { return Layer::dataRevision() + impl_->cache->writes; }
 std::shared_ptr<Symbol> MapLayer::symbol() const { return impl_->symbol; }
 void MapLayer::setSymbol(std::shared_ptr<Symbol> s) { impl_->symbol = std::move(s); }
 std::shared_ptr<Renderer> MapLayer::renderer() const { return impl_->renderer; }

@@ -44,6 +44,8 @@ public:
 
   LayerKind kind() const override { return LayerKind::Map; }
   Rect extent() const override;
+  // Also grows with every change written through the layer's record sets.
+  quint64 dataRevision() const override;
   ShapeType shapeType() const;
   QString source() const;
   QString layerName() const;

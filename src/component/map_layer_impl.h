@@ -25,8 +25,10 @@ struct LayerCache {
   bool indexBuilt = false;
   std::vector<qint64> filterIds;  // ids passing the filter expression, sorted
   bool filterIdsValid = false;
+  quint64 writes = 0;  // changes written to the data
 
   void invalidate() {
+    ++writes;
     reader.close();
     readerOpen = false;
     index = {};

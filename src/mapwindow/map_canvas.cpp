@@ -54,8 +54,8 @@ TMapCanvas::Scene TMapCanvas::CurrentScene() const {
   scene.size = size();
   scene.rotation = rotation();
   scene.background = backgroundColour().rgba();
-  scene.system = coordinateSystem().get();
-  for (const auto& layer : layers()) scene.layers.emplace_back(layer.get(), layer->visible());
+  scene.system = coordinateSystem();
+  for (const auto& layer : layers()) scene.layers.push_back({layer->id(), layer->dataRevision(), layer->visible()});
   scene.content = content_;
   return scene;
 }

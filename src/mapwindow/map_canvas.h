@@ -56,13 +56,21 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // What a picture shows. Layers are told apart by their ids (an address can be reused); the
+  // coordinate system is held, so that its address cannot be.
   struct Scene {
+    struct Layer {
+      quint64 id = 0;
+      quint64 revision = 0;
+      bool visible = false;
+      bool operator==(const Layer&) const = default;
+    };
     cv::mc::Rect extent;
     QSize size;
     double rotation = 0;
     QRgb background = 0;
-    const void* system = nullptr;
-    std::vector<std::pair<const void*, bool>> layers;
+    std::shared_ptr<cv::mc::CoordinateSystem> system;
+    std::vector<Layer> layers;
     quint64 content = 0;
     bool operator==(const Scene&) const = default;
   };
