@@ -82,11 +82,9 @@ Rect extentOf(const double gt[6], int w, int h) {
           *std::min_element(ys, ys + 4)};
 }
 
-bool isSet(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
-
 // GDAL asks this between the blocks it reads: a set cancel flag stops the read.
 int CPL_STDCALL keepReading(double, const char*, void* cancel) {
-  return isSet(static_cast<const std::atomic<bool>*>(cancel)) ? FALSE : TRUE;
+  return cancelRequested(static_cast<const std::atomic<bool>*>(cancel)) ? FALSE : TRUE;
 }
 
 void applyTransparency(QImage& image, const QColor& colour) {
@@ -217,7 +215,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size, const std::atomic<
     bool any = false;
     QPainter painter(&out);
     for (auto& e : d.entries) {
-      if (isSet(cancel)) return {};
+      if (cancelRequested(cancel)) return {};
       if (!e.box.intersects(box) || e.failed) continue;
       if (!e.image) {
         e.image = open(e.file);
@@ -255,7 +253,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size, const std::atomic<
   QImage part;
   if (!d.picture.isNull()) {
     // Already in memory: nothing to stop but the drawing.
-    if (isSet(cancel)) return {};
+    if (cancelRequested(cancel)) return {};
     part = d.picture.copy(QRectF(px0, py0, px1 - px0, py1 - py0).toAlignedRect())
                .scaled(targetPixels.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                .convertToFormat(QImage::Format_ARGB32);
@@ -296,7 +294,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size, const std::atomic<
         }
       }
       if (!readBand(ri, r) || !readBand(gi, g) || !readBand(bi, b) || (ai && !readBand(ai, a))) {
-        if (!isSet(cancel)) setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
+        if (!cancelRequested(cancel)) setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
         return {};
       }
       for (int y = 0; y < h; ++y) {
@@ -309,7 +307,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size, const std::atomic<
       }
     } else {
       if (!readBand(1, r)) {
-        if (!isSet(cancel)) setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
+        if (!cancelRequested(cancel)) setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
         return {};
       }
       const GDALColorTable* table = first->GetColorTable();

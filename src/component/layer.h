@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <atomic>
 #include <memory>
 
 #include "geometry_types.h"
@@ -14,6 +15,9 @@ class Renderer;
 class Symbol;
 
 enum class LayerKind { Map, Image };
+
+// True when a cancel flag is given and set. Reads and drawings check it at every feature or block.
+inline bool cancelRequested(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
 
 class Layer {
 public:

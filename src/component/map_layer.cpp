@@ -63,7 +63,7 @@ bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>*
   QVariantList featureValues;
   Rect box;
   for (qint64 k = 0; k < total; ++k) {
-    if (isSet(cancel)) return false;
+    if (cancelRequested(cancel)) return false;
     const qint64 i = useIndex ? candidates[k] : k;
     if (allowed && !std::binary_search(allowed->begin(), allowed->end(), i)) continue;
     if (!c.reader.recordBox(int(i), box)) {
@@ -156,8 +156,8 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
     ok = false;
     error = QStringLiteral("The attributes of %1 cannot be read: this program reads shapefile geometry only.").arg(d.path);
   }
-  if (!ok && !isSet(cancel)) setLastError(error);
-  return ok && !isSet(cancel);
+  if (!ok && !cancelRequested(cancel)) setLastError(error);
+  return ok && !cancelRequested(cancel);
 }
 
 }  // namespace cv::mc

@@ -41,8 +41,6 @@ using FeatureVisitor = std::function<void(const FeatureGeometry&, const QVariant
 // Fills the attribute values of feature id.
 using FeatureValues = std::function<void(qint64 id, QVariantList& values)>;
 
-inline bool isSet(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
-
 struct MapLayer::Impl {
   QString path;       // as opened: a file or folder path, or an OGR connection string
   QString name;       // the source's name for the layer

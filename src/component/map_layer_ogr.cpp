@@ -148,7 +148,7 @@ bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fie
   QVariantList values;
   while (OGRFeature* raw = l->GetNextFeature()) {
     std::unique_ptr<OGRFeature> f(raw);
-    if (isSet(cancel)) return false;
+    if (cancelRequested(cancel)) return false;
     if (shouldSkip(allowed, f->GetFID())) continue;
     const OGRGeometry* g = f->GetGeometryRef();
     if (!g || g->IsEmpty()) continue;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "component/geometry.h"
+#include "component/layer.h"
 
 namespace cv::mc {
 
@@ -125,7 +126,7 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
   while (OGRFeature* f = layer->GetNextFeature()) {
     ids.push_back(f->GetFID());
     OGRFeature::DestroyFeature(f);
-    if (cancel && cancel->load(std::memory_order_relaxed)) {
+    if (cancelRequested(cancel)) {
       cancelled = true;
       break;
     }
