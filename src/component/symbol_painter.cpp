@@ -185,9 +185,9 @@ bool SymbolPainter::drawAsDot(QPainter& painter, const DeviceFeature& f) const {
     else if (fillBrush_.style() == Qt::NoBrush) return true;
   }
   // One device pixel on screen; as many as a screen pixel covers on finer devices.
-  const double side = std::max(1.0, std::round(scale_));
+  const int side = std::max(1, int(std::lround(scale_)));
   const QPointF centre((left + right) / 2, (top + bottom) / 2);
-  painter.fillRect(QRectF(std::floor(centre.x() - (side - 1) / 2), std::floor(centre.y() - (side - 1) / 2), side, side),
+  painter.fillRect(QRect(int(std::floor(centre.x() - (side - 1) / 2.0)), int(std::floor(centre.y() - (side - 1) / 2.0)), side, side),
                    colour);
   return true;
 }
