@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -152,9 +153,12 @@ void BM_InPlace(benchmark::State& state) {
   DenseWindow dense;
   double longest = 0;
   for (auto _ : state) {
+    QImage picture(dense.window.mapView->size(), QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer since;
     since.start();
-    dense.window.mapView->refresh();
+    QPainter painter(&picture);
+    dense.window.mapView->drawTo(painter, QSizeF(picture.size()), 96);
+    painter.end();
     const double ms = since.nsecsElapsed() / 1e6;
     state.SetIterationTime(ms / 1000.0);
     longest = std::max(longest, ms);

@@ -1,5 +1,6 @@
 // Compares two pictures of the same size: prints the share of pixels whose colour differs by more
-// than a threshold in any channel, and the mean absolute difference per channel (0 to 255).
+// than a threshold in any channel, the mean absolute difference per channel (0 to 255) and the
+// share of each picture that is not white (what was drawn on a white background).
 // With OUT.png, also writes a picture of A, faded, with those pixels in red.
 // Usage: compare_images A.png B.png [THRESHOLD] [OUT.png]
 #include <QGuiApplication>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QImage marked(a.size(), QImage::Format_RGB32);
-  long long differing = 0;
+  long long differing = 0, drawnA = 0, drawnB = 0;
   double sum = 0;
   for (int y = 0; y < a.height(); ++y) {
     const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
@@ -34,13 +35,16 @@ int main(int argc, char** argv) {
       sum += dr + dg + db;
       const bool differs = dr > threshold || dg > threshold || db > threshold;
       differing += differs;
+      drawnA += (pa[x] & 0xffffff) != 0xffffff;
+      drawnB += (pb[x] & 0xffffff) != 0xffffff;
       const int grey = 192 + qGray(pa[x]) / 4;
       out[x] = differs ? qRgb(255, 0, 0) : qRgb(grey, grey, grey);
     }
   }
   const double pixels = double(a.width()) * a.height();
-  std::printf("%.3f%% of pixels differ by more than %d in a channel; mean difference %.2f of 255\n",
-              100.0 * differing / pixels, threshold, sum / (3 * pixels));
+  std::printf("%.3f%% of pixels differ by more than %d in a channel; mean difference %.2f of 255; "
+              "not white: %.3f%% vs %.3f%%\n",
+              100.0 * differing / pixels, threshold, sum / (3 * pixels), 100.0 * drawnA / pixels, 100.0 * drawnB / pixels);
   if (argc > 4 && !marked.save(QString::fromLocal8Bit(argv[4]))) {
     std::fprintf(stderr, "compare_images: cannot write %s\n", argv[4]);
     return 1;

@@ -219,10 +219,14 @@ std::shared_ptr<MapLayer> DataConnection::findLayer(const QString& name) {
         layer->restrictSource("OGR_GEOMETRY IN ('POINT', 'MULTIPOINT')" + noText, shapePoint);
       else if (k == CadText)
         layer->restrictSource(hasText ? "OGR_GEOMETRY = 'POINT' AND Text <> ''" : "0 = 1", shapePoint);
+      // Circles and arcs of DWG drawings come as curves: they are lines and areas too.
       else if (k == CadLine)
-        layer->restrictSource("OGR_GEOMETRY IN ('LINESTRING', 'MULTILINESTRING')", shapeLine);
+        layer->restrictSource(
+            "OGR_GEOMETRY IN ('LINESTRING', 'MULTILINESTRING', 'CIRCULARSTRING', 'COMPOUNDCURVE', 'MULTICURVE')",
+            shapeLine);
       else
-        layer->restrictSource("OGR_GEOMETRY IN ('POLYGON', 'MULTIPOLYGON')", shapePolygon);
+        layer->restrictSource("OGR_GEOMETRY IN ('POLYGON', 'MULTIPOLYGON', 'CURVEPOLYGON', 'MULTISURFACE')",
+                              shapePolygon);
       break;
     }
     default: layer = MapLayer::open(where, match, &error);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw_transform.h"
+#include "layer.h"
 
 namespace cv::mc {
 
@@ -39,7 +40,7 @@ struct DrawContext {
   const std::atomic<bool>* cancelFlag = nullptr;
   LabelSpace labelSpace;
 
-  bool cancelled() const { return cancelFlag && cancelFlag->load(std::memory_order_relaxed); }
+  bool cancelled() const { return cancelRequested(cancelFlag); }
   // A device size of a text symbol height in map units, or of a point size when height is 0.
   double textPixelHeight(double mapHeight, double pointSize) const {
     return mapHeight > 0 ? mapHeight / transform.pixelSize() : pointSize * pointScale;

@@ -302,13 +302,8 @@ bool forEachDeviceFeature(const LayerDrawContext& ctx, const MapLayer& layer, co
   std::vector<double> buffer;
   const ViewTransform& t = ctx.transform();
   const double tolerance = ctx.map->thinningTolerance;
-  bool cancelled = false;
-  const bool ok = layer.visitFeatures(ctx.layerBox, fields, [&](const FeatureGeometry& g, const QVariantList& values) {
-    if (cancelled) return;
-    if (ctx.cancelled()) {
-      cancelled = true;
-      return;
-    }
+  // The visit stops reading at the drawing's cancel flag.
+  return layer.visitFeatures(ctx.layerBox, fields, [&](const FeatureGeometry& g, const QVariantList& values) {
     const double* xy = g.xy;
     if (ctx.toMap) {
       buffer.assign(g.xy, g.xy + 2 * size_t(g.pointCount));
@@ -331,8 +326,7 @@ bool forEachDeviceFeature(const LayerDrawContext& ctx, const MapLayer& layer, co
       }
     }
     if (!feature.points.empty()) draw(feature, values);
-  });
-  return ok && !cancelled;
+  }, ctx.map->cancelFlag);
 }
 
 void shapeToDevice(const Shape& shape, const ViewTransform& t, double tolerance, DeviceFeature& out) {

@@ -48,10 +48,13 @@ bool drawImageLayer(DrawContext& context, const ImageLayer& layer, const Coordin
   const QSize size(int(std::clamp(std::ceil(std::hypot(quad[1].x() - quad[0].x(), quad[1].y() - quad[0].y())), 1.0, maxSide)),
                    int(std::clamp(std::ceil(std::hypot(quad[3].x() - quad[0].x(), quad[3].y() - quad[0].y())), 1.0, maxSide)));
   if (bounds.isEmpty()) return true;
-  const QImage image = layer.render(box, size);
-  if (image.isNull()) return true;
+  const QImage image = layer.render(box, size, context.cancelFlag);
+  if (image.isNull()) return !context.cancelled();
+  // quadToQuad takes four corners exactly (a QPolygonF made from a QRectF has five: it is closed).
+  const QPolygonF imageCorners{QPointF(0, 0), QPointF(image.width(), 0), QPointF(image.width(), image.height()),
+                               QPointF(0, image.height())};
   QTransform placement;
-  if (!QTransform::quadToQuad(QPolygonF(QRectF(0, 0, image.width(), image.height())), quad, placement)) return true;
+  if (!QTransform::quadToQuad(imageCorners, quad, placement)) return true;
   QPainter& p = *context.painter;
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);

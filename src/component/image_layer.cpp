@@ -82,6 +82,11 @@ Rect extentOf(const double gt[6], int w, int h) {
           *std::min_element(ys, ys + 4)};
 }
 
+// GDAL asks this between the blocks it reads: a set cancel flag stops the read.
+int CPL_STDCALL keepReading(double, const char*, void* cancel) {
+  return cancelRequested(static_cast<const std::atomic<bool>*>(cancel)) ? FALSE : TRUE;
+}
+
 void applyTransparency(QImage& image, const QColor& colour) {
   const QRgb key = colour.rgb() & 0xffffff;
   for (int y = 0; y < image.height(); ++y) {
@@ -200,7 +205,7 @@ void ImageLayer::setTransparentColor(const QColor& c) {
     if (e.image) e.image->setTransparentColor(c);
 }
 
-QImage ImageLayer::render(const Rect& box, const QSize& size) const {
+QImage ImageLayer::render(const Rect& box, const QSize& size, const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
   if (size.isEmpty() || box.isEmpty() || !box.intersects(d.extent)) return {};
   QImage out(size, QImage::Format_ARGB32_Premultiplied);
@@ -210,6 +215,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size) const {
     bool any = false;
     QPainter painter(&out);
     for (auto& e : d.entries) {
+      if (cancelRequested(cancel)) return {};
       if (!e.box.intersects(box) || e.failed) continue;
       if (!e.image) {
         e.image = open(e.file);
@@ -220,7 +226,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size) const {
         e.image->setTransparent(d.transparent);
         e.image->setTransparentColor(d.transparentColor);
       }
-      const QImage part = e.image->render(box, size);
+      const QImage part = e.image->render(box, size, cancel);
       if (part.isNull()) continue;
       painter.drawImage(0, 0, part);
       any = true;
@@ -246,6 +252,8 @@ QImage ImageLayer::render(const Rect& box, const QSize& size) const {
 
   QImage part;
   if (!d.picture.isNull()) {
+    // Already in memory: nothing to stop but the drawing.
+    if (cancelRequested(cancel)) return {};
     part = d.picture.copy(QRectF(px0, py0, px1 - px0, py1 - py0).toAlignedRect())
                .scaled(targetPixels.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                .convertToFormat(QImage::Format_ARGB32);
@@ -259,6 +267,8 @@ QImage ImageLayer::render(const Rect& box, const QSize& size) const {
     extra.dfYOff = py0;
     extra.dfXSize = px1 - px0;
     extra.dfYSize = py1 - py0;
+    extra.pfnProgress = keepReading;
+    extra.pProgressData = const_cast<std::atomic<bool>*>(cancel);
     const int xoff = int(std::floor(px0)), yoff = int(std::floor(py0));
     const int xsize = std::max(1, std::min(d.width - xoff, int(std::ceil(px1)) - xoff));
     const int ysize = std::max(1, std::min(d.height - yoff, int(std::ceil(py1)) - yoff));
@@ -284,7 +294,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size) const {
         }
       }
       if (!readBand(ri, r) || !readBand(gi, g) || !readBand(bi, b) || (ai && !readBand(ai, a))) {
-        setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
+        if (!cancelRequested(cancel)) setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
         return {};
       }
       for (int y = 0; y < h; ++y) {
@@ -297,7 +307,7 @@ QImage ImageLayer::render(const Rect& box, const QSize& size) const {
       }
     } else {
       if (!readBand(1, r)) {
-        setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
+        if (!cancelRequested(cancel)) setLastError(QString::fromUtf8(CPLGetLastErrorMsg()));
         return {};
       }
       const GDALColorTable* table = first->GetColorTable();

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <atomic>
 #include <memory>
 
 #include "layer.h"
@@ -26,8 +27,9 @@ public:
 
   // The part of the image covering box (layer coordinates), resampled to size pixels, with the
   // transparent colour made transparent; a null image when nothing is there. Catalogue layers
-  // compose their images. Virtual so that drawing reaches GDAL only through an image layer.
-  virtual QImage render(const Rect& box, const QSize& size) const;
+  // compose their images. Setting *cancel stops the reading (a null image, no error). Virtual so
+  // that drawing reaches GDAL only through an image layer.
+  virtual QImage render(const Rect& box, const QSize& size, const std::atomic<bool>* cancel = nullptr) const;
 
   bool transparent() const;
   void setTransparent(bool);

@@ -2,6 +2,8 @@
 // Base of every layer in the map view's layer collection.
 
 #include <QString>
+#include <QtGlobal>
+#include <atomic>
 #include <memory>
 
 #include "geometry_types.h"
@@ -13,6 +15,9 @@ class Renderer;
 class Symbol;
 
 enum class LayerKind { Map, Image };
+
+// True when a cancel flag is given and set. Reads and drawings check it at every feature or block.
+inline bool cancelRequested(const std::atomic<bool>* flag) { return flag && flag->load(std::memory_order_relaxed); }
 
 class Layer {
 public:
@@ -30,11 +35,19 @@ public:
   // Text of the last failure of an operation on this layer; empty after success.
   QString lastError() const { return lastError_; }
 
+  // Never reused within the process: tells this layer from one made later at the same address.
+  quint64 id() const { return id_; }
+  // Grows whenever the layer's data change (edits), so that copies of the layer know they are stale.
+  virtual quint64 dataRevision() const { return revision_; }
+  void noteDataChanged() { ++revision_; }
+
 protected:
-  Layer() = default;
+  Layer();
   void setLastError(const QString& text) const { lastError_ = text; }
 
 private:
+  const quint64 id_;
+  quint64 revision_ = 0;
   QString name_;
   bool visible_ = true;
   std::shared_ptr<CoordinateSystem> coordinateSystem_;

@@ -45,7 +45,7 @@ void MapLayer::Impl::ensureShapefileIndex() {
 }
 
 bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>* allowed, const FeatureValues& values,
-                                    const FeatureVisitor& visit, QString& error) {
+                                    const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel) {
   if (!ensureReader(error)) return false;
   LayerCache& c = *cache;
   const int n = c.reader.recordCount();
@@ -63,6 +63,7 @@ bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>*
   QVariantList featureValues;
   Rect box;
   for (qint64 k = 0; k < total; ++k) {
+    if (cancelRequested(cancel)) return false;
     const qint64 i = useIndex ? candidates[k] : k;
     if (allowed && !std::binary_search(allowed->begin(), allowed->end(), i)) continue;
     if (!c.reader.recordBox(int(i), box)) {
@@ -123,6 +124,7 @@ Rect MapLayer::extent() const {
 }
 
 ShapeType MapLayer::shapeType() const { return impl_->shapeType; }
+quint64 MapLayer::dataRevision() const { return Layer::dataRevision() + impl_->cache->writes; }
 std::shared_ptr<Symbol> MapLayer::symbol() const { return impl_->symbol; }
 void MapLayer::setSymbol(std::shared_ptr<Symbol> s) { impl_->symbol = std::move(s); }
 std::shared_ptr<Renderer> MapLayer::renderer() const { return impl_->renderer; }
@@ -134,7 +136,8 @@ void MapLayer::setFilterRectangle(const Rect& r) { impl_->filterRect = r; }
 QStringList MapLayer::filterFields() const { return impl_->filterFields; }
 void MapLayer::setFilterFields(const QStringList& f) { impl_->filterFields = f; }
 
-bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit) const {
+bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit,
+                             const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
   setLastError({});
   Rect area = box;
@@ -146,15 +149,15 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
   QString error;
   bool ok;
   if (d.isShapefile() && fieldNames.isEmpty() && d.effectiveFilter().isEmpty())
-    ok = d.visitShapefile(area, nullptr, {}, visit, error);
+    ok = d.visitShapefile(area, nullptr, {}, visit, error, cancel);
   else if (ogrLayerReads)
-    ok = ogrLayerReads->visitFeatures(d, area, fieldNames, visit, error);
+    ok = ogrLayerReads->visitFeatures(d, area, fieldNames, visit, error, cancel);
   else {
     ok = false;
     error = QStringLiteral("The attributes of %1 cannot be read: this program reads shapefile geometry only.").arg(d.path);
   }
-  if (!ok) setLastError(error);
-  return ok;
+  if (!ok && !cancelRequested(cancel)) setLastError(error);
+  return ok && !cancelRequested(cancel);
 }
 
 }  // namespace cv::mc

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
 
   LayerKind kind() const override { return LayerKind::Map; }
   Rect extent() const override;
+  // Also grows with every change written through the layer's record sets.
+  quint64 dataRevision() const override;
   ShapeType shapeType() const;
   QString source() const;
   QString layerName() const;
@@ -50,9 +53,11 @@ public:
   // Calls visit for every feature (passing the layer's filter expression and filter rectangle) whose box
   // intersects box, in file order, reading geometry only; attribute values of the named fields are passed
   // in the same order when fieldNames is not empty (attributes are not read otherwise). Returns false
-  // (lastError set) on a read error.
+  // (lastError set) on a read error. Setting *cancel (from any thread, or from visit) stops the
+  // reading at the next feature; the visit then returns false with lastError empty.
   bool visitFeatures(const Rect& box, const QStringList& fieldNames,
-                     const std::function<void(const FeatureGeometry&, const QVariantList& values)>& visit) const;
+                     const std::function<void(const FeatureGeometry&, const QVariantList& values)>& visit,
+                     const std::atomic<bool>* cancel = nullptr) const;
 
   std::shared_ptr<Symbol> symbol() const;
   void setSymbol(std::shared_ptr<Symbol>);

@@ -25,8 +25,10 @@ struct LayerCache {
   bool indexBuilt = false;
   std::vector<qint64> filterIds;  // ids passing the filter expression, sorted
   bool filterIdsValid = false;
+  quint64 writes = 0;  // changes written to the data
 
   void invalidate() {
+    ++writes;
     reader.close();
     readerOpen = false;
     index = {};
@@ -61,16 +63,17 @@ struct MapLayer::Impl {
   bool ensureReader(QString& error);
   void ensureShapefileIndex();
   // Visits the shapefile records whose box meets area, in file order, skipping ids not in allowed
-  // (when given); values (when given) supplies each feature's attribute values.
+  // (when given); values (when given) supplies each feature's attribute values. Stops (false, no
+  // error) when *cancel is set.
   bool visitShapefile(const Rect& area, const std::vector<qint64>* allowed, const FeatureValues& values,
-                      const FeatureVisitor& visit, QString& error);
+                      const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel = nullptr);
 };
 
 // The reads of a map layer that go through OGR: features of other sources, and of shapefiles when
 // attributes or a filter expression are involved; the extent of other sources.
 struct OgrLayerReads {
   bool (*visitFeatures)(MapLayer::Impl& layer, const Rect& area, const QStringList& fieldNames,
-                        const FeatureVisitor& visit, QString& error);
+                        const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel);
   Rect (*extent)(MapLayer::Impl& layer);
 };
 

@@ -74,14 +74,16 @@ Shape shapeFromBuffers(ShapeType type, const std::vector<double>& xy, const std:
   return Shape::polygon(std::move(parts));
 }
 
-// Ids passing the filter expression, or null when there is no expression; false on a read error.
-bool filterIds(MapLayer::Impl& d, const std::vector<qint64>*& allowed, QString& error) {
+// Ids passing the filter expression, or null when there is no expression; false on a read error
+// or when cancelled.
+bool filterIds(MapLayer::Impl& d, const std::vector<qint64>*& allowed, QString& error,
+               const std::atomic<bool>* cancel = nullptr) {
   allowed = nullptr;
   if (d.effectiveFilter().isEmpty()) return true;
   LayerCache& c = *d.cache;
   if (!c.filterIdsValid) {
     if (!ensureSource(d, error)) return false;
-    if (!d.source->matchingIds(d.effectiveFilter(), nullptr, c.filterIds)) {
+    if (!d.source->matchingIds(d.effectiveFilter(), nullptr, c.filterIds, cancel)) {
       error = d.source->error;
       return false;
     }
@@ -97,10 +99,10 @@ bool shouldSkip(const std::vector<qint64>* allowed, qint64 id) {
 }
 
 bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fieldNames, const FeatureVisitor& visit,
-                     QString& error) {
+                     QString& error, const std::atomic<bool>* cancel) {
   if (!ensureSource(d, error)) return false;
   const std::vector<qint64>* allowed = nullptr;
-  if (!filterIds(d, allowed, error)) return false;
+  if (!filterIds(d, allowed, error, cancel)) return false;
 
   // Attributes come one feature at a time, reading only the named fields.
   OGRLayer* l = d.source->layer;
@@ -134,7 +136,7 @@ bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fie
         std::unique_ptr<OGRFeature> f(l->GetFeature(id));
         readValues(f.get(), out);
       };
-    return d.visitShapefile(area, allowed, values, visit, error);
+    return d.visitShapefile(area, allowed, values, visit, error, cancel);
   }
 
   // Other sources: OGR's spatial filter (its own index where the format has one).
@@ -146,6 +148,7 @@ bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fie
   QVariantList values;
   while (OGRFeature* raw = l->GetNextFeature()) {
     std::unique_ptr<OGRFeature> f(raw);
+    if (cancelRequested(cancel)) return false;
     if (shouldSkip(allowed, f->GetFID())) continue;
     const OGRGeometry* g = f->GetGeometryRef();
     if (!g || g->IsEmpty()) continue;

@@ -217,15 +217,25 @@ bool MapView::drawTo(QPainter& painter, const QSizeF& size, double dpi, const Re
 
 void MapView::drawLayersNow() {
   const QSize s = size().expandedTo(QSize(1, 1));
+  layersDirty_ = false;
+  screenDirty_ = true;
+  if (takeLayerPicture(layerImage_) && layerImage_.size() == s) return;
   layerImage_ = QImage(s, QImage::Format_ARGB32_Premultiplied);
   layerImage_.fill(background_.isValid() ? background_ : QColor(Qt::white));
   {
     QPainter painter(&layerImage_);
     drawMapOnto(painter, QSizeF(s), 96.0, extent());
   }
-  layersDirty_ = false;
+}
+
+bool MapView::takeLayerPicture(QImage&) { return false; }
+
+void MapView::invalidateLayers() {
+  layersDirty_ = true;
   screenDirty_ = true;
 }
+
+bool MapView::layersOutOfDate() const { return layersDirty_ || layerImage_.size() != size().expandedTo(QSize(1, 1)); }
 
 void MapView::composeScreen() {
   screen_ = layerImage_.copy();
@@ -235,6 +245,7 @@ void MapView::composeScreen() {
   trackingLayer_.draw(painter, transform, 1.0);
   emitDuring(painter, transform, 1.0, [&] { emit afterTrackingLayerDraw(&painter); });
   screenDirty_ = false;
+  holdsDrawings_ = false;
 }
 
 void MapView::emitDuring(QPainter& painter, ViewTransform& transform, double symbolScale,
@@ -247,21 +258,20 @@ void MapView::emitDuring(QPainter& painter, ViewTransform& transform, double sym
 }
 
 void MapView::refresh() {
-  drawLayersNow();
-  composeScreen();
+  invalidateLayers();
+  image();
   update();
 }
 
 void MapView::refreshTrackingLayer() {
-  if (layersDirty_) drawLayersNow();
-  composeScreen();
+  screenDirty_ = true;
   update();
 }
 
 void MapView::cancelDrawing() { cancel_ = true; }
 
 QImage MapView::image() {
-  if (layersDirty_ || layerImage_.size() != size().expandedTo(QSize(1, 1))) drawLayersNow();
+  if (layersOutOfDate()) drawLayersNow();
   if (screenDirty_) composeScreen();
   return screen_;
 }
@@ -298,6 +308,7 @@ void MapView::drawShape(const Shape& shape, const Symbol& symbol) {
   QPainter painter(&screen_);
   painter.setRenderHint(QPainter::Antialiasing);
   drawShapeWithSymbol(painter, shape, symbol, viewTransform(), 1.0);
+  holdsDrawings_ = true;
   update();
 }
 
@@ -317,6 +328,7 @@ void MapView::drawText(const QString& text, const Shape& at, const TextSymbol& s
   QPainter painter(&screen_);
   painter.setRenderHint(QPainter::Antialiasing);
   cv::mc::drawText(painter, text, symbol, placement);
+  holdsDrawings_ = true;
   update();
 }
 

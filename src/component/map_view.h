@@ -95,8 +95,10 @@ public:
   std::shared_ptr<CoordinateSystem> coordinateSystem() const { return coordinateSystem_; }
   void setCoordinateSystem(std::shared_ptr<CoordinateSystem> system);
 
-  // Redraws the layers and the tracking layer now.
-  void refresh();
+  // The one way to say that the layers changed (data, symbols, renderers, visibility): marks the
+  // view's picture out of date and draws it again. The view draws at once; a view that draws
+  // elsewhere asks for its picture there.
+  virtual void refresh();
   // Redraws only the tracking layer over the layers drawn last.
   void refreshTrackingLayer();
   // Stops a drawing in progress (the drawingCanceled event follows).
@@ -154,6 +156,15 @@ signals:
   void flashing(bool on);
 
 protected:
+  // The picture of the layers is out of date: the next image() draws it again.
+  void invalidateLayers();
+  bool layersOutOfDate() const;
+  // A picture of the layers for the current extent, size and content drawn elsewhere, which the
+  // view then takes instead of drawing the layers itself. None by default.
+  virtual bool takeLayerPicture(QImage& picture);
+  // Shapes or texts drawn on the shown picture (drawShape, drawText) since it was composed.
+  bool holdsDrawings() const { return holdsDrawings_; }
+
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -184,6 +195,7 @@ private:
   QImage screen_;       // layers + tracking layer + drawings after it
   bool layersDirty_ = true;
   bool screenDirty_ = true;
+  bool holdsDrawings_ = false;
   // The drawing under way while drawing events run: drawShape and drawText go onto it.
   struct ActiveDrawing {
     QPainter* painter = nullptr;

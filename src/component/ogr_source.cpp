@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "component/geometry.h"
+#include "component/layer.h"
 
 namespace cv::mc {
 
@@ -94,7 +95,8 @@ std::unique_ptr<OGRFeature> OgrSource::feature(qint64 fid) const {
   return std::unique_ptr<OGRFeature>(layer->GetFeature(fid));
 }
 
-bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids) {
+bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
+                            const std::atomic<bool>* cancel) {
   ids.clear();
   if (!layer) return false;
   CPLErrorReset();
@@ -120,9 +122,14 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
   ignored.push_back(nullptr);
   layer->SetIgnoredFields(ignored.data());
   layer->ResetReading();
+  bool cancelled = false;
   while (OGRFeature* f = layer->GetNextFeature()) {
     ids.push_back(f->GetFID());
     OGRFeature::DestroyFeature(f);
+    if (cancelRequested(cancel)) {
+      cancelled = true;
+      break;
+    }
   }
   const bool failed = CPLGetLastErrorType() >= CE_Failure;
   layer->SetIgnoredFields(nullptr);
@@ -132,7 +139,7 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
     error = lastOgrError(QStringLiteral("Reading %1 failed.").arg(layerName));
     return false;
   }
-  return true;
+  return !cancelled;
 }
 
 // ---- conversions ----

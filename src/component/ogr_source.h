@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <ogrsf_frmts.h>
@@ -33,8 +34,10 @@ struct OgrSource {
 
   QList<FieldInfo> fields() const;
   std::unique_ptr<OGRFeature> feature(qint64 fid) const;
-  // Ids of all features matching expression (empty: all), optionally meeting a box; false with error set.
-  bool matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids);
+  // Ids of all features matching expression (empty: all), optionally meeting a box; false with error
+  // set, or without an error when *cancel was set.
+  bool matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
+                   const std::atomic<bool>* cancel = nullptr);
 };
 
 // Registers GDAL's drivers once per process.

@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 #include "custom_symbol.h"
@@ -166,8 +167,36 @@ void SymbolPainter::drawArea(QPainter& painter, const QPainterPath& area) const 
   painter.drawPath(area);
 }
 
+bool SymbolPainter::drawAsDot(QPainter& painter, const DeviceFeature& f) const {
+  // The bounds, without building them for the common case of a feature wider than a pixel.
+  const QPointF first = f.points.front();
+  double left = first.x(), right = left, top = first.y(), bottom = top;
+  for (const QPointF& p : f.points) {
+    left = std::min(left, p.x());
+    right = std::max(right, p.x());
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y());
+    if (right - left >= 1 || bottom - top >= 1) return false;
+  }
+  // Areas show their outline colour, or their fill colour when they have no outline.
+  QColor colour = symbol_.colour();
+  if (f.type == shapePolygon && symbol_.symbolType() == symbolFill && !symbol_.customSymbol()) {
+    if (outlinePen_.style() != Qt::NoPen) colour = symbol_.outlineColour();
+    else if (fillBrush_.style() == Qt::NoBrush) return true;
+  }
+  // One device pixel on screen; as many as a screen pixel covers on finer devices.
+  const int side = std::max(1, int(std::lround(scale_)));
+  const QPointF centre((left + right) / 2, (top + bottom) / 2);
+  painter.fillRect(QRect(int(std::floor(centre.x() - (side - 1) / 2.0)), int(std::floor(centre.y() - (side - 1) / 2.0)), side, side),
+                   colour);
+  return true;
+}
+
 void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const {
   const int type = symbol_.symbolType();
+  if ((f.type == shapeLine || f.type == shapePolygon) && type != symbolMarker && !f.points.empty() &&
+      drawAsDot(painter, f))
+    return;
   switch (f.type) {
     case shapePoint:
     case shapeMultiPoint:

@@ -37,6 +37,9 @@ public:
 
 private:
   void drawBuiltInMarker(QPainter& painter, const QPointF& at) const;
+  // A line or an area that falls within one device pixel is drawn as that pixel, so that thinning
+  // never loses a whole feature. False when the feature is larger than that.
+  bool drawAsDot(QPainter& painter, const DeviceFeature& f) const;
   // Every part of a line, or every ring of a polygon, with the line symbol.
   void drawLines(QPainter& painter, const DeviceFeature& f) const;
 

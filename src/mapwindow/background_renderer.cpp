@@ -1,8 +1,11 @@
 #include "mapwindow/background_renderer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <sys/stat.h>
 #include <unordered_map>
 
 #include "component/coordinate_system.h"
@@ -36,6 +39,43 @@ bool rendererIsPortable(const cv::mc::Renderer* renderer) {
 
 bool isShapefile(const QString& source) { return source.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive); }
 
+// Which files a source is, as the system knows them: a file rewritten or replaced under the same
+// name has another size, modification time or inode. A shapefile is its .shp, .shx and .dbf.
+struct FileIdentity {
+  struct One {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const One& o) const {
+      return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+             modified.tv_nsec == o.modified.tv_nsec;
+    }
+  };
+  std::vector<One> files;
+  bool operator==(const FileIdentity&) const = default;
+
+  static FileIdentity of(const QString& source) {
+    QStringList paths{source};
+    if (isShapefile(source)) {
+      const QString base = source.left(source.size() - 4);
+      for (const char* ext : {".shx", ".dbf"}) {
+        const QString lower = base + QLatin1String(ext);
+        paths << (QFileInfo::exists(lower) ? lower : base + QString::fromLatin1(ext).toUpper());
+      }
+    }
+    FileIdentity identity;
+    for (const QString& path : paths) {
+      One one;
+      struct stat info;
+      if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        one = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+      identity.files.push_back(one);
+    }
+    return identity;
+  }
+};
+
 // Coordinate systems travel as text: the worker builds its own, so that no PROJ object is shared
 // between threads.
 QString textOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
@@ -46,7 +86,8 @@ QString textOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
 
 // What the worker needs to draw one layer, copied on the user-interface thread.
 struct TLayerCopy {
-  const void* key = nullptr;  // the layer on the view
+  quint64 id = 0;        // the layer on the view (never reused)
+  quint64 revision = 0;  // of its data
   bool image = false;
   QString source;             // shapefile or image file
   QString layerName;
@@ -114,7 +155,8 @@ void TBackgroundRenderer::Render(const std::vector<std::shared_ptr<cv::mc::Layer
   request->cancel = std::make_shared<std::atomic<bool>>(false);
   for (const auto& layer : layers) {
     TLayerCopy copy;
-    copy.key = layer.get();
+    copy.id = layer->id();
+    copy.revision = layer->dataRevision();
     copy.visible = layer->visible();
     copy.name = layer->name();
     copy.system = textOf(layer->coordinateSystem());
@@ -152,12 +194,15 @@ void TBackgroundRenderer::Cancel() {
 }
 
 void TBackgroundRenderer::Run() {
+  // A copy of a layer is used again while it is of the same layer, source, data revision and files.
   struct Mirror {
     QString source;
     QString layerName;
+    quint64 revision = 0;
+    FileIdentity files;
     std::shared_ptr<cv::mc::Layer> layer;
   };
-  std::unordered_map<const void*, Mirror> mirrors;
+  std::unordered_map<quint64, Mirror> mirrors;
   QHash<QString, std::shared_ptr<cv::mc::CoordinateSystem>> systems;
   auto systemOf = [&systems](const QString& text) -> std::shared_ptr<cv::mc::CoordinateSystem> {
     if (text.isEmpty()) return nullptr;
@@ -177,16 +222,19 @@ void TBackgroundRenderer::Run() {
 
     // The worker's own copies of the layers, opened once and brought up to date for each picture.
     std::vector<std::shared_ptr<cv::mc::Layer>> layers;
-    std::unordered_map<const void*, Mirror> used;
+    std::unordered_map<quint64, Mirror> used;
     for (const TLayerCopy& copy : request->layers) {
-      auto found = mirrors.find(copy.key);
+      auto found = mirrors.find(copy.id);
+      FileIdentity files = FileIdentity::of(copy.source);
       Mirror mirror;
-      if (found != mirrors.end() && found->second.source == copy.source && found->second.layerName == copy.layerName) {
+      if (found != mirrors.end() && found->second.source == copy.source && found->second.layerName == copy.layerName &&
+          found->second.revision == copy.revision && found->second.files == files) {
         mirror = found->second;
-      } else if (copy.image) {
-        mirror = {copy.source, copy.layerName, cv::mc::ImageLayer::open(copy.source)};
       } else {
-        mirror = {copy.source, copy.layerName, cv::mc::MapLayer::open(copy.source, copy.layerName)};
+        std::shared_ptr<cv::mc::Layer> opened;
+        if (copy.image) opened = cv::mc::ImageLayer::open(copy.source);
+        else opened = cv::mc::MapLayer::open(copy.source, copy.layerName);
+        mirror = {copy.source, copy.layerName, copy.revision, std::move(files), std::move(opened)};
       }
       if (!mirror.layer) continue;
       cv::mc::Layer& layer = *mirror.layer;
@@ -205,7 +253,7 @@ void TBackgroundRenderer::Run() {
         map.setRenderer(copy.renderer);
       }
       layers.push_back(mirror.layer);
-      used.emplace(copy.key, std::move(mirror));
+      used.emplace(copy.id, std::move(mirror));
     }
     mirrors = std::move(used);
 

@@ -12,9 +12,7 @@
 TMapCanvas::TMapCanvas(QWidget* parent) : cv::mc::MapView(parent) {
   connect(&renderer_, &TBackgroundRenderer::Finished, this, &TMapCanvas::PictureFinished);
   connect(this, &cv::mc::MapView::flashing, this, [this](bool on) { flashing_ = on; });
-  // The view drawing its layers by itself (a refresh asked of it directly) means they changed.
   connect(this, &cv::mc::MapView::beforeLayerDraw, this, [this](int index, QPainter* painter) {
-    if (!viewPainting_) ++content_;
     if (BeforeLayer && painter) BeforeLayer(index, *painter);
   });
   connect(this, &cv::mc::MapView::afterLayerDraw, this, [this](int index, bool, QPainter* painter) {
@@ -24,13 +22,21 @@ TMapCanvas::TMapCanvas(QWidget* parent) : cv::mc::MapView(parent) {
 
 TMapCanvas::~TMapCanvas() { renderer_.Cancel(); }
 
-void TMapCanvas::RequestRedraw() {
+void TMapCanvas::refresh() {
   ++content_;
   if (!DrawsInBackground()) {
-    refresh();
+    cv::mc::MapView::refresh();
     return;
   }
+  invalidateLayers();
   update();
+}
+
+bool TMapCanvas::takeLayerPicture(QImage& picture) {
+  // The worker's picture, when it shows what the view would draw now.
+  if (picture_.isNull() || !DrawsInBackground() || !(pictureScene_ == CurrentScene())) return false;
+  picture = picture_;
+  return true;
 }
 
 bool TMapCanvas::DrawsInBackground() const {
@@ -49,8 +55,8 @@ TMapCanvas::Scene TMapCanvas::CurrentScene() const {
   scene.size = size();
   scene.rotation = rotation();
   scene.background = backgroundColour().rgba();
-  scene.system = coordinateSystem().get();
-  for (const auto& layer : layers()) scene.layers.emplace_back(layer.get(), layer->visible());
+  scene.system = coordinateSystem();
+  for (const auto& layer : layers()) scene.layers.push_back({layer->id(), layer->dataRevision(), layer->visible()});
   scene.content = content_;
   return scene;
 }
@@ -123,10 +129,9 @@ void TMapCanvas::DrawOverlays(QPainter& painter) {
 }
 
 void TMapCanvas::paintEvent(QPaintEvent* event) {
-  if (!DrawsInBackground()) {
-    viewPainting_ = true;
+  // Shapes drawn on the view's own picture show until the layers change.
+  if (!DrawsInBackground() || (holdsDrawings() && !layersOutOfDate())) {
     cv::mc::MapView::paintEvent(event);
-    viewPainting_ = false;
     return;
   }
   RequestPictureIfNeeded();

@@ -31,8 +31,9 @@ public:
   std::function<void(int index, QPainter& painter)> BeforeLayer;
   std::function<void(int index, QPainter& painter)> AfterLayer;
 
-  // The layers changed in a way the view cannot see (symbols, renderers, data): draw them again.
-  void RequestRedraw();
+  // The layers changed: the picture is out of date and the worker is asked for a new one (the
+  // view draws it itself when the worker cannot).
+  void refresh() override;
   // The picture shown is of the current extent, size and layers.
   bool PictureCurrent() const;
   // Processes events until the picture is current; false after timeoutMs.
@@ -54,17 +55,26 @@ signals:
   void WheelTurned(double steps, const QPointF& at);
 
 protected:
+  bool takeLayerPicture(QImage& picture) override;
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
 private:
+  // What a picture shows. Layers are told apart by their ids (an address can be reused); the
+  // coordinate system is held, so that its address cannot be.
   struct Scene {
+    struct Layer {
+      quint64 id = 0;
+      quint64 revision = 0;
+      bool visible = false;
+      bool operator==(const Layer&) const = default;
+    };
     cv::mc::Rect extent;
     QSize size;
     double rotation = 0;
     QRgb background = 0;
-    const void* system = nullptr;
-    std::vector<std::pair<const void*, bool>> layers;
+    std::shared_ptr<cv::mc::CoordinateSystem> system;
+    std::vector<Layer> layers;
     quint64 content = 0;
     bool operator==(const Scene&) const = default;
   };
@@ -84,6 +94,5 @@ private:
   QPolygonF rubberBand_;
   bool rubberBandClosed_ = false;
   bool flashing_ = false;
-  bool viewPainting_ = false;
   int picturesFinished_ = 0;
 };

@@ -774,17 +774,17 @@ void TfrmMap::BindManager() {
   layertocView->HighlightSelected = manager.HighlightTOC;
   layertocView->HighlightColor = cv::mc::colourFromValue(manager.HighlightTOCColour);
   layertocView->ViewLocked = [this] { return ViewLocked; };
-  layertocView->RedrawMap = [this] { mapView->RequestRedraw(); };
+  layertocView->RedrawMap = [this] { mapView->refresh(); };
   layertocView->SetLayerManager(&manager);
   layertocView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(layertocView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowThemeMenu);
   connect(layertocView, &TDrawCheckList::IndexChanged, this, [this](int) { UpdateCommandStates(); });
   connect(layertocView, &TLayerTOC::LayersDropped, this, [this] {
-    mapView->RequestRedraw();
+    mapView->refresh();
     UpdateCommandStates();
   });
   connect(layertocView, &TLayerTOC::PropertiesAccepted, this, [this](int) {
-    mapView->RequestRedraw();
+    mapView->refresh();
     UpdateCommandStates();
   });
 }

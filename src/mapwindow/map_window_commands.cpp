@@ -74,7 +74,7 @@ void TfrmMap::RemoveTheme() {
   layermanagerMap->RemoveLayer(layermanagerMap->IndexOf(layer));
   layertocView->Rebuild();
   layertocView->SetItemIndex(-1);
-  mapView->RequestRedraw();
+  mapView->refresh();
   UpdateCommandStates();
 }
 
@@ -93,7 +93,7 @@ void TfrmMap::AllThemes(bool on) {
     layermanagerMap->RefreshLayerVisibility(i, false);
   }
   layertocView->Rebuild();
-  mapView->RequestRedraw();
+  mapView->refresh();
 }
 
 void TfrmMap::ThemeProperties() {
@@ -102,7 +102,7 @@ void TfrmMap::ThemeProperties() {
   CommandRunningScope running(CommandRunning);
   if (layer->ShowProperties(*layermanagerMap, mapView)) {
     layertocView->Rebuild();
-    mapView->RequestRedraw();
+    mapView->refresh();
   }
   UpdateCommandStates();
 }
@@ -180,7 +180,7 @@ void TfrmMap::SetCoordinateSystem() {
   for (const auto& layer : layermanagerMap->Layers())
     if (layer->IsMapLayer() && (alsoAssigned || !layer->IsProjected())) layer->SetCoordinateSystemFile(path);
   layertocView->viewport()->update();
-  mapView->RequestRedraw();
+  mapView->refresh();
   UpdateCommandStates();
 }
 
@@ -203,7 +203,7 @@ void TfrmMap::BuildSpatialIndex() {
 
 void TfrmMap::RefreshCommand() {
   layermanagerMap->Refresh(true);
-  mapView->RequestRedraw();
+  mapView->refresh();
   RefreshMapWindow();
 }
 

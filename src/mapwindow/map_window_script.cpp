@@ -87,7 +87,7 @@ void TfrmMap::RefreshMapWindow() {
   setWindowTitle(mapTitle_);
   layertocView->Rebuild();
   panelGeocodes->setVisible(checklistGeocodes->count() > 0);
-  mapView->RequestRedraw();
+  mapView->refresh();
   UpdateCommandStates();
 }
 
@@ -148,12 +148,12 @@ bool TfrmMap::ProcessingPanelVisible() const { return !panelProcessingRequest->i
 
 void TfrmMap::RefreshInformation(bool redraw) {
   layertocView->Rebuild();
-  if (redraw) mapView->RequestRedraw();
+  if (redraw) mapView->refresh();
 }
 
 void TfrmMap::RefreshMap() {
   layertocView->Rebuild();
-  mapView->RequestRedraw();
+  mapView->refresh();
 }
 
 bool TfrmMap::MergeStartupItems(const QString& file) { return frame_ && frame_->LoadStartupItems(file); }

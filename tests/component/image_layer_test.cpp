@@ -169,3 +169,19 @@ TEST(ImageLayerTest, UnreadableFormatsAndMissingGeoreferencing) {
   ASSERT_FALSE(view.isNull());
   EXPECT_EQ(view.pixel(0, 0), qRgb(0, 0, 255));
 }
+
+TEST(ImageLayerTest, ACancelledReadGivesNoPictureAndNoError) {
+  // GDAL's reads stop at the flag through their progress callback; the Sun raster and the
+  // catalogue stop before their next piece.
+  QTemporaryDir dir;
+  makeTwoColourImage(dir, "west", 10);
+  for (const char* name : {"L7_ETMs.tif", "l7_rgb.jpg", "lc.gif", "olinda_dem.img", "l7_rgb.ras"}) {
+    auto image = ImageLayer::open(rasters + "/" + name);
+    ASSERT_TRUE(image) << name;
+    std::atomic<bool> cancel{true};
+    EXPECT_TRUE(image->render(image->extent(), QSize(64, 64), &cancel).isNull()) << name;
+    EXPECT_TRUE(image->lastError().isEmpty()) << name << ": " << image->lastError().toStdString();
+    cancel = false;
+    EXPECT_FALSE(image->render(image->extent(), QSize(64, 64), &cancel).isNull()) << name;
+  }
+}

@@ -330,3 +330,40 @@ TEST(MapLayerTest, ReadOnlyDataIsNotUpdatable) {
   if (QFileInfo(shp).isWritable()) GTEST_SKIP() << "running as a user who can write read-only files";
   expectReadOnly(shp);
 }
+
+TEST(MapLayerTest, AVisitStopsReadingAtItsCancelFlag) {
+  // The flag is set while the first feature is visited: no other is read, whichever way the layer
+  // is read (shapefile geometry, attributes through OGR per record, a filter expression, OGR's own
+  // reading). A cancelled visit is no read error, and leaves nothing half-built for the next one.
+  auto world = MapLayer::open(vectors + "/world.shp"), filtered = MapLayer::open(vectors + "/world.shp");
+  auto nc = MapLayer::open(vectors + "/nc.gpkg");
+  ASSERT_TRUE(world && filtered && nc);
+  ASSERT_TRUE(filtered->setFilterExpression("continent = 'Africa'"));
+  struct Case {
+    const char* what;
+    std::shared_ptr<MapLayer> layer;
+    QStringList fields;
+    int all;
+  };
+  const Case cases[] = {{"geometry", world, {}, 177},
+                        {"with attributes", world, {"name_long"}, 177},
+                        {"filtered", filtered, {}, 51},
+                        {"GeoPackage", nc, {"NAME"}, 100}};
+  for (const Case& c : cases) {
+    for (const bool setBefore : {true, false}) {
+      std::atomic<bool> cancel{setBefore};
+      int visited = 0;
+      EXPECT_FALSE(c.layer->visitFeatures(everywhere, c.fields, [&](const FeatureGeometry&, const QVariantList&) {
+        ++visited;
+        cancel = true;
+      }, &cancel)) << c.what;
+      EXPECT_EQ(visited, setBefore ? 0 : 1) << c.what;
+      EXPECT_TRUE(c.layer->lastError().isEmpty()) << c.what << ": " << c.layer->lastError().toStdString();
+    }
+    std::atomic<bool> cancel{false};
+    int visited = 0;
+    EXPECT_TRUE(c.layer->visitFeatures(everywhere, c.fields, [&](const FeatureGeometry&, const QVariantList&) { ++visited; },
+                                       &cancel));
+    EXPECT_EQ(visited, c.all) << c.what;
+  }
+}

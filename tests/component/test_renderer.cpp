@@ -497,3 +497,53 @@ TEST(DrawPipelineTest, CutDrawingOnImagesMatchesWholeDrawingOnOtherDevices) {
   EXPECT_GT(countColour(cut, blue, {}, 0), 500);
   EXPECT_GT(countColour(cut, red, {}, 0), 5000);
 }
+
+TEST(DrawPipelineTest, FeaturesWithinOnePixelAreDrawnAsThatPixel) {
+  // A 10 x 10 grid of parcels 0.3 units across on a map of one unit per pixel: each lies inside the
+  // pixel (10 i + 3, 94 - 10 j) and must show there, in the colour its symbol gives a dot.
+  QTemporaryDir dir;
+  std::vector<FixtureFeature> parcels, ditches;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double x = 10 * i + 3.2, y = 10 * j + 5.4;
+      parcels.push_back({Shape::polygon({{{x, y}, {x, y + 0.3}, {x + 0.25, y + 0.3}, {x + 0.3, y}, {x, y}}}), "P", 1});
+      ditches.push_back({Shape::line({{{x, y}, {x + 0.2, y + 0.1}, {x + 0.3, y + 0.3}}}), "D", 1});
+    }
+  auto areas = MapLayer::open(writeShapefile(dir, "parcels", shapePolygon, parcels));
+  auto lines = MapLayer::open(writeShapefile(dir, "ditches", shapeLine, ditches));
+  ASSERT_TRUE(areas && lines);
+
+  Symbol outlined = fill(red);
+  outlined.setOutline(true);
+  outlined.setOutlineColour(blue);
+  Symbol hollow = fill(red);
+  hollow.setStyle(fillTransparent);
+  Symbol line(symbolLine);
+  line.setColour(green);
+  struct Case {
+    const char* what;
+    std::shared_ptr<MapLayer> layer;
+    Symbol symbol;
+    QColor dot;  // invalid: nothing is drawn
+  };
+  const Case cases[] = {{"outlined area", areas, outlined, blue},
+                        {"area without outline", areas, fill(red), red},
+                        {"area drawn with a line symbol", areas, line, green},
+                        {"line", lines, line, green},
+                        {"area without outline or fill", areas, hollow, QColor()}};
+  for (const Case& c : cases) {
+    c.layer->setSymbol(std::make_shared<Symbol>(c.symbol));
+    for (const bool antialias : {false, true}) {
+      MapDrawOptions options;
+      options.extent = Rect{0, 100, 100, 0};
+      options.antialias = antialias;
+      options.background = Qt::white;
+      const QImage image = renderMapImage(QSize(100, 100), {c.layer}, options);
+      int dots = 0;
+      for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) dots += c.dot.isValid() && isColour(image, 10 * i + 3, 94 - 10 * j, c.dot, 0);
+      EXPECT_EQ(dots, c.dot.isValid() ? 100 : 0) << c.what;
+      EXPECT_EQ(countInk(image), dots) << c.what << ": one pixel each, nothing else";
+    }
+  }
+}

@@ -111,12 +111,122 @@ TEST_F(CanvasTest, SelectedFeaturesAreDrawnOverTheirThemeWithTheSelectionSymbol)
 }
 
 TEST_F(CanvasTest, ThemesTheWorkerCannotReadAreDrawnInPlace) {
-  ASSERT_TRUE(manager().AddLayerFile(testData("cad/assorted.dxf"), false, false, false, 0, QString(), QString(), false,
-                                     false, shapeArc, true));
-  manager().GetLayer(0)->IsVisible = true;
-  manager().RefreshLayerVisibility(0, false);
+  world->IsVisible = false;
+  manager().RefreshLayerVisibility(manager().IndexOf(world), false);
+  addTheme("cad/nc_counties.dxf", "Counties");
   EXPECT_FALSE(window->mapView->DrawsInBackground());
   EXPECT_TRUE(window->mapView->PictureCurrent());
+  // North Carolina, 1.4 times its width: the county boundaries are drawn black through their vertices.
+  const cv::mc::Rect counties = manager().GetLayer(0)->SourceLayer->extent();
+  const double width = counties.width() * 1.4, height = width * 3 / 4;
+  setExtent(counties.center().x - width / 2, counties.center().y - height / 2, width, height);
+  const QImage picture = shown();
+  int onBoundary = 0, corners = 0;
+  auto drawing = std::static_pointer_cast<cv::mc::MapLayer>(manager().GetLayer(0)->SourceLayer);
+  drawing->visitFeatures(counties, {}, [&](const cv::mc::FeatureGeometry& g, const QVariantList&) {
+    const QPointF at = view().fromMapPoint({g.xy[0], g.xy[1]});
+    ++corners;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (QColor(picture.pixel(int(at.x()) + dx, int(at.y()) + dy)).value() < 100) {
+          ++onBoundary;
+          return;
+        }
+  });
+  EXPECT_EQ(corners, 108);
+  EXPECT_EQ(onBoundary, corners);
+}
+
+TEST_F(CanvasTest, ImageThemesAreOnTheWorkersPictureAndOnTheViewsOwn) {
+  TLayer* landsat = addTheme("raster/l7_rgb.bmp", "Landsat");
+  ASSERT_TRUE(landsat);
+  const cv::mc::Rect e = landsat->SourceLayer->extent();
+  setExtent(e.center().x - e.height() * 2 / 3, e.bottom, e.height() * 4 / 3, e.height());
+  ASSERT_TRUE(window->mapView->DrawsInBackground());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  const QImage fromWorker = shown(), fromView = window->mapView->image();
+  EXPECT_LT(difference(fromWorker, fromView), 0.001);
+  // The bitmap's own pixel under a few places of the view (349 x 352 pixels over its extent).
+  const QImage bitmap(testData("raster/l7_rgb.bmp"));
+  ASSERT_EQ(bitmap.size(), QSize(349, 352));
+  for (const QPoint at : {QPoint(200, 150), QPoint(100, 40), QPoint(300, 260)}) {
+    const cv::mc::Point p = view().toMapPoint(at.x() + 0.5, at.y() + 0.5);
+    const QPoint pixel(int((p.x - e.left) / e.width() * 349), int((e.top - p.y) / e.height() * 352));
+    const QColor expected = bitmap.pixelColor(pixel), drawn = fromWorker.pixelColor(at);
+    EXPECT_LT(std::abs(drawn.red() - expected.red()) + std::abs(drawn.green() - expected.green()) +
+                  std::abs(drawn.blue() - expected.blue()),
+              60)
+        << at.x() << "," << at.y() << ": " << drawn.name().toStdString() << " for " << expected.name().toStdString();
+  }
 }
 
 }  // namespace
+
+namespace {
+
+class RedrawTest : public CanvasTest {
+protected:
+  // Counts the layers the view draws on this thread (the window's drawing events run around each).
+  void countDrawingInPlace() {
+    auto previous = window->mapView->BeforeLayer;
+    window->mapView->BeforeLayer = [this, previous](int index, QPainter& painter) {
+      ++drawnInPlace;
+      if (previous) previous(index, painter);
+    };
+  }
+  // Pixels of the middle row of a picture in a colour.
+  static int inRow(const QImage& picture, const QColor& colour) {
+    int n = 0;
+    for (int x = 0; x < picture.width(); ++x) n += QColor(picture.pixel(x, picture.height() / 2)) == colour;
+    return n;
+  }
+  int drawnInPlace = 0;
+};
+
+}  // namespace
+
+TEST_F(RedrawTest, AScriptEndingInRefreshMapLeavesTheViewsOwnPictureCurrent) {
+  // Two copies of the countries: the upper one hides the lower. The script hides the upper one
+  // and paints the lower one red; the picture of the run (what --picture writes) must show that.
+  TLayer* upper = addTheme("vector/world.shp", "Upper");
+  ASSERT_TRUE(upper && window->mapView->WaitForPicture(5000));
+  EXPECT_EQ(inRow(window->mapView->image(), QColor(255, 0, 0)), 0);
+  run({"set_layer_properties Upper,Upper,0,0,false,false,65535,true,true,false,16777215,100,,,true,",
+       "set_maplayer_symbol World,2@1@0@255@0@false@false@@@-1@false@false", "refresh_map"});
+  EXPECT_GT(inRow(window->mapView->image(), QColor(255, 0, 0)), 400 / 8);
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_GT(inRow(shown(), QColor(255, 0, 0)), 400 / 8) << "and so is the worker's";
+}
+
+TEST_F(RedrawTest, RedrawsOfTheLayersAreDrawnOnceByTheWorker) {
+  addTheme("vector/cycle_hire.shp", "Docks");
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  countDrawingInPlace();
+  // Moving a theme, a full refresh of the manager and the table of contents' redraws.
+  const int before = window->mapView->PicturesFinished();
+  manager().MoveLayer(0, 1, true);
+  manager().Refresh(false);
+  window->RefreshMap();
+  EXPECT_FALSE(window->mapView->PictureCurrent());
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_EQ(drawnInPlace, 0);
+  EXPECT_EQ(window->mapView->PicturesFinished(), before + 1);
+  // The view's own picture is the worker's: taking it draws nothing here.
+  EXPECT_LT(difference(window->mapView->image(), shown()), 0.001);
+  EXPECT_EQ(drawnInPlace, 0);
+}
+
+TEST_F(RedrawTest, ShapesDrawnOnTheViewShowUntilTheLayersChange) {
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  cv::mc::Symbol blue(cv::mc::symbolFill);
+  blue.setColour(QColor(0, 0, 255));
+  blue.setOutline(false);
+  const cv::mc::Rect e = view().extent();
+  view().drawShape(cv::mc::Shape::rectangle(cv::mc::Rect{e.left, e.top, e.right, e.center().y}), blue);
+  EXPECT_EQ(QColor(window->mapView->image().pixel(200, 50)), QColor(0, 0, 255)) << "on the view's picture";
+  const QImage withShape = shown();
+  EXPECT_EQ(QColor(withShape.pixel(200, 50)), QColor(0, 0, 255)) << "and on the screen";
+  window->RefreshMap();
+  ASSERT_TRUE(window->mapView->WaitForPicture(5000));
+  EXPECT_NE(QColor(shown().pixel(200, 50)), QColor(0, 0, 255)) << "gone with the next picture";
+}
