@@ -33,8 +33,10 @@ struct OgrSource {
 
   QList<FieldInfo> fields() const;
   std::unique_ptr<OGRFeature> feature(qint64 fid) const;
-  // Ids of all features matching expression (empty: all), optionally meeting a box; false with error set.
-  bool matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids);
+  // Ids of all features matching expression (empty: all), optionally meeting a box and passing
+  // accept (which sees every field and the geometry); false with error set.
+  bool matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
+                   const std::function<bool(const OGRFeature&)>& accept = {});
 };
 
 // Registers GDAL's drivers once per process.
