@@ -53,11 +53,10 @@ void FileWindow::close() {
   windowCapacity_ = windowStart_ = windowLength_ = 0;
 }
 
-const uchar* FileWindow::read(qint64 offset, qint64 length) {
+const uchar* FileWindow::fetch(qint64 offset, qint64 length) {
   if (offset < 0 || length < 0 || offset > size_ || length > size_ - offset) return nullptr;
   if (inMemory_) return reinterpret_cast<const uchar*>(memory_.constData()) + offset;
   if (fd_ < 0) return nullptr;
-  if (offset >= windowStart_ && offset + length <= windowStart_ + windowLength_) return window_.get() + (offset - windowStart_);
 
   const qint64 wanted = qMin(qMax(length, blockSize_), size_ - offset);
   // A buffer grown for one large span goes back to the block size once spans are small again.

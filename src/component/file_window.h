@@ -31,9 +31,15 @@ public:
   void refresh();
   // The length bytes at offset, valid until the next call; null when they are not all in the file
   // (or the buffer for them cannot be had).
-  const uchar* read(qint64 offset, qint64 length);
+  const uchar* read(qint64 offset, qint64 length) {
+    if (fd_ >= 0 && offset >= windowStart_ && length >= 0 && length <= windowLength_ - (offset - windowStart_))
+      return window_.get() + (offset - windowStart_);
+    return fetch(offset, length);
+  }
 
 private:
+  const uchar* fetch(qint64 offset, qint64 length);
+
   int fd_ = -1;
   bool inMemory_ = false;
   QByteArray memory_;
