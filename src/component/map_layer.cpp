@@ -11,21 +11,14 @@ const OgrLayerReads* ogrLayerReads = nullptr;
 
 namespace {
 
-// A search of part of a layer with more records than this builds an index in memory once that many
-// searches have each read every record's box: the index then pays for itself.
+// A search of part of a layer with more records than this starts building an index in memory (on
+// another thread) once that many searches have each read every record's box: the index then pays
+// for itself.
 constexpr int indexThreshold = 1000;
 constexpr int scansBeforeIndex = 2;
 
 bool covers(const Rect& area, const Rect& bounds) {
   return area.left <= bounds.left && area.right >= bounds.right && area.bottom <= bounds.bottom && area.top >= bounds.top;
-}
-
-// The box of every record that has one; bad records are left out.
-std::vector<SpatialIndex::Entry> recordEntries(const ShapefileReader& reader) {
-  std::vector<SpatialIndex::Entry> entries;
-  entries.reserve(size_t(reader.recordCount()));
-  reader.forEachRecordBox([&](int i, const Rect& box) { entries.push_back(SpatialIndex::entry(box, i)); });
-  return entries;
 }
 
 void queryIndex(const SpatialIndex& index, const Rect& area, std::vector<qint64>& ids) {
@@ -45,14 +38,6 @@ bool MapLayer::Impl::ensureReader(QString& error) {
     cache->readerOpen = true;
   }
   return true;
-}
-
-void MapLayer::Impl::ensureShapefileIndex() {
-  LayerCache& c = *cache;
-  QString error;
-  if (c.indexBuilt || !ensureReader(error)) return;
-  c.index.build(recordEntries(c.reader));
-  c.indexBuilt = true;
 }
 
 bool MapLayer::Impl::ensureIndexFile() {
@@ -87,10 +72,13 @@ bool MapLayer::Impl::shapefileCandidates(const Rect& area, std::vector<qint64>& 
     c.indexFile.close();  // damaged: never trusted again
     c.indexFileDamaged = true;
   }
-  if (c.reader.recordCount() <= indexThreshold || ++c.scans <= scansBeforeIndex) return false;
-  ensureShapefileIndex();
-  queryIndex(c.index, area, ids);
-  return true;
+  if (c.indexInBackground.take(c.index)) {
+    c.indexBuilt = true;
+    queryIndex(c.index, area, ids);
+    return true;
+  }
+  if (c.reader.recordCount() > indexThreshold && ++c.scans > scansBeforeIndex) c.indexInBackground.start(shpPath);
+  return false;
 }
 
 std::vector<qint64> MapLayer::Impl::shapefileIdsMeeting(const Rect& area) {

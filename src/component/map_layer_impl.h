@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "background_index.h"
 #include "map_layer.h"
 #include "shapefile_reader.h"
 #include "spatial_index.h"
@@ -26,10 +27,11 @@ struct LayerCache {
   // opened again.
   SpatialIndexFile indexFile;
   bool indexFileDamaged = false;
-  // Built in memory: for shapefiles once searches of part of a large layer repeat, for other sources
-  // at their first search.
+  // Built in memory: for shapefiles in the background once searches of part of a large layer
+  // repeat, for other sources at their first search.
   SpatialIndex index;
   bool indexBuilt = false;
+  BackgroundIndex indexInBackground;
   int scans = 0;  // searches of part of the shapefile answered by reading every record's box
   std::vector<qint64> filterIds;  // ids passing the filter expression, sorted
   bool filterIdsValid = false;
@@ -39,6 +41,7 @@ struct LayerCache {
     readerOpen = false;
     indexFile.close();
     indexFileDamaged = false;
+    indexInBackground.stop();
     index = {};
     indexBuilt = false;
     scans = 0;
@@ -82,7 +85,6 @@ struct MapLayer::Impl {
   bool isShapefile() const { return !shpPath.isEmpty(); }
   // Opens the lean reader of a shapefile once; false (error set) for other sources or on failure.
   bool ensureReader(QString& error);
-  void ensureShapefileIndex();
   // Opens the shapefile's index file when it is there and not known to be damaged.
   bool ensureIndexFile();
   // Writes the shapefile's index file from its record boxes and opens it; false with error set.

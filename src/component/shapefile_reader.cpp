@@ -165,11 +165,12 @@ ShapefileReader::Record ShapefileReader::recordBox(int i, Rect& box) const {
   return Record::Shape;
 }
 
-qint64 ShapefileReader::forEachRecordBox(const std::function<void(int, const Rect&)>& visit) const {
+qint64 ShapefileReader::forEachRecordBox(const std::function<void(int, const Rect&)>& visit, const std::atomic<bool>* stop) const {
   qint64 bad = 0;
   QString first;
   Rect box;
   for (int i = 0; i < count_; ++i) {
+    if (stop && i % 4096 == 0 && stop->load(std::memory_order_relaxed)) break;
     switch (recordBox(i, box)) {
       case Record::Shape: visit(i, box); break;
       case Record::Null: break;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -39,8 +40,8 @@ public:
   // a record that lies past the end of the file, is malformed, or has a box that is not finite.
   Record recordBox(int i, Rect& box) const;
   // Calls visit with the number and box of every record that has one, in order; returns the number
-  // of bad records passed over (error() describes the first).
-  qint64 forEachRecordBox(const std::function<void(int, const Rect&)>& visit) const;
+  // of bad records passed over (error() describes the first). Ends early once *stop is set.
+  qint64 forEachRecordBox(const std::function<void(int, const Rect&)>& visit, const std::atomic<bool>* stop = nullptr) const;
   // Geometry of record i into xy (interleaved) and partStarts. False with error() set when the
   // record lies past the end of the file or is malformed; true with no points for a null shape.
   bool readRecord(int i, std::vector<double>& xy, std::vector<int>& partStarts) const;
