@@ -53,8 +53,17 @@ bool MapLayer::Impl::writeIndexFile(QString& error) {
   LayerCache& c = *cache;
   c.indexFile.close();
   c.indexFileDamaged = false;
-  if (!SpatialIndexFile::write(SpatialIndexFile::pathFor(shpPath), recordEntries(c.reader), c.reader.recordCount(), error))
+  c.reader.refresh();
+  std::vector<SpatialIndex::Entry> entries = recordEntries(c.reader);
+  if (!SpatialIndexFile::write(SpatialIndexFile::pathFor(shpPath), entries, c.reader.recordCount(), error)) {
+    // The boxes are read: the searches of this layer get their index in memory at least.
+    if (!c.indexBuilt) {
+      c.indexInBackground.stop();
+      c.index.build(std::move(entries));
+      c.indexBuilt = true;
+    }
     return false;
+  }
   if (ensureIndexFile()) return true;
   error = QStringLiteral("The spatial index of %1 was written but cannot be read back.").arg(shpPath);
   return false;
