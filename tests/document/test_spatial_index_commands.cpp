@@ -13,14 +13,11 @@ namespace {
 
 class SpatialIndexCommandTest : public LayerTest {
 protected:
-  void SetUp() override {
-    LayerTest::SetUp();
+  // Runs lines in an interpreter of the test's layer manager.
+  void run(const QStringList& lines) {
+    TScriptInterpreter interpreter;
     interpreter.Manager = &manager;
     interpreter.Locator = &manager;
-  }
-
-  void run(const QStringList& lines) {
-    interpreter.ClearScript();
     interpreter.AddScriptLines(lines);
     interpreter.RunScriptLines();
   }
@@ -30,15 +27,11 @@ protected:
     run({"add_layer " + file + ",0,true,3,,false," + name});
     return file;
   }
-
-  QDateTime modified(const QString& file) const { return QFileInfo(file).lastModified(); }
-
-  TScriptInterpreter interpreter;
 };
 
 TEST_F(SpatialIndexCommandTest, BuildsTheIndexOfOneThemeBesideItsData) {
   const QString world = addShapefile("vector/world", "countries");
-  const QString docks = addShapefile("vector/cycle_hire", "docks");
+  addShapefile("vector/cycle_hire", "docks");
   ASSERT_EQ(manager.LayerCount(), 2);
   TLayer* countries = manager.FindLayer("countries", false);
   ASSERT_TRUE(countries);
@@ -52,16 +45,15 @@ TEST_F(SpatialIndexCommandTest, BuildsTheIndexOfOneThemeBesideItsData) {
   EXPECT_FALSE(manager.FindLayer("docks", false)->IsIndexed());
 
   // With the flag false an index that is there is kept; without it (true) it is written again.
-  const QDateTime first = modified(qix);
+  const QDateTime first = QFileInfo(qix).lastModified();
   QThread::msleep(20);
   run({"build_spatial_index countries,false"});
-  EXPECT_EQ(modified(qix), first);
+  EXPECT_EQ(QFileInfo(qix).lastModified(), first);
   run({"build_spatial_index countries"});
-  EXPECT_GT(modified(qix), first);
+  EXPECT_GT(QFileInfo(qix).lastModified(), first);
   // A later open of the same shapefile finds the index.
   EXPECT_TRUE(cv::mc::MapLayer::openShapefile(world)->hasSpatialIndex());
   EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
-  (void)docks;
 }
 
 TEST_F(SpatialIndexCommandTest, BuildsEveryShapefileThemesIndexButNoneForOtherKinds) {
