@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "common/fields.h"
 #include "component/map_layer.h"
 #include "script/script_interpreter.h"
 #include "test_layer_support.h"
