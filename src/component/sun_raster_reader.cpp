@@ -66,7 +66,7 @@ QImage readSunRaster(QIODevice& device, const QString& name, QString* error) {
   if (width <= 0 || height <= 0 || (depth != 1 && depth != 8 && depth != 24 && depth != 32) || type > typeRgb ||
       mapLength > (1 << 20))
     return fail(QStringLiteral("%1 is a Sun raster image of a kind that cannot be read.").arg(name));
-  if (width * height > sunRasterMaxPixels)
+  if (width > sunRasterMaxPixels || height > sunRasterMaxPixels || width * height > sunRasterMaxPixels)
     return fail(QStringLiteral("%1 is too large: %2 x %3 pixels.").arg(name).arg(width).arg(height));
 
   // What the header declares must be in the file before anything is set aside for it: the pixels

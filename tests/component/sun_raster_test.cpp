@@ -48,6 +48,7 @@ TEST(SunRasterTest, HeadersPromisingMoreThanTheFileHoldsAreRefused) {
   };
   const Case cases[] = {
       {"65535 x 65535 run-length encoded, 6 MB of runs", sunRaster(65535, 65535, 24, 2, {}, runs(6 << 20)), "too large"},
+      {"a width and height whose product overflows", sunRaster(0xffffffff, 0xffffff06, 8, 2, {}, runs(30)), "too large"},
       {"a 62-byte file of 8000 x 8000 run-length encoded", sunRaster(8000, 8000, 24, 2, {}, runs(30)), "truncated"},
       {"8000 x 8000 plain with 1 KB of pixels", sunRaster(8000, 8000, 8, 1, {}, QByteArray(1024, 'x')), "truncated"},
       {"runs that end before the pixels do", sunRaster(1000, 1000, 8, 2, {}, runs(3 * 1000)), "truncated"},
