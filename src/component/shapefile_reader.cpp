@@ -24,6 +24,11 @@ double littleDouble(const uchar* p) {
   return v;
 }
 
+// Copies the little-endian numbers of a record into an array of its own (empty for none).
+void copyBytes(void* to, const uchar* from, qint64 length) {
+  if (length > 0) std::memcpy(to, from, size_t(length));
+}
+
 // A record's box from its content: x min, y min, x max, y max from byte 4.
 Rect boxAt(const uchar* c) { return {littleDouble(c + 4), littleDouble(c + 28), littleDouble(c + 20), littleDouble(c + 12)}; }
 
@@ -222,7 +227,7 @@ bool ShapefileReader::readRecord(int i, std::vector<double>& xy, std::vector<int
         const qint64 n = littleInt(c + 36);
         if (n < 0 || 40 + 16 * n > length) return malformed();
         xy.resize(2 * n);
-        std::memcpy(xy.data(), c + 40, 16 * n);
+        copyBytes(xy.data(), c + 40, 16 * n);
         partStarts = {0};
         return true;
       }
@@ -231,11 +236,11 @@ bool ShapefileReader::readRecord(int i, std::vector<double>& xy, std::vector<int
         const qint64 parts = littleInt(c + 36), points = littleInt(c + 40);
         if (parts < 0 || points < 0 || 44 + 4 * parts + 16 * points > length) return malformed();
         partStarts.resize(parts);
-        std::memcpy(partStarts.data(), c + 44, 4 * parts);
+        copyBytes(partStarts.data(), c + 44, 4 * parts);
         for (qint64 p = 0; p < parts; ++p)
           if (partStarts[p] < 0 || partStarts[p] > points || (p > 0 && partStarts[p] < partStarts[p - 1])) return malformed();
         xy.resize(2 * points);
-        std::memcpy(xy.data(), c + 44 + 4 * parts, 16 * points);
+        copyBytes(xy.data(), c + 44 + 4 * parts, 16 * points);
         return true;
       }
     }

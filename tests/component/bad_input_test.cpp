@@ -181,6 +181,27 @@ TEST(BadInputTest, ADamagedRecordIsSkippedAndTheRestAreRead) {
   }
 }
 
+// A polyline of no parts and no points is an empty shape, not damage.
+TEST(BadInputTest, AnEmptyRecordIsANullShape) {
+  QByteArray empty;
+  fixture::appendLittle(empty, qint32(3));
+  for (int i = 0; i < 4; ++i) fixture::appendLittle(empty, 0.0);
+  fixture::appendLittle(empty, qint32(0));
+  fixture::appendLittle(empty, qint32(0));
+  QTemporaryDir dir;
+  const QString shp = dir.filePath("lines.shp");
+  const QByteArray line = fixture::polylineRecord({{0, 0}, {1, 1}});
+  ASSERT_TRUE(fixture::write(fixture::shapefileOf({line, empty, line}, 3, Rect::fromPoints(0, 0, 1, 1)), shp));
+  auto layer = MapLayer::openShapefile(shp);
+  ASSERT_TRUE(layer);
+  int visited = 0;
+  EXPECT_TRUE(layer->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+  EXPECT_EQ(visited, 2);
+  EXPECT_EQ(layer->skippedRecords(), 0);
+  EXPECT_TRUE(layer->shapeOf(1).isNull());
+  EXPECT_TRUE(layer->lastError().isEmpty()) << layer->lastError().toStdString();
+}
+
 TEST(BadInputTest, DbfShorterThanItsHeaderSays) {
   QTemporaryDir dir;
   const QString shp = copyWorld(dir);
