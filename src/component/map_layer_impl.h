@@ -49,7 +49,7 @@ struct LayerCache {
   }
 };
 
-// Records a visit passed over because they could not be read, and why the first could not.
+// The records a visit passed over because they could not be read, and why the first could not.
 struct SkippedRecords {
   qint64 count = 0;
   QString firstError;
