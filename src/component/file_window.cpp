@@ -58,7 +58,11 @@ const uchar* FileWindow::fetch(qint64 offset, qint64 length) {
   if (inMemory_) return reinterpret_cast<const uchar*>(memory_.constData()) + offset;
   if (fd_ < 0) return nullptr;
 
-  const qint64 wanted = qMin(qMax(length, blockSize_), size_ - offset);
+  // A read just past the window goes on reading the file in order: it fetches a whole block. One
+  // elsewhere (a search jumping between records) fetches a page, so that it copies little.
+  constexpr qint64 page = 4096;
+  const bool inOrder = windowLength_ > 0 && offset >= windowStart_ && offset <= windowStart_ + windowLength_ + page;
+  const qint64 wanted = qMin(qMax(length, inOrder ? blockSize_ : page), size_ - offset);
   // A buffer grown for one large span goes back to the block size once spans are small again.
   if (wanted > windowCapacity_ || (windowCapacity_ > 8 * blockSize_ && wanted <= blockSize_)) {
     window_.reset();
