@@ -82,6 +82,9 @@ TEST(SunRasterTest, HeadersPromisingMoreThanTheFileHoldsAreRefused) {
 
 // A header declaring 12 GB (or 256 MB) of pixels in a 62-byte file is refused without asking for them.
 TEST(SunRasterDeathTest, RefusesWithoutAllocatingWhatTheHeaderDeclares) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no address space to hold to a limit";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(readUnderMemoryLimit(sunRaster(65535, 65535, 24, 2, {}, runs(30)), sunRaster(8000, 8000, 32, 2, {}, runs(30))),
               ::testing::ExitedWithCode(0), "");
