@@ -99,7 +99,8 @@ void BM_SearchPointIndexed(benchmark::State& state) {
   state.counters["answer"] = double(found) / double(state.iterations());
 }
 
-// The peer: OGR's spatial filter over the same shapefile (no index file), reading the matching features.
+// The peer: OGR's spatial filter over the same shapefile (through the index file the indexed layer
+// wrote, once that benchmark ran), reading the matching features.
 void BM_SearchRectangleOgrFilter(benchmark::State& state) {
   const int n = int(state.range(0));
   GDALDatasetUniquePtr ds(GDALDataset::Open(pointFile(n).toUtf8().constData(), GDAL_OF_VECTOR));
@@ -118,7 +119,7 @@ void BM_SearchRectangleOgrFilter(benchmark::State& state) {
   state.counters["answer"] = double(found) / double(state.iterations());
 }
 
-// Opening and indexing once, for scale.
+// Opening and writing the index file once, for scale.
 void BM_OpenAndBuildIndex(benchmark::State& state) {
   const QString path = pointFile(int(state.range(0)));
   for (auto _ : state) {

@@ -1,5 +1,6 @@
-// Draws a polygon shapefile with a fill and an outline to a PNG: the component's side of the
-// render benchmark. Usage: render_layer LAYER.shp OUT.png WIDTH HEIGHT LEFT BOTTOM RIGHT TOP
+// Draws a polygon shapefile with a fill and an outline (a point shapefile with round dots of 4 pixels)
+// to a PNG: the component's side of the render benchmarks.
+// Usage: render_layer LAYER.shp OUT.png WIDTH HEIGHT LEFT BOTTOM RIGHT TOP
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
   fill.setOutline(true);
   fill.setOutlineColour(QColor(0, 0, 0));
   fill.setSize(1);
+  if (layer->shapeType() == shapePoint || layer->shapeType() == shapeMultiPoint) {
+    fill = Symbol(symbolMarker);
+    fill.setColour(QColor(210, 40, 40));
+    fill.setOutline(false);
+    fill.setSize(4);
+  }
   layer->setSymbol(std::make_shared<Symbol>(fill));
 
   MapDrawOptions options;

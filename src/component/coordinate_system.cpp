@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <limits>
+#include <cpl_error.h>
 #include <ogr_spatialref.h>
 #include <vector>
 
@@ -29,7 +30,9 @@ std::unique_ptr<CoordinateSystem::Impl> parse(const QString& text) {
     return impl;
   }
   OGRErr err = impl->srs.importFromWkt(utf8.constData());
-  if (err != OGRERR_NONE) err = impl->srs.SetFromUserInput(utf8.constData());
+  // Other definitions must name a system, never a file to read or an address to fetch one from.
+  if (err != OGRERR_NONE)
+    err = impl->srs.SetFromUserInput(utf8.constData(), OGRSpatialReference::SET_FROM_USER_INPUT_LIMITATIONS_get());
   if (err != OGRERR_NONE || (!impl->srs.IsGeographic() && !impl->srs.IsProjected() && !impl->srs.IsLocal())) {
     impl->error = QStringLiteral("The coordinate system definition cannot be read: %1").arg(QString::fromUtf8(utf8.left(80)));
     impl->srs.Clear();
@@ -161,6 +164,7 @@ struct CoordinateTransform::Impl {
   std::unique_ptr<OGRCoordinateTransformation> ct;
   bool identity = false;
   bool valid = false;
+  bool toGeographic = false;
 };
 
 CoordinateTransform::CoordinateTransform(const CoordinateSystem& from, const CoordinateSystem& to)
@@ -172,6 +176,7 @@ CoordinateTransform::CoordinateTransform(const CoordinateSystem& from, const Coo
   }
   impl_->ct.reset(OGRCreateCoordinateTransformation(&from.impl()->srs, &to.impl()->srs));
   impl_->valid = impl_->ct != nullptr;
+  impl_->toGeographic = to.isGeographic();
 }
 
 CoordinateTransform::~CoordinateTransform() = default;
@@ -202,22 +207,33 @@ bool CoordinateTransform::transform(double* xy, int pointCount) const {
 }
 
 Rect CoordinateTransform::transform(const Rect& r) const {
-  // Corners and edge midpoints, so curved edges of the target are roughly covered.
-  const double mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
-  double xy[] = {r.left, r.bottom, r.right, r.bottom, r.right, r.top, r.left, r.top,
-                 mx, r.bottom, mx, r.top, r.left, my, r.right, my};
-  transform(xy, 8);
-  Rect out;
-  bool first = true;
-  for (int i = 0; i < 8; ++i) {
-    const double x = xy[2 * i], y = xy[2 * i + 1];
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  if (!impl_->valid) return {none, none, none, none};
+  if (impl_->identity) return r;
+  // Each edge densified, so that curved edges of the target are covered.
+  constexpr int edgePoints = 21;
+  double left, bottom, right, top;
+  CPLPushErrorHandler(CPLQuietErrorHandler);
+  const bool bounded = impl_->ct->TransformBounds(r.left, r.bottom, r.right, r.top, &left, &bottom, &right, &top, edgePoints);
+  CPLPopErrorHandler();
+  if (bounded && std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(top)) {
+    // Across the antimeridian the box comes as two pieces, east end first: together they span every longitude.
+    if (right < left && impl_->toGeographic) left = -180, right = 180;
+    return {left, top, right, bottom};
+  }
+  // Some points fail (outside the target's area of use): the box of those that do not.
+  std::vector<double> xy;
+  for (int i = 0; i <= edgePoints; ++i) {
+    const double f = double(i) / edgePoints;
+    const double x = r.left + f * (r.right - r.left), y = r.bottom + f * (r.top - r.bottom);
+    xy.insert(xy.end(), {x, r.bottom, x, r.top, r.left, y, r.right, y});
+  }
+  transform(xy.data(), int(xy.size() / 2));
+  Rect out{none, none, none, none};
+  for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+    const double x = xy[i], y = xy[i + 1];
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    if (first) {
-      out = {x, y, x, y};
-      first = false;
-    } else {
-      out = out.united({x, y, x, y});
-    }
+    out = std::isnan(out.left) ? Rect{x, y, x, y} : out.united({x, y, x, y});
   }
   return out;
 }
@@ -227,6 +243,7 @@ Shape CoordinateTransform::transform(const Shape& shape) const {
   if (impl_->identity) return shape;
   if (shape.type() == shapeRectangle || shape.type() == shapeEllipse) {
     const Rect r = transform(shape.rect());
+    if (std::isnan(r.left)) return {};
     return shape.type() == shapeRectangle ? Shape::rectangle(r) : Shape::ellipse(r);
   }
   Shape out = shape;

@@ -61,8 +61,11 @@ public:
   // In place, interleaved x,y. False when any point fails (those become infinite).
   virtual bool transform(double* xy, int pointCount) const;
   // A null shape when the transform fails. Rectangles and ellipses keep their kind, on the box of
-  // the transformed corners.
+  // the transformed rectangle.
   virtual Shape transform(const Shape&) const;
+  // The box of the rectangle in the target system, its edges densified so that curved edges are
+  // covered; the box of the points that transform when some do not; a rectangle of NaN (which
+  // every comparison fails) when none does.
   virtual Rect transform(const Rect&) const;
 
 private:

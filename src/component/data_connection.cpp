@@ -213,20 +213,11 @@ std::shared_ptr<MapLayer> DataConnection::findLayer(const QString& name) {
     case CadText: {
       layer = MapLayer::open(QDir(where).filePath(match), {}, &error);
       if (!layer) break;
-      const bool hasText = layer->fieldIndex("Text") >= 0;
-      const QString noText = hasText ? QStringLiteral(" AND (Text IS NULL OR Text = '')") : QString();
-      if (k == CadPoint)
-        layer->restrictSource("OGR_GEOMETRY IN ('POINT', 'MULTIPOINT')" + noText, shapePoint);
-      else if (k == CadText)
-        layer->restrictSource(hasText ? "OGR_GEOMETRY = 'POINT' AND Text <> ''" : "0 = 1", shapePoint);
-      // Circles and arcs of DWG drawings come as curves: they are lines and areas too.
-      else if (k == CadLine)
-        layer->restrictSource(
-            "OGR_GEOMETRY IN ('LINESTRING', 'MULTILINESTRING', 'CIRCULARSTRING', 'COMPOUNDCURVE', 'MULTICURVE')",
-            shapeLine);
-      else
-        layer->restrictSource("OGR_GEOMETRY IN ('POLYGON', 'MULTIPOLYGON', 'CURVEPOLYGON', 'MULTISURFACE')",
-                              shapePolygon);
+      using Kind = MapLayer::EntityKind;
+      layer->restrictToEntities(k == CadPoint ? Kind::Points
+                                : k == CadText ? Kind::Texts
+                                : k == CadLine ? Kind::Lines
+                                               : Kind::Areas);
       break;
     }
     default: layer = MapLayer::open(where, match, &error);

@@ -11,15 +11,22 @@ const OgrLayerReads* ogrLayerReads = nullptr;
 
 namespace {
 
-constexpr int indexThreshold = 1000;  // layers with more features get an index on their first partial read
+// A search of part of a layer with more records than this starts building an index in memory (on
+// another thread) once that many searches have each read every record's box: the index then pays
+// for itself.
+constexpr int indexThreshold = 1000;
+constexpr int scansBeforeIndex = 2;
+
+bool covers(const Rect& area, const Rect& bounds) {
+  return area.left <= bounds.left && area.right >= bounds.right && area.bottom <= bounds.bottom && area.top >= bounds.top;
+}
+
+void queryIndex(const SpatialIndex& index, const Rect& area, std::vector<qint64>& ids) {
+  const std::vector<std::int64_t> found = index.query(area);
+  ids.assign(found.begin(), found.end());
+}
 
 }  // namespace
-
-QString MapLayer::Impl::effectiveFilter() const {
-  if (baseFilter.isEmpty()) return filterExpression;
-  if (filterExpression.isEmpty()) return baseFilter;
-  return "(" + baseFilter + ") AND (" + filterExpression + ")";
-}
 
 bool MapLayer::Impl::ensureReader(QString& error) {
   if (!isShapefile()) return false;
@@ -33,30 +40,80 @@ bool MapLayer::Impl::ensureReader(QString& error) {
   return true;
 }
 
-void MapLayer::Impl::ensureShapefileIndex() {
+bool MapLayer::Impl::ensureIndexFile() {
   LayerCache& c = *cache;
   QString error;
-  if (c.indexBuilt || !ensureReader(error)) return;
-  std::vector<SpatialIndex::Entry> entries;
-  entries.reserve(c.reader.recordCount());
-  c.reader.forEachRecordBox([&](int i, const Rect& box) { entries.push_back(SpatialIndex::entry(box, i)); });
-  c.index.build(std::move(entries));
-  c.indexBuilt = true;
+  if (c.indexFile.isOpen()) return true;
+  if (c.indexFileDamaged || !ensureReader(error)) return false;
+  return c.indexFile.openFor(shpPath, c.reader.recordCount());
+}
+
+bool MapLayer::Impl::writeIndexFile(QString& error) {
+  if (!ensureReader(error)) return false;
+  LayerCache& c = *cache;
+  c.indexFile.close();
+  c.indexFileDamaged = false;
+  c.reader.refresh();
+  std::vector<SpatialIndex::Entry> entries = recordEntries(c.reader);
+  if (!SpatialIndexFile::write(SpatialIndexFile::pathFor(shpPath), entries, c.reader.recordCount(), error)) {
+    // The boxes are read: the searches of this layer get their index in memory at least.
+    if (!c.indexBuilt) {
+      c.indexInBackground.stop();
+      c.index.build(std::move(entries));
+      c.indexBuilt = true;
+    }
+    return false;
+  }
+  if (ensureIndexFile()) return true;
+  error = QStringLiteral("The spatial index of %1 was written but cannot be read back.").arg(shpPath);
+  return false;
+}
+
+bool MapLayer::Impl::shapefileCandidates(const Rect& area, std::vector<qint64>& ids) {
+  LayerCache& c = *cache;
+  if (covers(area, c.reader.bounds())) return false;
+  if (c.indexBuilt) {
+    queryIndex(c.index, area, ids);
+    return true;
+  }
+  if (ensureIndexFile()) {
+    if (c.indexFile.query(area, ids)) return true;
+    c.indexFile.close();  // damaged: never trusted again
+    c.indexFileDamaged = true;
+  }
+  if (c.indexInBackground.take(c.index)) {
+    c.indexBuilt = true;
+    queryIndex(c.index, area, ids);
+    return true;
+  }
+  if (c.reader.recordCount() > indexThreshold && ++c.scans > scansBeforeIndex) c.indexInBackground.start(shpPath);
+  return false;
+}
+
+std::vector<qint64> MapLayer::Impl::shapefileIdsMeeting(const Rect& area) {
+  std::vector<qint64> ids, candidates;
+  QString error;
+  if (!ensureReader(error)) return ids;
+  ShapefileReader& reader = cache->reader;
+  reader.refresh();
+  const bool indexed = shapefileCandidates(area, candidates);
+  const qint64 total = indexed ? qint64(candidates.size()) : reader.recordCount();
+  Rect box;
+  for (qint64 k = 0; k < total; ++k) {
+    const qint64 i = indexed ? candidates[size_t(k)] : k;
+    if (reader.recordBox(int(i), box) == ShapefileReader::Record::Shape && box.intersects(area)) ids.push_back(i);
+  }
+  return ids;
 }
 
 bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>* allowed, const FeatureValues& values,
                                     const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel) {
   if (!ensureReader(error)) return false;
-  LayerCache& c = *cache;
-  const int n = c.reader.recordCount();
-  const Rect bounds = c.reader.bounds();
-  const bool whole = area.left <= bounds.left && area.right >= bounds.right && area.bottom <= bounds.bottom &&
-                     area.top >= bounds.top;
-  if (!whole && !c.indexBuilt && n > indexThreshold) ensureShapefileIndex();
-  std::vector<std::int64_t> candidates;
-  const bool useIndex = c.indexBuilt && !whole;
-  if (useIndex) candidates = c.index.query(area);
-  const qint64 total = useIndex ? qint64(candidates.size()) : n;
+  ShapefileReader& reader = cache->reader;
+  reader.refresh();
+  std::vector<qint64> candidates;
+  const bool indexed = shapefileCandidates(area, candidates);
+  const qint64 total = indexed ? qint64(candidates.size()) : reader.recordCount();
 
   std::vector<double> xy;
   std::vector<int> starts;
@@ -64,25 +121,24 @@ bool MapLayer::Impl::visitShapefile(const Rect& area, const std::vector<qint64>*
   Rect box;
   for (qint64 k = 0; k < total; ++k) {
     if (cancelRequested(cancel)) return false;
-    const qint64 i = useIndex ? candidates[k] : k;
+    const qint64 i = indexed ? candidates[size_t(k)] : k;
     if (allowed && !std::binary_search(allowed->begin(), allowed->end(), i)) continue;
-    if (!c.reader.recordBox(int(i), box)) {
-      if (!c.reader.error().isEmpty() && !c.reader.readRecord(int(i), xy, starts)) {
-        error = c.reader.error();
-        return false;
-      }
-      continue;  // null shape
+    const ShapefileReader::Record record = reader.recordBox(int(i), box);
+    if (record == ShapefileReader::Record::Null) continue;
+    if (record == ShapefileReader::Record::Bad) {
+      skipped.add(reader.error());
+      continue;
     }
     if (!box.intersects(area)) continue;
-    if (!c.reader.readRecord(int(i), xy, starts)) {
-      error = c.reader.error();
-      return false;
+    if (!reader.readRecord(int(i), xy, starts)) {
+      skipped.add(reader.error());
+      continue;
     }
     if (xy.empty()) continue;
     if (values) values(i, featureValues);
     FeatureGeometry g;
     g.fid = i;
-    g.type = c.reader.shapeType();
+    g.type = reader.shapeType();
     g.xy = xy.data();
     g.pointCount = int(xy.size() / 2);
     g.partStarts = starts.data();
@@ -140,6 +196,7 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
                              const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
   setLastError({});
+  d.skipped = {};
   Rect area = box;
   if (!d.filterRect.isEmpty()) {
     if (!area.intersects(d.filterRect)) return true;
@@ -148,7 +205,7 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
   }
   QString error;
   bool ok;
-  if (d.isShapefile() && fieldNames.isEmpty() && d.effectiveFilter().isEmpty())
+  if (d.isShapefile() && fieldNames.isEmpty() && d.filterExpression.isEmpty())
     ok = d.visitShapefile(area, nullptr, {}, visit, error, cancel);
   else if (ogrLayerReads)
     ok = ogrLayerReads->visitFeatures(d, area, fieldNames, visit, error, cancel);
@@ -156,8 +213,16 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
     ok = false;
     error = QStringLiteral("The attributes of %1 cannot be read: this program reads shapefile geometry only.").arg(d.path);
   }
-  if (!ok && !cancelRequested(cancel)) setLastError(error);
-  return ok && !cancelRequested(cancel);
+  if (cancelRequested(cancel)) return false;
+  if (!ok)
+    setLastError(error);
+  else if (d.skipped.count > 0)
+    setLastError(QStringLiteral("%1 of the records of %2 could not be read and were left out. %3")
+                     .arg(d.skipped.count)
+                     .arg(d.path, d.skipped.firstError));
+  return ok;
 }
+
+qint64 MapLayer::skippedRecords() const { return impl_->skipped.count; }
 
 }  // namespace cv::mc

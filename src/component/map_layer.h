@@ -53,11 +53,16 @@ public:
   // Calls visit for every feature (passing the layer's filter expression and filter rectangle) whose box
   // intersects box, in file order, reading geometry only; attribute values of the named fields are passed
   // in the same order when fieldNames is not empty (attributes are not read otherwise). Returns false
-  // (lastError set) on a read error. Setting *cancel (from any thread, or from visit) stops the
-  // reading at the next feature; the visit then returns false with lastError empty.
+  // (lastError set) when the layer cannot be read. A damaged record is passed over and the rest are
+  // visited: skippedRecords() then counts them and lastError() says why the first could not be read.
+  // Setting *cancel (from any thread, or from visit) stops the reading at the next feature; the visit
+  // then returns false with lastError empty.
   bool visitFeatures(const Rect& box, const QStringList& fieldNames,
                      const std::function<void(const FeatureGeometry&, const QVariantList& values)>& visit,
                      const std::atomic<bool>* cancel = nullptr) const;
+  // Records the last visitFeatures passed over because they could not be read (0: none); a theme
+  // reports them once, with lastError().
+  qint64 skippedRecords() const;
 
   std::shared_ptr<Symbol> symbol() const;
   void setSymbol(std::shared_ptr<Symbol>);
@@ -87,7 +92,10 @@ public:
   std::unique_ptr<RecordSet> searchByDistance(const Shape& shape, double distance,
                                               const QString& expression = {}) const;
 
-  // A spatial index of the features' boxes (a .qix-like file is not needed: it is kept in memory).
+  // Shapefiles: whether an index file beside the shapefile (.qix) is there, current and readable;
+  // building writes it (false, lastError set, when it cannot be written). Other sources: whether
+  // the source has an index of its own or one was built in memory; building makes one in memory.
+  // Searches do not need either: without an index they read the record boxes.
   bool hasSpatialIndex() const;
   bool buildSpatialIndex() const;
 
@@ -96,9 +104,12 @@ public:
   qint64 featureCount() const;  // -1 when unknown
   bool updatable() const;
 
-  // Narrows the layer to the source's features matching expression (CAD layers by kind of entity),
-  // under any filter expression; the shape type becomes shapeType.
-  void restrictSource(const QString& expression, ShapeType shapeType);
+  // The kinds of entity of a drawing (DXF, DWG, DGN) that make up a layer of its own: points
+  // (without text), lines (arcs and circles among them), areas, and texts (points that carry a text).
+  enum class EntityKind { All, Points, Lines, Areas, Texts };
+  // Narrows the layer to the source's features of that kind, under any filter expression; the shape
+  // type becomes the kind's. The geometry of each feature is tested as it is read.
+  void restrictToEntities(EntityKind kind);
 
   struct Impl;
   Impl& impl() const { return *impl_; }

@@ -9,9 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "background_index.h"
 #include "map_layer.h"
 #include "shapefile_reader.h"
 #include "spatial_index.h"
+#include "spatial_index_file.h"
 
 namespace cv::mc {
 
@@ -21,8 +23,16 @@ struct OgrSource;
 struct LayerCache {
   ShapefileReader reader;  // shapefiles only
   bool readerOpen = false;
+  // The shapefile's index file, while it is there, current and sound; one found damaged is not
+  // opened again.
+  SpatialIndexFile indexFile;
+  bool indexFileDamaged = false;
+  // Built in memory: for shapefiles in the background once searches of part of a large layer
+  // repeat, for other sources at their first search.
   SpatialIndex index;
   bool indexBuilt = false;
+  BackgroundIndex indexInBackground;
+  int scans = 0;  // searches of part of the shapefile answered by reading every record's box
   std::vector<qint64> filterIds;  // ids passing the filter expression, sorted
   bool filterIdsValid = false;
   quint64 writes = 0;  // changes written to the data
@@ -31,9 +41,23 @@ struct LayerCache {
     ++writes;
     reader.close();
     readerOpen = false;
+    indexFile.close();
+    indexFileDamaged = false;
+    indexInBackground.stop();
     index = {};
     indexBuilt = false;
+    scans = 0;
     filterIdsValid = false;
+  }
+};
+
+// The records a visit passed over because they could not be read, and why the first could not.
+struct SkippedRecords {
+  qint64 count = 0;
+  QString firstError;
+
+  void add(const QString& error) {
+    if (count++ == 0) firstError = error;
   }
 };
 
@@ -53,18 +77,29 @@ struct MapLayer::Impl {
   std::shared_ptr<Symbol> symbol;
   std::shared_ptr<Renderer> renderer;
   QString filterExpression;
-  QString baseFilter;  // set by the data connection: which features of the source make up this layer
   Rect filterRect;
   QStringList filterFields;
 
+  SkippedRecords skipped;  // by the last visit
+  // Which kinds of geometry the layer shows (drawings split by kind of entity); every kind when All.
+  MapLayer::EntityKind entityKind = MapLayer::EntityKind::All;
+
   bool isShapefile() const { return !shpPath.isEmpty(); }
-  QString effectiveFilter() const;
   // Opens the lean reader of a shapefile once; false (error set) for other sources or on failure.
   bool ensureReader(QString& error);
-  void ensureShapefileIndex();
+  // Opens the shapefile's index file when it is there and not known to be damaged.
+  bool ensureIndexFile();
+  // Writes the shapefile's index file from its record boxes and opens it; false with error set.
+  bool writeIndexFile(QString& error);
+  // The records of the shapefile to read for area, ascending, when an index (the index file, or
+  // one in memory once searches repeat) narrows them; false when every record is to be read.
+  bool shapefileCandidates(const Rect& area, std::vector<qint64>& ids);
+  // The shapefile records whose own boxes meet area, ascending; bad records are left out.
+  std::vector<qint64> shapefileIdsMeeting(const Rect& area);
   // Visits the shapefile records whose box meets area, in file order, skipping ids not in allowed
-  // (when given); values (when given) supplies each feature's attribute values. Stops (false, no
-  // error) when *cancel is set.
+  // (when given); values (when given) supplies each feature's attribute values. Records that cannot
+  // be read are passed over and counted in skipped. False (error set) when the file cannot be read;
+  // false without an error when *cancel is set.
   bool visitShapefile(const Rect& area, const std::vector<qint64>* allowed, const FeatureValues& values,
                       const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel = nullptr);
 };

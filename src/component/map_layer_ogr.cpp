@@ -79,11 +79,11 @@ Shape shapeFromBuffers(ShapeType type, const std::vector<double>& xy, const std:
 bool filterIds(MapLayer::Impl& d, const std::vector<qint64>*& allowed, QString& error,
                const std::atomic<bool>* cancel = nullptr) {
   allowed = nullptr;
-  if (d.effectiveFilter().isEmpty()) return true;
+  if (d.filterExpression.isEmpty()) return true;
   LayerCache& c = *d.cache;
   if (!c.filterIdsValid) {
     if (!ensureSource(d, error)) return false;
-    if (!d.source->matchingIds(d.effectiveFilter(), nullptr, c.filterIds, cancel)) {
+    if (!d.source->matchingIds(d.filterExpression, nullptr, c.filterIds, {}, cancel)) {
       error = d.source->error;
       return false;
     }
@@ -98,6 +98,32 @@ bool shouldSkip(const std::vector<qint64>* allowed, qint64 id) {
   return allowed && !std::binary_search(allowed->begin(), allowed->end(), id);
 }
 
+// Whether feature f is of the kind of entity the layer shows. Drawings are told apart by the
+// dimension of their geometry (arcs and circles are lines, whatever curve type they come as) and
+// by the text a point carries. Tested here rather than by an attribute filter on the source: some
+// drivers stop reading at the first feature such a filter rejects.
+bool ofEntityKind(MapLayer::EntityKind kind, const OGRFeature& f) {
+  using Kind = MapLayer::EntityKind;
+  if (kind == Kind::All) return true;
+  const OGRGeometry* g = f.GetGeometryRef();
+  if (!g || g->IsEmpty()) return false;
+  switch (g->getDimension()) {
+    case 0: {
+      const int text = f.GetFieldIndex("Text");
+      const bool hasText = text >= 0 && f.IsFieldSetAndNotNull(text) && *f.GetFieldAsString(text) != '\0';
+      return kind == (hasText ? Kind::Texts : Kind::Points);
+    }
+    case 1: return kind == Kind::Lines;
+    default: return kind == Kind::Areas;
+  }
+}
+
+// The test of ofEntityKind for the layer, or none when it shows every kind.
+std::function<bool(const OGRFeature&)> entityTest(const MapLayer::Impl& d) {
+  if (d.entityKind == MapLayer::EntityKind::All) return {};
+  return [kind = d.entityKind](const OGRFeature& f) { return ofEntityKind(kind, f); };
+}
+
 bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fieldNames, const FeatureVisitor& visit,
                      QString& error, const std::atomic<bool>* cancel) {
   if (!ensureSource(d, error)) return false;
@@ -109,8 +135,10 @@ bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fie
   std::vector<int> fieldIndexes;
   for (const QString& name : fieldNames) fieldIndexes.push_back(l->GetLayerDefn()->GetFieldIndex(name.toUtf8().constData()));
   std::vector<QByteArray> ignoredNames;
+  const bool kindNeedsText = d.entityKind == MapLayer::EntityKind::Points || d.entityKind == MapLayer::EntityKind::Texts;
   for (const FieldInfo& f : d.source->fields())
-    if (!fieldNames.contains(f.name, Qt::CaseInsensitive)) ignoredNames.push_back(f.name.toUtf8());
+    if (!fieldNames.contains(f.name, Qt::CaseInsensitive) && !(kindNeedsText && f.name == QLatin1String("Text")))
+      ignoredNames.push_back(f.name.toUtf8());
   std::vector<const char*> ignored;
   for (auto& n : ignoredNames) ignored.push_back(n.constData());
   if (d.isShapefile()) ignored.push_back("OGR_GEOMETRY");
@@ -149,7 +177,7 @@ bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fie
   while (OGRFeature* raw = l->GetNextFeature()) {
     std::unique_ptr<OGRFeature> f(raw);
     if (cancelRequested(cancel)) return false;
-    if (shouldSkip(allowed, f->GetFID())) continue;
+    if (shouldSkip(allowed, f->GetFID()) || !ofEntityKind(d.entityKind, *f)) continue;
     const OGRGeometry* g = f->GetGeometryRef();
     if (!g || g->IsEmpty()) continue;
     xy.clear();
@@ -178,6 +206,43 @@ Rect extentThroughOgr(MapLayer::Impl& d) {
   OGREnvelope env;
   if (!d.source || !d.source->layer || d.source->layer->GetExtent(&env, TRUE) != OGRERR_NONE) return {};
   return {env.MinX, env.MaxY, env.MaxX, env.MinY};
+}
+
+// The in-memory index of a source other than a shapefile, from the box of every feature the layer shows.
+void ensureOgrIndex(MapLayer::Impl& d) {
+  LayerCache& c = *d.cache;
+  if (c.indexBuilt || !d.source || !d.source->layer) return;
+  OGRLayer* l = d.source->layer;
+  const bool needsFields = d.entityKind != MapLayer::EntityKind::All;
+  std::vector<QByteArray> names;
+  if (!needsFields)
+    for (const FieldInfo& f : d.source->fields()) names.push_back(f.name.toUtf8());
+  std::vector<const char*> ignored;
+  for (auto& n : names) ignored.push_back(n.constData());
+  ignored.push_back(nullptr);
+  l->SetIgnoredFields(ignored.data());
+  l->ResetReading();
+  std::vector<SpatialIndex::Entry> entries;
+  while (OGRFeature* raw = l->GetNextFeature()) {
+    std::unique_ptr<OGRFeature> f(raw);
+    const OGRGeometry* g = f->GetGeometryRef();
+    if (!g || g->IsEmpty() || !ofEntityKind(d.entityKind, *f)) continue;
+    OGREnvelope env;
+    g->getEnvelope(&env);
+    entries.push_back(SpatialIndex::entry({env.MinX, env.MaxY, env.MaxX, env.MinY}, f->GetFID()));
+  }
+  l->SetIgnoredFields(nullptr);
+  c.index.build(std::move(entries));
+  c.indexBuilt = true;
+}
+
+// Ids of the features whose boxes meet area, ascending: a shapefile's through its index file or its
+// record boxes, another source's through an index in memory.
+std::vector<qint64> idsMeeting(MapLayer::Impl& d, const Rect& area) {
+  if (d.isShapefile()) return d.shapefileIdsMeeting(area);
+  ensureOgrIndex(d);
+  const std::vector<std::int64_t> found = d.cache->index.query(area);
+  return {found.begin(), found.end()};
 }
 
 const OgrLayerReads reads{&visitThroughOgr, &extentThroughOgr};
@@ -266,41 +331,21 @@ bool MapLayer::updatable() const {
 }
 
 bool MapLayer::hasSpatialIndex() const {
-  if (impl_->cache->indexBuilt) return true;
-  return !impl_->isShapefile() && impl_->source && impl_->source->layer &&
-         impl_->source->layer->TestCapability(OLCFastSpatialFilter);
+  Impl& d = *impl_;
+  if (d.isShapefile()) return d.ensureIndexFile();
+  return d.cache->indexBuilt || (d.source && d.source->layer && d.source->layer->TestCapability(OLCFastSpatialFilter));
 }
 
 bool MapLayer::buildSpatialIndex() const {
   Impl& d = *impl_;
-  LayerCache& c = *d.cache;
-  if (c.indexBuilt) return true;
-  QString error;
-  if (d.ensureReader(error)) {
-    d.ensureShapefileIndex();
-    return c.indexBuilt;
+  if (d.isShapefile()) {
+    QString error;
+    const bool written = d.writeIndexFile(error);
+    setLastError(error);
+    return written;
   }
-  if (d.isShapefile() || !d.source || !d.source->layer) return false;
-  OGRLayer* l = d.source->layer;
-  std::vector<SpatialIndex::Entry> entries;
-  std::vector<const char*> ignored;
-  std::vector<QByteArray> names;
-  for (const FieldInfo& f : fields()) names.push_back(f.name.toUtf8());
-  for (auto& n : names) ignored.push_back(n.constData());
-  ignored.push_back(nullptr);
-  l->SetIgnoredFields(ignored.data());
-  l->ResetReading();
-  while (OGRFeature* f = l->GetNextFeature()) {
-    if (const OGRGeometry* g = f->GetGeometryRef(); g && !g->IsEmpty()) {
-      OGREnvelope env;
-      g->getEnvelope(&env);
-      entries.push_back(SpatialIndex::entry({env.MinX, env.MaxY, env.MaxX, env.MinY}, f->GetFID()));
-    }
-    OGRFeature::DestroyFeature(f);
-  }
-  l->SetIgnoredFields(nullptr);
-  c.index.build(std::move(entries));
-  c.indexBuilt = true;
+  if (!d.source || !d.source->layer) return false;
+  ensureOgrIndex(d);
   return true;
 }
 
@@ -323,20 +368,16 @@ Shape MapLayer::shapeOf(qint64 fid) const {
 namespace {
 
 // Ids whose box meets box, passing the layer's filters, in ascending order.
-std::vector<qint64> candidatesIn(const MapLayer& layer, MapLayer::Impl& d, const Rect& box, bool& ok, QString& error) {
+std::vector<qint64> candidatesIn(MapLayer::Impl& d, const Rect& box, bool& ok, QString& error) {
   ok = true;
   std::vector<qint64> out;
-  layer.buildSpatialIndex();
-  Rect area = box;
-  if (!d.filterRect.isEmpty()) {
-    if (!area.intersects(d.filterRect)) return out;
-  }
+  if (!d.filterRect.isEmpty() && !box.intersects(d.filterRect)) return out;
   const std::vector<qint64>* allowed = nullptr;
   if (!filterIds(d, allowed, error)) {
     ok = false;
     return out;
   }
-  for (std::int64_t id : d.cache->index.query(area))
+  for (qint64 id : idsMeeting(d, box))
     if (!shouldSkip(allowed, id)) out.push_back(id);
   return out;
 }
@@ -351,10 +392,10 @@ std::vector<qint64> intersectSorted(const std::vector<qint64>& a, std::vector<Id
 
 // The candidates in box that also match expression (when there is one); false with the error when
 // the layer's filters or the expression cannot be read.
-bool candidatesMatching(const MapLayer& layer, MapLayer::Impl& d, const Rect& box, const QString& expression,
+bool candidatesMatching(MapLayer::Impl& d, const Rect& box, const QString& expression,
                         std::vector<qint64>& candidates, QString& error) {
   bool ok;
-  candidates = candidatesIn(layer, d, box, ok, error);
+  candidates = candidatesIn(d, box, ok, error);
   if (!ok) return false;
   if (expression.trimmed().isEmpty()) return true;
   std::vector<qint64> matching;
@@ -371,20 +412,19 @@ bool candidatesMatching(const MapLayer& layer, MapLayer::Impl& d, const Rect& bo
 bool filteredIds(const MapLayer& layer, MapLayer::Impl& d, const QString& expression, std::vector<qint64>& ids,
                  QString& error) {
   QString combined = expression.trimmed();
-  const QString filter = d.effectiveFilter();
+  const QString filter = d.filterExpression;
   if (!filter.isEmpty()) combined = combined.isEmpty() ? filter : "(" + filter + ") AND (" + combined + ")";
   if (combined.isEmpty() && d.isShapefile()) {
     const qint64 n = layer.featureCount();
     ids.resize(std::max<qint64>(0, n));
     for (qint64 i = 0; i < n; ++i) ids[i] = i;
-  } else if (!d.source->matchingIds(combined, nullptr, ids)) {
+  } else if (!d.source->matchingIds(combined, nullptr, ids, entityTest(d))) {
     error = d.source->error;
     return false;
   }
   std::sort(ids.begin(), ids.end());
   if (!d.filterRect.isEmpty()) {
-    layer.buildSpatialIndex();
-    ids = intersectSorted(ids, d.cache->index.query(d.filterRect));
+    ids = intersectSorted(ids, idsMeeting(d, d.filterRect));
   }
   return true;
 }
@@ -411,7 +451,7 @@ std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relatio
   }
   QString error;
   std::vector<qint64> candidates;
-  if (!ensureSource(d, error) || !candidatesMatching(*this, d, shape.extent(), expression, candidates, error)) {
+  if (!ensureSource(d, error) || !candidatesMatching(d, shape.extent(), expression, candidates, error)) {
     setLastError(error);
     return nullptr;
   }
@@ -439,7 +479,7 @@ std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double
   Rect box = shape.extent();
   box = {box.left - distance, box.top + distance, box.right + distance, box.bottom - distance};
   std::vector<qint64> candidates;
-  if (!candidatesMatching(*this, d, box, expression, candidates, error)) {
+  if (!candidatesMatching(d, box, expression, candidates, error)) {
     setLastError(error);
     return nullptr;
   }
@@ -454,11 +494,17 @@ std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double
   return std::make_unique<RecordSet>(d.source, std::move(ids), d.filterFields);
 }
 
-void MapLayer::restrictSource(const QString& expression, ShapeType type) {
-  impl_->baseFilter = expression;
-  impl_->shapeType = type;
-  if (impl_->source) impl_->source->shapeType = type;
-  impl_->cache->filterIdsValid = false;
+void MapLayer::restrictToEntities(EntityKind kind) {
+  Impl& d = *impl_;
+  d.entityKind = kind;
+  const ShapeType type = kind == EntityKind::Lines   ? shapeLine
+                         : kind == EntityKind::Areas ? shapePolygon
+                         : kind == EntityKind::All   ? d.shapeType
+                                                     : shapePoint;
+  d.shapeType = type;
+  if (d.source) d.source->shapeType = type;
+  d.cache->index = {};
+  d.cache->indexBuilt = false;
 }
 
 }  // namespace cv::mc

@@ -96,6 +96,7 @@ std::unique_ptr<OGRFeature> OgrSource::feature(qint64 fid) const {
 }
 
 bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
+                            const std::function<bool(const OGRFeature&)>& accept,
                             const std::atomic<bool>* cancel) {
   ids.clear();
   if (!layer) return false;
@@ -113,19 +114,19 @@ bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vec
   std::vector<const char*> ignored;
   std::vector<QByteArray> names;
   OGRFeatureDefn* defn = layer->GetLayerDefn();
-  for (int i = 0; i < defn->GetFieldCount(); ++i) {
+  for (int i = 0; i < defn->GetFieldCount() && !accept; ++i) {
     const QByteArray n = defn->GetFieldDefn(i)->GetNameRef();
     if (!expression.contains(QString::fromUtf8(n), Qt::CaseInsensitive)) names.push_back(n);
   }
   for (auto& n : names) ignored.push_back(n.constData());
-  if (!box && !expression.contains("OGR_GEOMETRY", Qt::CaseInsensitive)) ignored.push_back("OGR_GEOMETRY");
+  if (!box && !accept && !expression.contains("OGR_GEOMETRY", Qt::CaseInsensitive)) ignored.push_back("OGR_GEOMETRY");
   ignored.push_back(nullptr);
   layer->SetIgnoredFields(ignored.data());
   layer->ResetReading();
   bool cancelled = false;
-  while (OGRFeature* f = layer->GetNextFeature()) {
-    ids.push_back(f->GetFID());
-    OGRFeature::DestroyFeature(f);
+  while (OGRFeature* raw = layer->GetNextFeature()) {
+    std::unique_ptr<OGRFeature> f(raw);
+    if (!accept || accept(*f)) ids.push_back(f->GetFID());
     if (cancelRequested(cancel)) {
       cancelled = true;
       break;
@@ -204,9 +205,14 @@ ShapeType shapeTypeOfOgr(OGRwkbGeometryType type) {
   switch (wkbFlatten(type)) {
     case wkbPoint: return shapePoint;
     case wkbLineString:
-    case wkbMultiLineString: return shapeLine;
+    case wkbMultiLineString:
+    case wkbCircularString:  // curves are read as lines
+    case wkbCompoundCurve:
+    case wkbMultiCurve: return shapeLine;
     case wkbPolygon:
-    case wkbMultiPolygon: return shapePolygon;
+    case wkbMultiPolygon:
+    case wkbCurvePolygon:
+    case wkbMultiSurface: return shapePolygon;
     case wkbMultiPoint: return shapeMultiPoint;
     default: return shapeNone;
   }

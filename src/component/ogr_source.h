@@ -34,9 +34,11 @@ struct OgrSource {
 
   QList<FieldInfo> fields() const;
   std::unique_ptr<OGRFeature> feature(qint64 fid) const;
-  // Ids of all features matching expression (empty: all), optionally meeting a box; false with error
-  // set, or without an error when *cancel was set.
+  // Ids of all features matching expression (empty: all), optionally meeting a box and passing
+  // accept (which sees every field and the geometry); false with error set, or without an error when
+  // *cancel was set.
   bool matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
+                   const std::function<bool(const OGRFeature&)>& accept = {},
                    const std::atomic<bool>* cancel = nullptr);
 };
 

@@ -1,51 +1,60 @@
 #pragma once
 // Lean reader of shapefile geometry: records are read straight from the .shp through the .shx
 // offsets, without building feature objects. Attributes are not its business.
+//
+// The files are read with pread, never mapped: when another program shortens them while they are
+// open, the records that are gone read as bad records with an error, and the rest still read.
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <vector>
 
+#include "file_window.h"
 #include "geometry_types.h"
 
 namespace cv::mc {
 
 class ShapefileReader {
 public:
-  // Maps the .shp and .shx of shpPath; false with error() set when they are missing or corrupt.
+  // Opens the .shp and .shx of shpPath; false with error() set when they are missing or their
+  // headers are not those of a shapefile.
   bool open(const QString& shpPath);
+  // The same over the bytes of the two files held in memory; name stands for the .shp in messages.
+  bool openMemory(const QByteArray& shp, const QByteArray& shx, const QString& name);
   void close();
-  bool isOpen() const { return shp_ != nullptr; }
+  bool isOpen() const { return shp_.isOpen(); }
+  // Forgets what was read, so that a scan sees the files as they are now.
+  void refresh();
   QString error() const { return error_; }
+  QString fileName() const { return name_; }
 
   int recordCount() const { return count_; }
   // 21 point, 22 line, 23 polygon, 24 multipoint; shapeNone for a null-shape file.
   ShapeType shapeType() const { return type_; }
   Rect bounds() const { return bounds_; }
 
-  // Box of record i; false for a null shape or a record that cannot be read.
-  bool recordBox(int i, Rect& box) const;
-  // Calls visit with the number and box of every record that has one, in order. The parts of the
-  // files already read are handed back to the system as the scan goes, so scanning a file larger
-  // than memory does not hold it in memory.
-  void forEachRecordBox(const std::function<void(int, const Rect&)>& visit) const;
+  enum class Record { Shape, Null, Bad };
+  // Box of record i: Shape with box set, Null for a null or empty shape, Bad (error() says why) for
+  // a record that lies past the end of the file, is malformed, or has a box that is not finite.
+  Record recordBox(int i, Rect& box) const;
+  // Calls visit with the number and box of every record that has one, in order; returns the number
+  // of bad records passed over (error() describes the first). Ends early once *stop is set.
+  qint64 forEachRecordBox(const std::function<void(int, const Rect&)>& visit, const std::atomic<bool>* stop = nullptr) const;
   // Geometry of record i into xy (interleaved) and partStarts. False with error() set when the
   // record lies past the end of the file or is malformed; true with no points for a null shape.
   bool readRecord(int i, std::vector<double>& xy, std::vector<int>& partStarts) const;
 
 private:
-  bool recordSpan(int i, const uchar*& content, qint64& length) const;
-  // Lets the system drop the pages of [begin, end) of a mapping (they are read again when needed).
-  static void releasePages(const uchar* mapping, qint64 begin, qint64 end);
+  bool readHeaders();
+  // The content of record i (after its 8-byte header): where it starts and how long it is.
+  bool recordSpan(int i, qint64& offset, qint64& length) const;
+  bool bad(const QString& why) const;
 
-  QFile shpFile_, shxFile_;
-  const uchar* shp_ = nullptr;
-  const uchar* shx_ = nullptr;
-  qint64 shpSize_ = 0;
-  qint64 shxSize_ = 0;
+  mutable FileWindow shp_, shx_;
+  QString name_;
   int count_ = 0;
-  int fileShapeCode_ = 0;
   ShapeType type_ = shapeNone;
   Rect bounds_;
   mutable QString error_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cv::mc {
 
@@ -14,23 +15,42 @@ SpatialIndex::Entry SpatialIndex::entry(const Rect& box, std::int64_t id) {
     float f = float(v);
     return double(f) < v ? std::nextafter(f, INFINITY) : f;
   };
+  if (!std::isfinite(box.left) || !std::isfinite(box.bottom) || !std::isfinite(box.right) || !std::isfinite(box.top)) {
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    return {none, none, none, none, id};  // left out by build()
+  }
   return {down(box.left), down(box.bottom), up(box.right), up(box.top), id};
+}
+
+float SpatialIndex::centreX(const Entry& e) { return clampedCentre(e.left, e.right); }
+float SpatialIndex::centreY(const Entry& e) { return clampedCentre(e.bottom, e.top); }
+
+// Half the sum of the two sides, each held to the finite floats: a box wider than the float range
+// rounds outwards to an infinite side, whose plain sum with the other side could be NaN.
+float SpatialIndex::clampedCentre(float low, float high) {
+  constexpr float most = std::numeric_limits<float>::max();
+  return std::clamp(low, -most, most) / 2 + std::clamp(high, -most, most) / 2;
+}
+
+bool SpatialIndex::usable(const Entry& e) {
+  // NaN fails every comparison; an inverted box meets nothing.
+  return e.left <= e.right && e.bottom <= e.top;
 }
 
 void SpatialIndex::build(std::vector<Entry> entries) {
   levels_.clear();
+  // Boxes that are not numbers would break the ordering the sorts below need.
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !usable(e); }), entries.end());
   if (entries.empty()) return;
   // Sort-tile-recursive packing: slices by x centre, then by y centre within each slice.
   const std::size_t n = entries.size();
   const std::size_t leafCount = (n + nodeSize - 1) / nodeSize;
   const std::size_t sliceCount = std::size_t(std::ceil(std::sqrt(double(leafCount))));
   const std::size_t sliceSize = sliceCount * nodeSize;
-  auto cx = [](const Entry& e) { return e.left + e.right; };
-  auto cy = [](const Entry& e) { return e.bottom + e.top; };
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return cx(a) < cx(b); });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return centreX(a) < centreX(b); });
   for (std::size_t s = 0; s < n; s += sliceSize) {
     auto end = entries.begin() + std::min(n, s + sliceSize);
-    std::sort(entries.begin() + s, end, [&](const Entry& a, const Entry& b) { return cy(a) < cy(b); });
+    std::sort(entries.begin() + s, end, [](const Entry& a, const Entry& b) { return centreY(a) < centreY(b); });
   }
   levels_.push_back(std::move(entries));
   while (levels_.back().size() > 1) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 #include "component/data_connection.h"
@@ -12,6 +13,7 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
+#include "shapefile_fixture.h"
 
 using namespace cv::mc;
 
@@ -51,7 +53,7 @@ void truncateFile(const QString& path, qint64 size) {
 
 }  // namespace
 
-TEST(BadInputTest, TruncatedShpGivesErrorAfterTheGoodRecords) {
+TEST(BadInputTest, TruncatedShpReadsTheRecordsStillThereAndCountsTheRest) {
   QTemporaryDir dir;
   const QString shp = copyWorld(dir);
   truncateFile(shp, QFile(shp).size() / 2);
@@ -61,27 +63,48 @@ TEST(BadInputTest, TruncatedShpGivesErrorAfterTheGoodRecords) {
     auto world = open(shp, &error);
     ASSERT_TRUE(world) << error.toStdString();  // the header is intact
     int visited = 0;
-    EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+    EXPECT_TRUE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
     EXPECT_GT(visited, 0);
     EXPECT_LT(visited, 177);
+    EXPECT_EQ(visited + world->skippedRecords(), 177);
     EXPECT_TRUE(world->lastError().contains("truncated")) << world->lastError().toStdString();
     EXPECT_TRUE(world->shapeOf(176).isNull());
-    // Drawing stops at the damage and says so.
-    EXPECT_FALSE(drawWhole(world));
-    EXPECT_TRUE(world->lastError().contains("truncated")) << world->lastError().toStdString();
+    // Drawing draws what is there; the theme learns how much was left out.
+    EXPECT_TRUE(drawWhole(world));
+    EXPECT_EQ(world->skippedRecords(), 177 - visited);
     // Searches skip what cannot be read.
     EXPECT_TRUE(world->searchShape(Shape::point(2.35, 48.85), relationContainedBy));
   }
 }
 
-TEST(BadInputTest, ShpCutInsideItsHeader) {
-  QTemporaryDir dir;
-  const QString shp = copyWorld(dir);
-  truncateFile(shp, 50);
+TEST(BadInputTest, ShapefileShortenedWhileOpenGivesErrorsForWhatIsGone) {
   for (const auto& [how, open] : openers) {
-    QString error;
-    EXPECT_FALSE(open(shp, &error)) << how;
-    EXPECT_FALSE(error.isEmpty()) << how;
+    SCOPED_TRACE(how);
+    QTemporaryDir dir;
+    const QString shp = copyWorld(dir);
+    auto world = open(shp, nullptr);
+    ASSERT_TRUE(world);
+    int visited = 0;
+    const auto count = [&](const FeatureGeometry&, const QVariantList&) { ++visited; };
+    ASSERT_TRUE(world->visitFeatures(everywhere, {}, count));
+    ASSERT_EQ(visited, 177);
+    // Another program cuts both files while the layer has them open: the .shp where record 101
+    // starts, the .shx after record 150.
+    QFile shx(dir.filePath("world.shx"));
+    ASSERT_TRUE(shx.open(QIODevice::ReadOnly));
+    const QByteArray index = shx.readAll();
+    shx.close();
+    truncateFile(shp, 2 * qint64(qFromBigEndian<qint32>(index.constData() + 100 + 8 * 100)));
+    truncateFile(dir.filePath("world.shx"), 100 + 8 * 150);
+    visited = 0;
+    EXPECT_TRUE(world->visitFeatures(everywhere, {}, count));
+    EXPECT_EQ(visited, 100);
+    EXPECT_EQ(world->skippedRecords(), 77);
+    EXPECT_FALSE(world->lastError().isEmpty());
+    EXPECT_TRUE(world->shapeOf(170).isNull());
+    EXPECT_FALSE(world->lastError().isEmpty());
+    EXPECT_FALSE(world->shapeOf(0).isNull());
+    EXPECT_TRUE(drawWhole(world));
   }
 }
 
@@ -100,14 +123,83 @@ TEST(BadInputTest, ShxPointingPastTheEnd) {
     SCOPED_TRACE(how);
     auto world = open(shp, nullptr);
     ASSERT_TRUE(world);
-    int visited = 0;
-    EXPECT_FALSE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
-    EXPECT_EQ(visited, 5);
+    std::vector<qint64> visited;
+    EXPECT_TRUE(world->visitFeatures(everywhere, {}, [&](const FeatureGeometry& g, const QVariantList&) { visited.push_back(g.fid); }));
+    EXPECT_EQ(visited.size(), 176u);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 5), 0);
+    EXPECT_EQ(world->skippedRecords(), 1);
     EXPECT_TRUE(world->lastError().contains("past the end")) << world->lastError().toStdString();
     EXPECT_TRUE(world->shapeOf(5).isNull());
     EXPECT_FALSE(world->shapeOf(4).isNull());
-    EXPECT_FALSE(drawWhole(world));
+    EXPECT_TRUE(drawWhole(world));
   }
+}
+
+// One damaged record among three good lines: the other two are read, and the damage is counted once.
+TEST(BadInputTest, ADamagedRecordIsSkippedAndTheRestAreRead) {
+  using fixture::polylineRecord;
+  const QByteArray good1 = polylineRecord({{0, 0}, {1, 1}}), good3 = polylineRecord({{2, 2}, {3, 0}});
+  auto withInt = [](QByteArray record, int at, qint32 value) {
+    qToLittleEndian<qint32>(value, record.data() + at);
+    return record;
+  };
+  auto withDouble = [](QByteArray record, int at, double value) {
+    qToLittleEndian<double>(value, record.data() + at);
+    return record;
+  };
+  const QByteArray middle = polylineRecord({{1, 0}, {2, 1}, {1, 2}});
+  const std::pair<const char*, QByteArray> damaged[] = {
+      {"more points than the record holds", withInt(middle, 40, 1000000)},
+      {"a negative part count", withInt(middle, 36, -4)},
+      {"a part starting past the points", withInt(middle, 44, 7)},
+      {"a shape type other than the file's", withInt(middle, 0, 5)},
+      {"an unknown shape type", withInt(middle, 0, 77)},
+      {"a box that is not a number", withDouble(middle, 4, std::nan(""))},
+      {"a box with an infinite side", withDouble(middle, 20, INFINITY)},
+      {"a record too short for its header", middle.left(20)},
+  };
+  for (const auto& [what, bad] : damaged) {
+    SCOPED_TRACE(what);
+    QTemporaryDir dir;
+    const QString shp = dir.filePath("lines.shp");
+    ASSERT_TRUE(fixture::write(fixture::shapefileOf({good1, bad, good3}, 3, Rect::fromPoints(0, 0, 3, 2)), shp));
+    auto layer = MapLayer::openShapefile(shp);
+    ASSERT_TRUE(layer);
+    std::vector<qint64> fids;
+    EXPECT_TRUE(layer->visitFeatures(everywhere, {}, [&](const FeatureGeometry& g, const QVariantList&) {
+      fids.push_back(g.fid);
+      EXPECT_EQ(g.type, shapeLine);
+      EXPECT_EQ(g.pointCount, 2);
+    }));
+    EXPECT_EQ(fids, (std::vector<qint64>{0, 2}));
+    EXPECT_EQ(layer->skippedRecords(), 1);
+    EXPECT_TRUE(layer->lastError().contains("Record 2 ")) << layer->lastError().toStdString();
+    // A view of part of the layer skips it the same way.
+    fids.clear();
+    EXPECT_TRUE(layer->visitFeatures(Rect::fromPoints(-1, -1, 1.5, 1.5), {}, [&](const FeatureGeometry& g, const QVariantList&) { fids.push_back(g.fid); }));
+    EXPECT_EQ(fids, (std::vector<qint64>{0}));
+  }
+}
+
+// A polyline of no parts and no points is an empty shape, not damage.
+TEST(BadInputTest, AnEmptyRecordIsANullShape) {
+  QByteArray empty;
+  fixture::appendLittle(empty, qint32(3));
+  for (int i = 0; i < 4; ++i) fixture::appendLittle(empty, 0.0);
+  fixture::appendLittle(empty, qint32(0));
+  fixture::appendLittle(empty, qint32(0));
+  QTemporaryDir dir;
+  const QString shp = dir.filePath("lines.shp");
+  const QByteArray line = fixture::polylineRecord({{0, 0}, {1, 1}});
+  ASSERT_TRUE(fixture::write(fixture::shapefileOf({line, empty, line}, 3, Rect::fromPoints(0, 0, 1, 1)), shp));
+  auto layer = MapLayer::openShapefile(shp);
+  ASSERT_TRUE(layer);
+  int visited = 0;
+  EXPECT_TRUE(layer->visitFeatures(everywhere, {}, [&](const FeatureGeometry&, const QVariantList&) { ++visited; }));
+  EXPECT_EQ(visited, 2);
+  EXPECT_EQ(layer->skippedRecords(), 0);
+  EXPECT_TRUE(layer->shapeOf(1).isNull());
+  EXPECT_TRUE(layer->lastError().isEmpty()) << layer->lastError().toStdString();
 }
 
 TEST(BadInputTest, DbfShorterThanItsHeaderSays) {

@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "component/map_layer.h"
+#include "component/map_view.h"
+
 using namespace cv::mc;
 
 namespace {
@@ -97,4 +102,82 @@ TEST(CoordinateSystemTest, MetreBasedSystemMeasuresInMetres) {
   // One degree along the equator is 111.32 km on WGS 84.
   const Shape l = t.transform(Shape::line({{{0, 0}, {1, 0}}}));
   EXPECT_NEAR(l.length(), 111319.49, 0.1);
+}
+
+TEST(CoordinateSystemTest, RectangleCoversItsCurvedEdgesAndIsInvalidWhenNothingTransforms) {
+  const auto wgs84 = CoordinateSystem::fromEpsg(4326);
+  struct Case {
+    int epsg;
+    Rect box;
+    double tolerance;  // of the result's size: the edges are followed at 21 points, not exactly
+  };
+  // Lambert azimuthal equal-area on Europe, where parallels are arcs; polar stereographic, where a
+  // parallel is a whole circle round the pole and the corners alone say nothing of it.
+  const Case cases[] = {{3035, Rect::fromPoints(-30, 35, 40, 70), 1e-3}, {3413, Rect::fromPoints(-180, 60, 180, 85), 2e-2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.epsg);
+    CoordinateTransform t(wgs84, CoordinateSystem::fromEpsg(c.epsg));
+    const Rect out = t.transform(c.box);
+    const double dx = c.tolerance * out.width(), dy = c.tolerance * out.height();
+    for (int i = 0; i <= 200; ++i) {
+      const double f = i / 200.0;
+      const Rect& b = c.box;
+      for (const Point p : {Point{b.left + f * b.width(), b.top}, Point{b.left + f * b.width(), b.bottom},
+                            Point{b.left, b.bottom + f * b.height()}, Point{b.right, b.bottom + f * b.height()}}) {
+        double xy[2] = {p.x, p.y};
+        ASSERT_TRUE(t.transform(xy, 1));
+        EXPECT_TRUE(xy[0] >= out.left - dx && xy[0] <= out.right + dx && xy[1] >= out.bottom - dy && xy[1] <= out.top + dy)
+            << p.x << "," << p.y << " -> " << xy[0] << "," << xy[1];
+      }
+    }
+  }
+
+  // UTM coordinates read as if they were degrees: no point transforms, and the result says so
+  // instead of being a rectangle at the origin.
+  const auto utm18 = CoordinateSystem::fromFile(data + "/vector/NY8_utm18.prj");
+  const Rect lost = CoordinateTransform(wgs84, utm18).transform(Rect::fromPoints(358000, 4640000, 480000, 4770000));
+  EXPECT_TRUE(std::isnan(lost.left) && std::isnan(lost.top) && std::isnan(lost.right) && std::isnan(lost.bottom));
+  EXPECT_FALSE(lost.intersects(Rect::fromPoints(-1e9, -1e9, 1e9, 1e9)));
+  EXPECT_TRUE(CoordinateTransform(wgs84, utm18).transform(Shape::rectangle(Rect::fromPoints(358000, 4640000, 480000, 4770000))).isNull());
+}
+
+// A map in UTM with one theme whose projection file wrongly says WGS 84: its extent cannot be placed
+// on the map and is left out of the full extent, instead of stretching it to the origin.
+TEST(CoordinateSystemTest, FullExtentLeavesOutAThemeThatCannotBePlaced) {
+  QTemporaryDir dir;
+  for (const char* ext : {".shp", ".shx", ".dbf"}) QFile::copy(data + "/vector/NY8_utm18" + ext, dir.filePath(QString("wrong") + ext));
+  QFile::copy(data + "/vector/world.prj", dir.filePath("wrong.prj"));
+  auto right = MapLayer::open(data + "/vector/NY8_utm18.shp");
+  auto wrong = MapLayer::open(dir.filePath("wrong.shp"));
+  ASSERT_TRUE(right && wrong);
+  ASSERT_TRUE(wrong->coordinateSystem() && wrong->coordinateSystem()->isGeographic());
+  MapView view;
+  view.setCoordinateSystem(right->coordinateSystem());
+  view.addLayer(right);
+  view.addLayer(wrong);
+  const Rect full = view.fullExtent();
+  EXPECT_NEAR(full.left, right->extent().left, 1e-6);
+  EXPECT_NEAR(full.bottom, right->extent().bottom, 1e-6);
+  EXPECT_NEAR(full.right, right->extent().right, 1e-6);
+  EXPECT_NEAR(full.top, right->extent().top, 1e-6);
+}
+
+// A projection file must hold a coordinate system, not the name of a file to read one from.
+TEST(CoordinateSystemTest, ProjectionFileNamingAnotherFileIsNotFollowed) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("target.prj");
+  QFile::copy(data + "/vector/NY8_utm18.prj", target);
+  ASSERT_TRUE(CoordinateSystem::fromFile(target).isValid());
+  for (const QString& text : QStringList{target, "file://" + target, "http://127.0.0.1:1/epsg/4326.wkt"}) {
+    QFile prj(dir.filePath("pointer.prj"));
+    ASSERT_TRUE(prj.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    prj.write(text.toUtf8());
+    prj.close();
+    const auto cs = CoordinateSystem::fromFile(dir.filePath("pointer.prj"));
+    EXPECT_FALSE(cs.isValid()) << text.toStdString();
+    EXPECT_FALSE(CoordinateSystem::fromDefinition(text).isValid()) << text.toStdString();
+  }
+  // Definitions that name a system still work.
+  EXPECT_TRUE(CoordinateSystem::fromDefinition("EPSG:32618").isProjected());
+  EXPECT_TRUE(CoordinateSystem::fromDefinition("+proj=longlat +datum=WGS84").isGeographic());
 }

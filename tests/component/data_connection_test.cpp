@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
 #include "component/table.h"
@@ -173,4 +176,57 @@ TEST(TableTest, DbaseTableThroughConnectString) {
   EXPECT_EQ(table->search("AREAKEY = 'nonexistent'")->count(), 0);
   EXPECT_FALSE(Table::open(data + "/vector", "missing", &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Circles and arcs of a drawing are lines (curves made into line strings), and every kind of entity
+// is told apart by reading the features, not by a filter the driver applies.
+TEST(DataConnectionTest, CadCirclesAreLinesAndKindsSplitAMixedDrawing) {
+  DataConnection lines;
+  lines.setDatabase("[CADLine]" + data + "/cad");
+  ASSERT_TRUE(lines.connect());
+  auto circles = lines.findLayer("triple_circles.dwg");
+  ASSERT_TRUE(circles) << lines.errorText().toStdString();
+  EXPECT_EQ(circles->shapeType(), shapeLine);
+  int n = 0;
+  circles->visitFeatures(Rect::fromPoints(-1e12, -1e12, 1e12, 1e12), {}, [&](const FeatureGeometry& g, const QVariantList&) {
+    ++n;
+    EXPECT_EQ(g.type, shapeLine);
+    ASSERT_GE(g.pointCount, 16);  // a circle drawn as many short segments
+    // Closed, and every vertex as far from the centre as the others.
+    EXPECT_DOUBLE_EQ(g.xy[0], g.xy[2 * g.pointCount - 2]);
+    EXPECT_DOUBLE_EQ(g.xy[1], g.xy[2 * g.pointCount - 1]);
+    double cx = 0, cy = 0;
+    for (int i = 0; i < g.pointCount - 1; ++i) cx += g.xy[2 * i], cy += g.xy[2 * i + 1];
+    cx /= g.pointCount - 1, cy /= g.pointCount - 1;
+    const double r = std::hypot(g.xy[0] - cx, g.xy[1] - cy);
+    EXPECT_GT(r, 0);
+    for (int i = 0; i < g.pointCount; ++i) EXPECT_NEAR(std::hypot(g.xy[2 * i] - cx, g.xy[2 * i + 1] - cy), r, 0.01 * r);
+  });
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(circles->records()->count(), 3);
+  EXPECT_EQ(circles->searchShape(Shape::rectangle(circles->extent()), relationExtentOverlap)->count(), 3);
+  for (const char* other : {"[CADPoint]", "[CADArea]", "[CADText]"}) {
+    DataConnection c;
+    c.setDatabase(other + data + "/cad");
+    ASSERT_TRUE(c.connect());
+    auto layer = c.findLayer("triple_circles.dwg");
+    ASSERT_TRUE(layer) << other;
+    EXPECT_EQ(countAll(*layer), 0) << other;
+    EXPECT_EQ(layer->records()->count(), 0) << other;
+  }
+
+  // The mixed drawing: arcs and ellipses among the lines, texts apart from the points.
+  DataConnection mixed;
+  mixed.setDatabase("[CADLine]" + data + "/cad");
+  ASSERT_TRUE(mixed.connect());
+  auto assortedLines = mixed.findLayer("assorted.dxf");
+  ASSERT_TRUE(assortedLines);
+  auto whole = MapLayer::open(data + "/cad/assorted.dxf");
+  int wholeLines = 0;
+  whole->visitFeatures(Rect::fromPoints(-1e12, -1e12, 1e12, 1e12), {}, [&](const FeatureGeometry& g, const QVariantList&) {
+    wholeLines += g.type == shapeLine;
+  });
+  EXPECT_GT(wholeLines, 0);
+  EXPECT_EQ(countAll(*assortedLines), wholeLines);
+  EXPECT_EQ(assortedLines->records()->count(), wholeLines);
 }

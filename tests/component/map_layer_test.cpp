@@ -209,7 +209,7 @@ TEST(MapLayerTest, SearchByShapeUsesRelationCodes) {
   auto at = world->searchShape(paris, relationContainedBy);
   ASSERT_EQ(at->count(), 1);
   EXPECT_EQ(at->value("iso_a2").toString(), "FR");
-  EXPECT_TRUE(world->hasSpatialIndex());  // built for the search
+  EXPECT_FALSE(world->hasSpatialIndex());  // a search reads the record boxes and writes nothing
   // A rectangle over Western Europe: containing (9) finds fewer than area-intersect (6), extent overlap (0) most.
   const Shape box = Shape::rectangle(Rect::fromPoints(-10, 35, 20, 60));
   const qint64 within = world->searchShape(box, relationContaining)->count();

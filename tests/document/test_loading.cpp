@@ -184,21 +184,26 @@ TEST_F(LoadingTest, DrawingsLoadByTheRequestedShape) {
     int dxfShape;
     cv::mc::ShapeType componentType;
     TLayerShape themeShape;
+    int features;  // of the drawing, of that kind (README of the sample data)
   };
   const Case cases[] = {
-      {"cad/nc_counties.dxf", shapeArc, cv::mc::shapeLine, shapeArc},
-      {"cad/nc_counties.dxf", shapeText, cv::mc::shapePoint, shapeText},
-      {"cad/nc_counties.dxf", 7, cv::mc::shapeLine, shapeEllipse},  // any other code reads the lines
-      {"cad/assorted.dxf", shapePoint, cv::mc::shapePoint, shapePoint},
-      {"cad/ny8_tracts.dgn", shapePolygon, cv::mc::shapePolygon, shapePolygon},
-      {"cad/triple_circles.dwg", shapeArc, cv::mc::shapeLine, shapeArc},
+      {"cad/nc_counties.dxf", shapeArc, cv::mc::shapeLine, shapeArc, 108},
+      {"cad/nc_counties.dxf", shapeText, cv::mc::shapePoint, shapeText, 100},
+      {"cad/nc_counties.dxf", 7, cv::mc::shapeLine, shapeEllipse, 108},  // any other code reads the lines
+      {"cad/assorted.dxf", shapePoint, cv::mc::shapePoint, shapePoint, 1},  // the other six points carry text
+      {"cad/ny8_tracts.dgn", shapePolygon, cv::mc::shapePolygon, shapePolygon, 286},
+      {"cad/triple_circles.dwg", shapeArc, cv::mc::shapeLine, shapeArc, 3},  // circles, read as lines
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(add(testData(c.file), {}, c.dxfShape)) << c.file << " " << c.dxfShape;
     EXPECT_EQ(top()->TypeOfLayer, layerDXF);
     EXPECT_EQ(top()->Shape, c.themeShape) << c.file;
-    ASSERT_NE(top()->MapLayer(), nullptr);
-    EXPECT_EQ(top()->MapLayer()->shapeType(), c.componentType) << c.file << " " << c.dxfShape;
+    const cv::mc::MapLayer* layer = top()->MapLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->shapeType(), c.componentType) << c.file << " " << c.dxfShape;
+    int features = 0;
+    EXPECT_TRUE(layer->visitFeatures(layer->extent(), {}, [&](const cv::mc::FeatureGeometry&, const QVariantList&) { ++features; }));
+    EXPECT_EQ(features, c.features) << c.file << " " << c.dxfShape;
   }
   EXPECT_EQ(manager.GetLayer(manager.LayerCount() - 1)->Name(), "nc_counties");
 }
