@@ -9,6 +9,7 @@
 #include "component/label_placer_renderer.h"
 #include "component/label_renderer.h"
 #include "component/value_map_renderer.h"
+#include "symbology/library_registration.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ std::shared_ptr<cv::mc::Renderer> CreateRendererObject(const QString& className)
   if (is("MapObjects2.ValueMapRenderer")) return std::make_shared<ValueMapRenderer>();
   if (is("MapObjects2.GroupRenderer")) return std::make_shared<GroupRenderer>();
   if (is("MapObjects2.LabelPlacer")) return std::make_shared<LabelPlacerRenderer>();
+  static const bool libraryRegistered = (cv::sym::RegisterLibraryRenderers(), true);
+  Q_UNUSED(libraryRegistered);
   return ExternalRendererRegistry::instance().create(className);
 }
 

@@ -1,7 +1,9 @@
 #include "styling/renderer_codec.h"
 
 #include "document/layer_types.h"
+#include "component/external_renderer.h"
 #include "styling/component_renderer_codec.h"
+#include "styling/library_renderer_codec.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_text.h"
 
@@ -35,6 +37,8 @@ QString RendererToText(int kind, const cv::mc::Renderer& renderer) {
       }
       break;
     default:
+      if (const auto* r = as<cv::mc::ExternalRenderer>(renderer); r && RendererTypeOf(*r) == kind)
+        return LibraryRendererToText(kind, *r);
       break;
   }
   return {};
@@ -47,7 +51,7 @@ std::shared_ptr<cv::mc::Renderer> TextToRenderer(int kind, const QString& text, 
     case rendererLabel: return TextToLabel(text, reader);
     case rendererValueMap: return TextToValueMap(text, reader);
     case rendererLabelPlacer: return TextToLabelPlacer(text, reader);
-    default: return nullptr;
+    default: return TextToLibraryRenderer(kind, text, reader);
   }
 }
 
