@@ -5,9 +5,8 @@
 // whose value is empty or not a number are not drawn.
 
 #include <QString>
-#include <vector>
-
 #include <tuple>
+#include <vector>
 
 #include "renderer.h"
 
@@ -58,6 +57,8 @@ private:
   auto settings() const { return std::tie(field_, symbolType_, breaks_, symbols_); }
 };
 
-inline bool ClassBreaksRenderer::operator==(const ClassBreaksRenderer& other) const { return settings() == other.settings(); }
+inline bool ClassBreaksRenderer::operator==(const ClassBreaksRenderer& other) const {
+  return settings() == other.settings();
+}
 
 }  // namespace cv::mc

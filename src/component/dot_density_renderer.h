@@ -47,6 +47,8 @@ private:
   auto settings() const { return std::tie(field_, dotValue_, dotColour_, dotSize_, drawBackground_); }
 };
 
-inline bool DotDensityRenderer::operator==(const DotDensityRenderer& other) const { return settings() == other.settings(); }
+inline bool DotDensityRenderer::operator==(const DotDensityRenderer& other) const {
+  return settings() == other.settings();
+}
 
 }  // namespace cv::mc

@@ -20,11 +20,8 @@ GroupRenderer& GroupRenderer::operator=(const GroupRenderer& other) {
 
 bool GroupRenderer::operator==(const GroupRenderer& other) const {
   if (drawBackground_ != other.drawBackground_ || count() != other.count()) return false;
-  for (int i = 0; i < count(); ++i) {
-    const auto& a = renderers_[size_t(i)];
-    const auto& b = other.renderers_[size_t(i)];
-    if (a != b && (!a || !b || !a->equals(*b))) return false;
-  }
+  for (int i = 0; i < count(); ++i)
+    if (!sameRenderer(renderers_[size_t(i)].get(), other.renderers_[size_t(i)].get())) return false;
   return true;
 }
 

@@ -5,9 +5,8 @@
 // once in a layer is not drawn again for later features.
 
 #include <QString>
-#include <vector>
-
 #include <tuple>
+#include <vector>
 
 #include "renderer.h"
 #include "text_symbol.h"
@@ -78,7 +77,9 @@ private:
   }
 };
 
-inline bool LabelRenderer::operator==(const LabelRenderer& other) const { return settings() == other.settings(); }
+inline bool LabelRenderer::operator==(const LabelRenderer& other) const {
+  return settings() == other.settings();
+}
 
 // Rotation in degrees that keeps text upright: directions pointing left are turned by 180.
 double uprightDirection(double degrees);

@@ -47,6 +47,9 @@ private:
   QString tag_;
 };
 
+// Whether two renderers, either of which may be missing, are the same or equal.
+bool sameRenderer(const Renderer* a, const Renderer* b);
+
 // Draws every feature with the layer's own symbol (or a default one for its shape type).
 bool drawLayerWithSymbol(LayerDrawContext& context, const MapLayer& layer);
 // The symbol a layer draws with when it has none of its own: a marker, line or fill symbol by shape type.

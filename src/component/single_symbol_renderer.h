@@ -29,6 +29,8 @@ private:
   auto settings() const { return std::tie(symbol_); }
 };
 
-inline bool SingleSymbolRenderer::operator==(const SingleSymbolRenderer& other) const { return settings() == other.settings(); }
+inline bool SingleSymbolRenderer::operator==(const SingleSymbolRenderer& other) const {
+  return settings() == other.settings();
+}
 
 }  // namespace cv::mc

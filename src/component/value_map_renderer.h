@@ -4,9 +4,8 @@
 // as texts, exactly (a number field's value 3 matches the text "3").
 
 #include <QString>
-#include <vector>
-
 #include <tuple>
+#include <vector>
 
 #include "renderer.h"
 
@@ -58,7 +57,9 @@ private:
   auto settings() const { return std::tie(field_, symbolType_, values_, symbols_, useDefault_, default_); }
 };
 
-inline bool ValueMapRenderer::operator==(const ValueMapRenderer& other) const { return settings() == other.settings(); }
+inline bool ValueMapRenderer::operator==(const ValueMapRenderer& other) const {
+  return settings() == other.settings();
+}
 
 // The text a field value compares as: integral numbers without decimals, others as written.
 QString valueText(const QVariant& value);

@@ -23,16 +23,16 @@ enum class Role {
   WrittenOnly,  // written again after the items; readers pass over it
 };
 
-struct FieldSpec {
+struct LayoutEntry {
   QString property;
   Field type;
   QVariant whenAbsent = {};  // the value of a field the text lacks, when not the empty value
   Role role = Role::Plain;
 };
 
-using Layout = std::vector<FieldSpec>;
+using Layout = std::vector<LayoutEntry>;
 
-FieldSpec item(const char* property, Field type) { return {property, type, {}, Role::Item}; }
+LayoutEntry item(const char* property, Field type) { return {property, type, {}, Role::Item}; }
 
 // The field layouts of the commands, fields numbered from 1 after the layer reference.
 const Layout& layoutOf(int kind) {
@@ -140,9 +140,9 @@ void write(TRendererTextWriter& out, Field type, const QVariant& value) {
   }
 }
 
-QVariant read(TRendererFields& in, int n, const FieldSpec& spec) {
-  if (!in.Has(n) && spec.whenAbsent.isValid()) return spec.whenAbsent;
-  switch (spec.type) {
+QVariant read(TRendererFields& in, int n, const LayoutEntry& entry) {
+  if (!in.Has(n) && entry.whenAbsent.isValid()) return entry.whenAbsent;
+  switch (entry.type) {
     case Field::String:
     case Field::Secret: return in.String(n);
     case Field::SQLString: return in.SQLString(n);
@@ -161,10 +161,10 @@ QVariant read(TRendererFields& in, int n, const FieldSpec& spec) {
   return {};
 }
 
-std::vector<const FieldSpec*> itemsOf(const Layout& layout) {
-  std::vector<const FieldSpec*> items;
-  for (const FieldSpec& spec : layout)
-    if (spec.role == Role::Item) items.push_back(&spec);
+std::vector<const LayoutEntry*> itemsOf(const Layout& layout) {
+  std::vector<const LayoutEntry*> items;
+  for (const LayoutEntry& entry : layout)
+    if (entry.role == Role::Item) items.push_back(&entry);
   return items;
 }
 
@@ -173,16 +173,16 @@ std::vector<const FieldSpec*> itemsOf(const Layout& layout) {
 QString LibraryRendererToText(int kind, const cv::mc::ExternalRenderer& renderer) {
   const Layout& layout = layoutOf(kind);
   if (layout.empty()) return {};
-  const std::vector<const FieldSpec*> items = itemsOf(layout);
+  const std::vector<const LayoutEntry*> items = itemsOf(layout);
   TRendererTextWriter out;
-  for (const FieldSpec& spec : layout) {
-    if (spec.role == Role::Item) continue;
-    const QVariant value = renderer.property(spec.property);
-    write(out, spec.type, value);
-    if (spec.type != Field::Count) continue;
+  for (const LayoutEntry& entry : layout) {
+    if (entry.role == Role::Item) continue;
+    const QVariant value = renderer.property(entry.property);
+    write(out, entry.type, value);
+    if (entry.type != Field::Count) continue;
     const int count = value.toInt();
     for (int i = 0; i < count; ++i)
-      for (const FieldSpec* item : items) write(out, item->type, renderer.property(itemName(item->property, i)));
+      for (const LayoutEntry* item : items) write(out, item->type, renderer.property(itemName(item->property, i)));
   }
   return out.Text();
 }
@@ -193,21 +193,21 @@ std::shared_ptr<cv::mc::ExternalRenderer> TextToLibraryRenderer(int kind, const 
   if (layout.empty()) return nullptr;
   auto renderer = std::dynamic_pointer_cast<cv::mc::ExternalRenderer>(CreateRenderer(kind));
   if (!renderer) return nullptr;
-  const std::vector<const FieldSpec*> items = itemsOf(layout);
+  const std::vector<const LayoutEntry*> items = itemsOf(layout);
   TRendererFields in(text, reader);
   int n = 1;
-  for (const FieldSpec& spec : layout) {
-    if (spec.role == Role::Item) continue;
-    if (spec.role == Role::WrittenOnly) {
+  for (const LayoutEntry& entry : layout) {
+    if (entry.role == Role::Item) continue;
+    if (entry.role == Role::WrittenOnly) {
       ++n;
       continue;
     }
-    const QVariant value = read(in, n++, spec);
-    renderer->setProperty(spec.property, value);
-    if (spec.type != Field::Count) continue;
+    const QVariant value = read(in, n++, entry);
+    renderer->setProperty(entry.property, value);
+    if (entry.type != Field::Count) continue;
     const int count = value.toInt();
     for (int i = 0; i < count; ++i)
-      for (const FieldSpec* item : items) renderer->setProperty(itemName(item->property, i), read(in, n++, *item));
+      for (const LayoutEntry* item : items) renderer->setProperty(itemName(item->property, i), read(in, n++, *item));
   }
   return renderer;
 }

@@ -20,21 +20,21 @@ const Catalogue& catalogue() {
       // Draws the theme's features with the theme's own symbol.
       {rendererNone, "rendererNone", "(none)", "", "remove_renderer"},
       // Classes of a numeric field between break values, one symbol per class.
-      {rendererClassBreaks, "rendererClassBreaks", "class breaks", "MapObjects2.ClassBreaksRenderer",
+      {rendererClassBreaks, "rendererClassBreaks", "class breaks", "MapComponent.ClassBreaksRenderer",
        "add_classbreaks_renderer"},
       // Dots inside each area in proportion to a field.
-      {rendererDotDensity, "rendererDotDensity", "dot density", "MapObjects2.DotDensityRenderer",
+      {rendererDotDensity, "rendererDotDensity", "dot density", "MapComponent.DotDensityRenderer",
        "add_dotdensity_renderer"},
       // A field's value written at each feature.
-      {rendererLabel, "rendererLabel", "label (annotation)", "MapObjects2.LabelRenderer", "add_label_renderer"},
+      {rendererLabel, "rendererLabel", "label (annotation)", "MapComponent.LabelRenderer", "add_label_renderer"},
       // One symbol per listed value of a field.
-      {rendererValueMap, "rendererValueMap", "value map", "MapObjects2.ValueMapRenderer", "add_valuemap_renderer"},
+      {rendererValueMap, "rendererValueMap", "value map", "MapComponent.ValueMapRenderer", "add_valuemap_renderer"},
       // Offered but not built: choosing it says so.
       {rendererChart, "rendererChart", "chart", "", ""},
       // Several renderers drawn one over the other; stored as one line per member.
-      {rendererGroup, "rendererGroup", "group", "MapObjects2.GroupRenderer", "add_group_renderer"},
+      {rendererGroup, "rendererGroup", "group", "MapComponent.GroupRenderer", "add_group_renderer"},
       // Labels placed without overlaps, over an optional background renderer.
-      {rendererLabelPlacer, "rendererLabelPlacer", "label placer", "MapObjects2.LabelPlacer",
+      {rendererLabelPlacer, "rendererLabelPlacer", "label placer", "MapComponent.LabelPlacer",
        "add_labelplacer_renderer"},
       // Labels from a related database table.
       {rendererAccess2000, "rendererAccess2000", "advanced label", "MSSymbol.R_Access2000", "add_access2000_renderer"},
@@ -103,12 +103,12 @@ bool IsLibraryRendererKind(int kind) {
 std::shared_ptr<cv::mc::Renderer> CreateRendererObject(const QString& className) {
   using namespace cv::mc;
   auto is = [&className](const char* name) { return className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-  if (is("MapObjects2.ClassBreaksRenderer")) return std::make_shared<ClassBreaksRenderer>();
-  if (is("MapObjects2.DotDensityRenderer")) return std::make_shared<DotDensityRenderer>();
-  if (is("MapObjects2.LabelRenderer")) return std::make_shared<LabelRenderer>();
-  if (is("MapObjects2.ValueMapRenderer")) return std::make_shared<ValueMapRenderer>();
-  if (is("MapObjects2.GroupRenderer")) return std::make_shared<GroupRenderer>();
-  if (is("MapObjects2.LabelPlacer")) return std::make_shared<LabelPlacerRenderer>();
+  if (is("MapComponent.ClassBreaksRenderer")) return std::make_shared<ClassBreaksRenderer>();
+  if (is("MapComponent.DotDensityRenderer")) return std::make_shared<DotDensityRenderer>();
+  if (is("MapComponent.LabelRenderer")) return std::make_shared<LabelRenderer>();
+  if (is("MapComponent.ValueMapRenderer")) return std::make_shared<ValueMapRenderer>();
+  if (is("MapComponent.GroupRenderer")) return std::make_shared<GroupRenderer>();
+  if (is("MapComponent.LabelPlacer")) return std::make_shared<LabelPlacerRenderer>();
   static const bool libraryRegistered = (cv::sym::RegisterLibraryRenderers(), true);
   Q_UNUSED(libraryRegistered);
   return ExternalRendererRegistry::instance().create(className);

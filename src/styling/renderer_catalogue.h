@@ -18,7 +18,7 @@ struct TRendererKindInfo {
   TLayerRendererType kind;
   QString name;         // "rendererClassBreaks"
   QString themeItem;    // "class breaks"; empty for the kind that is not offered
-  QString className;    // "MapObjects2.ClassBreaksRenderer"; empty for kinds without an object
+  QString className;    // "MapComponent.ClassBreaksRenderer"; empty for kinds without an object
   QString command;      // "add_classbreaks_renderer"; empty for kinds that write no line
 };
 
@@ -37,7 +37,7 @@ int ThemePropertiesItemIndex(int kind);
 // they are given (8 to 14, 16 and 17).
 bool IsLibraryRendererKind(int kind);
 
-// A new renderer object by class name: "MapObjects2." names give the mapping component's own
+// A new renderer object by class name: "MapComponent." names give the mapping component's own
 // renderers, every other name is looked up in the registry of outside renderers (the symbol and
 // renderer library registers its classes there). Null for an unknown name.
 std::shared_ptr<cv::mc::Renderer> CreateRendererObject(const QString& className);

@@ -3,18 +3,15 @@
 // The boundaries between neighbouring polygons, segments within Tolerance counting as one;
 // CleanShapes cleans the shapes first within CleanTolerance.
 
-#include "symbology/library_renderer.h"
+#include "symbology/shape_renderer.h"
 
 namespace cv::sym {
 
-class R_Boundary : public LibraryRendererOf<R_Boundary> {
+class R_Boundary : public LibraryRendererOf<R_Boundary, ShapeRenderer> {
 public:
-  // Property indices, in the order of the schema.
+  // Property indices, in the order of the schema, after the shared ones.
   enum Property {
-    propDisplay,
-    propBackground,
-    propSymbol,
-    propTolerance,
+    propTolerance = kSharedPropertyCount,
     propCleanShapes,
     propCleanTolerance,
   };
@@ -22,10 +19,6 @@ public:
   R_Boundary();
   static const RendererSchema& Schema();
 
-  QString display() const { return stringAt(propDisplay); }
-  void setDisplay(const QString& value) { setAt(propDisplay, value); }
-  std::optional<cv::mc::Symbol> symbol() const { return symbolAt(propSymbol); }
-  void setSymbol(const std::optional<cv::mc::Symbol>& value) { setSymbolAt(propSymbol, value); }
   double tolerance() const { return numberAt(propTolerance); }
   void setTolerance(double value) { setAt(propTolerance, value); }
   bool cleanShapes() const { return flagAt(propCleanShapes); }

@@ -1,21 +1,16 @@
 #include "symbology/dangles_renderer.h"
 
-#include "symbology/library_symbols.h"
-
 namespace cv::sym {
 
 const RendererSchema& R_Dangles::Schema() {
-  static const RendererSchema schema{
-      QStringLiteral("MSSymbol.R_Dangles"),
-      {
-          {QStringLiteral("Display"), PropertyType::String},
-          {QStringLiteral("Background"), PropertyType::Boolean},
-          {QStringLiteral("Symbol"), PropertyType::Symbol, QVariant::fromValue(librarySymbol(cv::mc::symbolFill))},
-          {QStringLiteral("Tolerance"), PropertyType::Double},
-          {QStringLiteral("Size"), PropertyType::Double},
-      },
-      {},
-  };
+  static const RendererSchema schema = [] {
+    RendererSchema s{QStringLiteral("MSSymbol.R_Dangles"), sharedProperties(cv::mc::symbolFill), {}};
+    s.properties.insert(s.properties.end(), {
+        {QStringLiteral("Tolerance"), PropertyType::Double},
+        {QStringLiteral("Size"), PropertyType::Double},
+    });
+    return s;
+  }();
   return schema;
 }
 

@@ -2,28 +2,21 @@
 // "MSSymbol.R_Dangles".
 // Marks of Size at line ends that meet no other line within Tolerance.
 
-#include "symbology/library_renderer.h"
+#include "symbology/shape_renderer.h"
 
 namespace cv::sym {
 
-class R_Dangles : public LibraryRendererOf<R_Dangles> {
+class R_Dangles : public LibraryRendererOf<R_Dangles, ShapeRenderer> {
 public:
-  // Property indices, in the order of the schema.
+  // Property indices, in the order of the schema, after the shared ones.
   enum Property {
-    propDisplay,
-    propBackground,
-    propSymbol,
-    propTolerance,
+    propTolerance = kSharedPropertyCount,
     propSize,
   };
 
   R_Dangles();
   static const RendererSchema& Schema();
 
-  QString display() const { return stringAt(propDisplay); }
-  void setDisplay(const QString& value) { setAt(propDisplay, value); }
-  std::optional<cv::mc::Symbol> symbol() const { return symbolAt(propSymbol); }
-  void setSymbol(const std::optional<cv::mc::Symbol>& value) { setSymbolAt(propSymbol, value); }
   double tolerance() const { return numberAt(propTolerance); }
   void setTolerance(double value) { setAt(propTolerance, value); }
   double size() const { return numberAt(propSize); }

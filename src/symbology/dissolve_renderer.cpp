@@ -1,24 +1,19 @@
 #include "symbology/dissolve_renderer.h"
 
-#include "symbology/library_symbols.h"
-
 namespace cv::sym {
 
 const RendererSchema& R_Dissolve::Schema() {
-  static const RendererSchema schema{
-      QStringLiteral("MSSymbol.R_Dissolve"),
-      {
-          {QStringLiteral("DissolveField"), PropertyType::String},
-          {QStringLiteral("LabelField"), PropertyType::String},
-          {QStringLiteral("Display"), PropertyType::String},
-          {QStringLiteral("DissolveFieldType"), PropertyType::Integer},
-          {QStringLiteral("Background"), PropertyType::Boolean},
-          {QStringLiteral("Symbol"), PropertyType::Symbol, QVariant::fromValue(librarySymbol(cv::mc::symbolFill))},
-          {QStringLiteral("TextSymbol"), PropertyType::TextSymbol},
-          {QStringLiteral("LabelOnParts"), PropertyType::Boolean},
-      },
-      {},
-  };
+  static const RendererSchema schema = [] {
+    RendererSchema s{QStringLiteral("MSSymbol.R_Dissolve"), sharedProperties(cv::mc::symbolFill), {}};
+    s.properties.insert(s.properties.end(), {
+        {QStringLiteral("DissolveField"), PropertyType::String},
+        {QStringLiteral("LabelField"), PropertyType::String},
+        {QStringLiteral("DissolveFieldType"), PropertyType::Integer},
+        {QStringLiteral("TextSymbol"), PropertyType::TextSymbol},
+        {QStringLiteral("LabelOnParts"), PropertyType::Boolean},
+    });
+    return s;
+  }();
   return schema;
 }
 

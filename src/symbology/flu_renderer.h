@@ -4,23 +4,20 @@
 // a distance in Field (1) or a distance looked up by Field's value in Matrix (2: lines
 // "value=width" joined by "@"), up to MaxDistance, labelled with TextField.
 
-#include "symbology/library_renderer.h"
+#include "symbology/shape_renderer.h"
 
 namespace cv::sym {
 
-class R_FLU : public LibraryRendererOf<R_FLU> {
+class R_FLU : public LibraryRendererOf<R_FLU, ShapeRenderer> {
 public:
-  // Property indices, in the order of the schema.
+  // Property indices, in the order of the schema, after the shared ones.
   enum Property {
-    propMode,
-    propBackground,
-    propSymbol,
+    propMode = kSharedPropertyCount,
     propTextSymbol,
     propLayer,
     propField,
     propMatrix,
     propTextField,
-    propDisplay,
     propDistance,
     propMaxDistance,
     propOnlyLabelMultiparts,
@@ -31,8 +28,6 @@ public:
 
   int mode() const { return integerAt(propMode); }
   void setMode(int value) { setAt(propMode, value); }
-  std::optional<cv::mc::Symbol> symbol() const { return symbolAt(propSymbol); }
-  void setSymbol(const std::optional<cv::mc::Symbol>& value) { setSymbolAt(propSymbol, value); }
   cv::mc::TextSymbol textSymbol() const { return textSymbolAt(propTextSymbol); }
   void setTextSymbol(const cv::mc::TextSymbol& value) { setAt(propTextSymbol, QVariant::fromValue(value)); }
   QString layer() const { return stringAt(propLayer); }
@@ -43,8 +38,6 @@ public:
   void setMatrix(const QString& value) { setAt(propMatrix, value); }
   QString textField() const { return stringAt(propTextField); }
   void setTextField(const QString& value) { setAt(propTextField, value); }
-  QString display() const { return stringAt(propDisplay); }
-  void setDisplay(const QString& value) { setAt(propDisplay, value); }
   double distance() const { return numberAt(propDistance); }
   void setDistance(double value) { setAt(propDistance, value); }
   double maxDistance() const { return numberAt(propMaxDistance); }

@@ -1,21 +1,16 @@
 #include "symbology/intersection_renderer.h"
 
-#include "symbology/library_symbols.h"
-
 namespace cv::sym {
 
 const RendererSchema& R_Intersection::Schema() {
-  static const RendererSchema schema{
-      QStringLiteral("MSSymbol.R_Intersection"),
-      {
-          {QStringLiteral("Display"), PropertyType::String},
-          {QStringLiteral("Background"), PropertyType::Boolean},
-          {QStringLiteral("Symbol"), PropertyType::Symbol, QVariant::fromValue(librarySymbol(cv::mc::symbolFill))},
-          {QStringLiteral("Size"), PropertyType::Double},
-          {QStringLiteral("Touching"), PropertyType::Boolean},
-      },
-      {},
-  };
+  static const RendererSchema schema = [] {
+    RendererSchema s{QStringLiteral("MSSymbol.R_Intersection"), sharedProperties(cv::mc::symbolFill), {}};
+    s.properties.insert(s.properties.end(), {
+        {QStringLiteral("Size"), PropertyType::Double},
+        {QStringLiteral("Touching"), PropertyType::Boolean},
+    });
+    return s;
+  }();
   return schema;
 }
 

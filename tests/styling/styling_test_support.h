@@ -58,8 +58,3 @@ inline cv::mc::TextSymbol textSymbol(const QString& family, int size, int colour
   s.setRotation(12.5);
   return s;
 }
-
-// Renderers compare by family, settings, symbols, tag and members.
-inline bool sameRenderer(const cv::mc::Renderer* a, const cv::mc::Renderer* b) {
-  return a == b || (a && b && a->equals(*b));
-}

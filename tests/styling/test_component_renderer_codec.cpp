@@ -23,6 +23,8 @@ struct RoundTripCase {
   std::function<std::shared_ptr<Renderer>()> make;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+
 std::shared_ptr<Renderer> classBreaks(int breaks, const QString& field, const QString& tag) {
   auto r = std::make_shared<ClassBreaksRenderer>();
   r->setSymbolType(symbolFill);
