@@ -13,6 +13,7 @@
 #include "component/external_renderer.h"
 #include "component/group_renderer.h"
 #include "component/label_placer_renderer.h"
+#include "component/label_renderer.h"
 #include "component/map_view.h"
 #include "component/value_map_renderer.h"
 #include "document/layer_toc.h"
@@ -284,6 +285,23 @@ TEST_F(RendererCommandsTest, LinesThatCannotActDoNothingAndABadSymbolEndsItsLine
   interpreter.Manager = nullptr;
   run({"remove_renderer Classes"});
   EXPECT_EQ(layer->Renderer(), rendererDotDensity);
+}
+
+TEST_F(RendererCommandsTest, AQuestionMarkAsksTheUserForATextButNotForAFileName) {
+  TLayer* labels = world("Labels");
+  TLayer* related = world("Related");
+  dialogs.setAnswers({"name_long"});
+  run({"add_label_renderer Labels,?Label$field|Names|false|true|false|false|" + kFont,
+       "add_access2000_renderer Related,?Database|q.sql|T|K|ID|true|false|||0"});
+  const auto label = std::dynamic_pointer_cast<cv::mc::LabelRenderer>(labels->MapRenderer());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->field(), "name_long");
+  const auto access = std::dynamic_pointer_cast<cv::mc::ExternalRenderer>(related->MapRenderer());
+  ASSERT_TRUE(access);
+  EXPECT_EQ(access->property("Database").toString(), "");
+  EXPECT_EQ(access->property("SQL").toString(), "q.sql");
+  EXPECT_EQ(recordedMessages(dialogs),
+            (QStringList{"INPUT: Label field", "ERROR: Function not supported yet (_InputFile)."}));
 }
 
 TEST_F(RendererCommandsTest, TheCurrentThemeIsAStar) {
