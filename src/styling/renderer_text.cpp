@@ -10,6 +10,12 @@ namespace {
 constexpr QChar kFieldSeparator = u'|';
 constexpr QChar kBrokenBar = QChar(0x00A6);
 
+QString withoutBars(const QString& encoded) { return cv::replaceChar(encoded, kFieldSeparator, kBrokenBar); }
+
+QString restoreBars(const QString& text) {
+  return text.contains(kBrokenBar) ? cv::replaceChar(text, kBrokenBar, kFieldSeparator) : text;
+}
+
 }  // namespace
 
 QString TRendererTextReader::String(const QString& field) { return DecodeText(field); }
@@ -18,14 +24,6 @@ QString TRendererTextReader::InputFile(const QString& field) { return DecodeText
 
 int TRendererTextReader::Colour(const QString& field) { return DecodeInteger(field); }
 
-QString EncodeRendererString(const QString& text) {
-  return cv::replaceChar(EncodeText(text), kFieldSeparator, kBrokenBar);
-}
-
-QString RestoreRendererBars(const QString& text) {
-  return text.contains(kBrokenBar) ? cv::replaceChar(text, kBrokenBar, kFieldSeparator) : text;
-}
-
 void TRendererTextWriter::next() {
   if (!empty_) text_ += kFieldSeparator;
   empty_ = false;
@@ -33,12 +31,12 @@ void TRendererTextWriter::next() {
 
 void TRendererTextWriter::String(const QString& text) {
   next();
-  text_ += EncodeRendererString(text);
+  text_ += withoutBars(EncodeText(text));
 }
 
 void TRendererTextWriter::SQLString(const QString& text) {
   next();
-  text_ += cv::replaceChar(EncodeSQLText(text), kFieldSeparator, kBrokenBar);
+  text_ += withoutBars(EncodeSQLText(text));
 }
 
 void TRendererTextWriter::Boolean(bool value) {
@@ -79,11 +77,11 @@ QString TRendererFields::Rest(int n) const {
   return fields_.mid(n - 1).join(kFieldSeparator);
 }
 
-QString TRendererFields::String(int n) { return RestoreRendererBars(reader_.String(Raw(n))); }
+QString TRendererFields::String(int n) { return restoreBars(reader_.String(Raw(n))); }
 
-QString TRendererFields::SQLString(int n) const { return RestoreRendererBars(DecodeSQLText(Raw(n))); }
+QString TRendererFields::SQLString(int n) const { return restoreBars(DecodeSQLText(Raw(n))); }
 
-QString TRendererFields::InputFile(int n) { return RestoreRendererBars(reader_.InputFile(Raw(n))); }
+QString TRendererFields::InputFile(int n) { return restoreBars(reader_.InputFile(Raw(n))); }
 
 bool TRendererFields::Boolean(int n) const { return DecodeBoolean(Raw(n)); }
 

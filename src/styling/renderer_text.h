@@ -23,16 +23,12 @@ public:
   virtual int Colour(const QString& field);
 };
 
-// A text field: blanks become "$", commas the encoded comma, and "|" the broken bar (U+00A6),
-// so that no text can split the renderer text it sits in.
-QString EncodeRendererString(const QString& text);
-// The broken bar back to "|" (the other characters are the reader's to decode).
-QString RestoreRendererBars(const QString& text);
-
+// Texts are written with blanks as "$" and commas as the encoded comma (SQL texts: commas as
+// "~"), and with "|" as the broken bar (U+00A6), so that no text can split the renderer text it
+// sits in; reading turns the broken bar back into "|".
 class TRendererTextWriter {
 public:
   void String(const QString& text);
-  // Blanks become "$" and commas "~".
   void SQLString(const QString& text);
   void Boolean(bool value);
   void Integer(qint64 value);

@@ -50,6 +50,12 @@ int indexOfName(const std::vector<PropertyInfo>& list, const QString& name) {
   return -1;
 }
 
+// An invalid value is no symbol.
+std::optional<cv::mc::Symbol> symbolOf(const QVariant& value) {
+  if (!value.isValid()) return std::nullopt;
+  return value.value<cv::mc::Symbol>();
+}
+
 const QString kMap = QStringLiteral("Map");
 const QString kCount = QStringLiteral("Count");
 
@@ -102,36 +108,22 @@ QStringList LibraryRenderer::propertyNames() const {
   return names;
 }
 
-std::optional<PropertyType> LibraryRenderer::propertyType(const QString& name) const {
-  if (const int p = propertyIndex(name); p >= 0) return schema_->properties[size_t(p)].type;
-  if (const int l = countedIndex(name); l >= 0) return schema_->counted[size_t(l)].type;
-  if (!schema_->counted.empty() && name.compare(kCount, Qt::CaseInsensitive) == 0) return PropertyType::Integer;
-  return std::nullopt;
-}
-
 QVariant LibraryRenderer::property(const QString& name) const {
   if (const int p = propertyIndex(name); p >= 0) return values_[size_t(p)];
   if (name.compare(kMap, Qt::CaseInsensitive) == 0) return QVariant::fromValue(static_cast<QObject*>(map()));
   if (!schema_->counted.empty() && name.compare(kCount, Qt::CaseInsensitive) == 0) return count_;
   QString base;
   int i = 0;
-  if (splitIndexedName(name, base, i)) {
-    const int l = countedIndex(base);
-    if (l >= 0 && i < count_) return items_[size_t(l)][size_t(i)];
-  }
-  return {};
+  return splitIndexedName(name, base, i) ? item(countedIndex(base), i) : QVariant();
 }
 
 bool LibraryRenderer::setProperty(const QString& name, const QVariant& value) {
-  if (const int p = propertyIndex(name); p >= 0) {
-    const auto stored = propertyValue(schema_->properties[size_t(p)].type, value);
-    if (stored) values_[size_t(p)] = *stored;
-    return stored.has_value();
-  }
+  if (const int p = propertyIndex(name); p >= 0) return setAt(p, value);
   if (name.compare(kMap, Qt::CaseInsensitive) == 0) {
     if (value.isValid() && !value.canConvert<QObject*>()) return false;
-    auto* view = qobject_cast<cv::mc::MapView*>(value.value<QObject*>());
-    if (value.value<QObject*>() && !view) return false;
+    QObject* object = value.value<QObject*>();  // none for an invalid value
+    auto* view = qobject_cast<cv::mc::MapView*>(object);
+    if (object && !view) return false;
     setMap(view);
     return true;
   }
@@ -142,12 +134,7 @@ bool LibraryRenderer::setProperty(const QString& name, const QVariant& value) {
   }
   QString base;
   int i = 0;
-  if (!splitIndexedName(name, base, i)) return false;
-  const int l = countedIndex(base);
-  if (l < 0 || i >= count_) return false;
-  const auto stored = propertyValue(schema_->counted[size_t(l)].type, value);
-  if (stored) items_[size_t(l)][size_t(i)] = *stored;
-  return stored.has_value();
+  return splitIndexedName(name, base, i) && setItem(countedIndex(base), i, value);
 }
 
 bool LibraryRenderer::draw(cv::mc::LayerDrawContext& context, const cv::mc::MapLayer& layer) const {
@@ -170,26 +157,30 @@ int LibraryRenderer::propertyIndex(const QString& name) const { return indexOfNa
 
 int LibraryRenderer::countedIndex(const QString& name) const { return indexOfName(schema_->counted, name); }
 
-QString LibraryRenderer::stringAt(int index) const { return index >= 0 ? values_[size_t(index)].toString() : QString(); }
-
-bool LibraryRenderer::flagAt(int index) const { return index >= 0 && values_[size_t(index)].toBool(); }
-
-int LibraryRenderer::integerAt(int index) const { return index >= 0 ? values_[size_t(index)].toInt() : 0; }
-
-double LibraryRenderer::numberAt(int index) const { return index >= 0 ? values_[size_t(index)].toDouble() : 0.0; }
-
-std::optional<cv::mc::Symbol> LibraryRenderer::symbolAt(int index) const {
-  if (index < 0 || !values_[size_t(index)].isValid()) return std::nullopt;
-  return values_[size_t(index)].value<cv::mc::Symbol>();
+QVariant LibraryRenderer::valueAt(int index) const {
+  return index >= 0 && index < int(values_.size()) ? values_[size_t(index)] : QVariant();
 }
+
+QString LibraryRenderer::stringAt(int index) const { return valueAt(index).toString(); }
+
+bool LibraryRenderer::flagAt(int index) const { return valueAt(index).toBool(); }
+
+int LibraryRenderer::integerAt(int index) const { return valueAt(index).toInt(); }
+
+double LibraryRenderer::numberAt(int index) const { return valueAt(index).toDouble(); }
+
+std::optional<cv::mc::Symbol> LibraryRenderer::symbolAt(int index) const { return symbolOf(valueAt(index)); }
 
 cv::mc::TextSymbol LibraryRenderer::textSymbolAt(int index) const {
-  return index >= 0 ? values_[size_t(index)].value<cv::mc::TextSymbol>() : cv::mc::TextSymbol();
+  const QVariant value = valueAt(index);
+  return value.isValid() ? value.value<cv::mc::TextSymbol>() : cv::mc::TextSymbol();
 }
 
-void LibraryRenderer::setAt(int index, const QVariant& value) {
-  if (index < 0 || index >= int(values_.size())) return;
-  if (const auto stored = propertyValue(schema_->properties[size_t(index)].type, value)) values_[size_t(index)] = *stored;
+bool LibraryRenderer::setAt(int index, const QVariant& value) {
+  if (index < 0 || index >= int(values_.size())) return false;
+  const auto stored = propertyValue(schema_->properties[size_t(index)].type, value);
+  if (stored) values_[size_t(index)] = *stored;
+  return stored.has_value();
 }
 
 void LibraryRenderer::setSymbolAt(int index, const std::optional<cv::mc::Symbol>& symbol) {
@@ -201,16 +192,14 @@ QVariant LibraryRenderer::item(int list, int i) const {
   return items_[size_t(list)][size_t(i)];
 }
 
-void LibraryRenderer::setItem(int list, int i, const QVariant& value) {
-  if (list < 0 || list >= int(items_.size()) || i < 0 || i >= count_) return;
-  if (const auto stored = propertyValue(schema_->counted[size_t(list)].type, value)) items_[size_t(list)][size_t(i)] = *stored;
+bool LibraryRenderer::setItem(int list, int i, const QVariant& value) {
+  if (list < 0 || list >= int(items_.size()) || i < 0 || i >= count_) return false;
+  const auto stored = propertyValue(schema_->counted[size_t(list)].type, value);
+  if (stored) items_[size_t(list)][size_t(i)] = *stored;
+  return stored.has_value();
 }
 
-std::optional<cv::mc::Symbol> LibraryRenderer::symbolItem(int list, int i) const {
-  const QVariant value = item(list, i);
-  if (!value.isValid()) return std::nullopt;
-  return value.value<cv::mc::Symbol>();
-}
+std::optional<cv::mc::Symbol> LibraryRenderer::symbolItem(int list, int i) const { return symbolOf(item(list, i)); }
 
 void LibraryRenderer::setSymbolItem(int list, int i, const std::optional<cv::mc::Symbol>& symbol) {
   setItem(list, i, symbol ? QVariant::fromValue(*symbol) : QVariant());

@@ -50,10 +50,6 @@ public:
   bool draw(cv::mc::LayerDrawContext& context, const cv::mc::MapLayer& layer) const override;
   bool equals(const cv::mc::Renderer& other) const override;
 
-  const RendererSchema& schema() const { return *schema_; }
-  // The type of a property or counted property by name (without "(i)"); none for unknown names.
-  std::optional<PropertyType> propertyType(const QString& name) const;
-
   bool background() const { return flagAt(propertyIndex(QStringLiteral("Background"))); }
   void setBackground(bool on) { setAt(propertyIndex(QStringLiteral("Background")), on); }
 
@@ -72,11 +68,12 @@ protected:
   double numberAt(int index) const;
   std::optional<cv::mc::Symbol> symbolAt(int index) const;
   cv::mc::TextSymbol textSymbolAt(int index) const;
-  void setAt(int index, const QVariant& value);
+  // False (nothing changed) out of range or for a value of the wrong kind.
+  bool setAt(int index, const QVariant& value);
   void setSymbolAt(int index, const std::optional<cv::mc::Symbol>& symbol);
 
   QVariant item(int list, int i) const;
-  void setItem(int list, int i, const QVariant& value);
+  bool setItem(int list, int i, const QVariant& value);
   std::optional<cv::mc::Symbol> symbolItem(int list, int i) const;
   void setSymbolItem(int list, int i, const std::optional<cv::mc::Symbol>& symbol);
 
@@ -84,6 +81,8 @@ protected:
 
 private:
   int countedIndex(const QString& name) const;
+  // The value of a property index; an invalid value out of range.
+  QVariant valueAt(int index) const;
 
   const RendererSchema* schema_;
   std::vector<QVariant> values_;
