@@ -9,6 +9,8 @@ namespace cv::mc {
 
 Renderer::~Renderer() = default;
 
+bool sameRenderer(const Renderer* a, const Renderer* b) { return a == b || (a && b && a->equals(*b)); }
+
 Symbol defaultSymbolFor(int shapeType) {
   switch (shapeType) {
     case shapeLine: {

@@ -39,3 +39,4 @@ void RegisterApplicationCommands(TScriptCommandTable& table);
 void RegisterMapBuildingCommands(TScriptCommandTable& table);
 void RegisterMapWindowCommands(TScriptCommandTable& table);
 void RegisterSpatialIndexCommands(TScriptCommandTable& table);
+void RegisterRendererCommands(TScriptCommandTable& table);

@@ -1,0 +1,26 @@
+#include "symbology/buffer_renderer.h"
+
+#include "symbology/library_symbols.h"
+
+namespace cv::sym {
+
+const RendererSchema& R_Buffer::Schema() {
+  static const RendererSchema schema = [] {
+    RendererSchema s{QStringLiteral("MSSymbol.R_Buffer"), sharedProperties(cv::mc::symbolFill), {}};
+    s.properties.insert(s.properties.end(), {
+        {QStringLiteral("RendererType"), PropertyType::Integer, 1},
+        {QStringLiteral("Distance"), PropertyType::Double},
+        {QStringLiteral("Field"), PropertyType::String},
+        {QStringLiteral("ShortenLines"), PropertyType::Boolean},
+        {QStringLiteral("UseMarker"), PropertyType::Boolean},
+        {QStringLiteral("MarkerOffset"), PropertyType::Double},
+        {QStringLiteral("Marker"), PropertyType::Symbol, QVariant::fromValue(librarySymbol(cv::mc::symbolMarker))},
+    });
+    return s;
+  }();
+  return schema;
+}
+
+R_Buffer::R_Buffer() : LibraryRendererOf(Schema()) {}
+
+}  // namespace cv::sym

@@ -1,0 +1,36 @@
+#pragma once
+// "MSSymbol.R_Dissolve".
+// Features merged by equal values of DissolveField (DissolveFieldType 0: a string field, 1: not),
+// optionally labelled with LabelField on each result or each of its parts.
+
+#include "symbology/shape_renderer.h"
+
+namespace cv::sym {
+
+class R_Dissolve : public LibraryRendererOf<R_Dissolve, ShapeRenderer> {
+public:
+  // Property indices, in the order of the schema, after the shared ones.
+  enum Property {
+    propDissolveField = kSharedPropertyCount,
+    propLabelField,
+    propDissolveFieldType,
+    propTextSymbol,
+    propLabelOnParts,
+  };
+
+  R_Dissolve();
+  static const RendererSchema& Schema();
+
+  QString dissolveField() const { return stringAt(propDissolveField); }
+  void setDissolveField(const QString& value) { setAt(propDissolveField, value); }
+  QString labelField() const { return stringAt(propLabelField); }
+  void setLabelField(const QString& value) { setAt(propLabelField, value); }
+  int dissolveFieldType() const { return integerAt(propDissolveFieldType); }
+  void setDissolveFieldType(int value) { setAt(propDissolveFieldType, value); }
+  cv::mc::TextSymbol textSymbol() const { return textSymbolAt(propTextSymbol); }
+  void setTextSymbol(const cv::mc::TextSymbol& value) { setAt(propTextSymbol, QVariant::fromValue(value)); }
+  bool labelOnParts() const { return flagAt(propLabelOnParts); }
+  void setLabelOnParts(bool value) { setAt(propLabelOnParts, value); }
+};
+
+}  // namespace cv::sym
