@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include <tuple>
+
 #include "renderer.h"
 
 namespace cv::mc {
@@ -18,6 +20,9 @@ public:
   RendererKind kind() const override { return RendererKind::ClassBreaks; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<ClassBreaksRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Settings and symbols; equals() adds the family and the tag.
+  bool operator==(const ClassBreaksRenderer& other) const;
 
   QString field() const { return field_; }
   void setField(const QString& field) { field_ = field; }
@@ -49,6 +54,10 @@ private:
   int symbolType_ = symbolFill;
   std::vector<double> breaks_;
   std::vector<Symbol> symbols_;
+
+  auto settings() const { return std::tie(field_, symbolType_, breaks_, symbols_); }
 };
+
+inline bool ClassBreaksRenderer::operator==(const ClassBreaksRenderer& other) const { return settings() == other.settings(); }
 
 }  // namespace cv::mc

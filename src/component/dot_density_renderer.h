@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <tuple>
+
 #include "renderer.h"
 
 namespace cv::mc {
@@ -14,6 +16,9 @@ public:
   RendererKind kind() const override { return RendererKind::DotDensity; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<DotDensityRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Settings and symbols; equals() adds the family and the tag.
+  bool operator==(const DotDensityRenderer& other) const;
 
   QString field() const { return field_; }
   void setField(const QString& field) { field_ = field; }
@@ -38,6 +43,10 @@ private:
   QColor dotColour_ = QColor(0, 0, 0);
   int dotSize_ = 2;
   bool drawBackground_ = true;
+
+  auto settings() const { return std::tie(field_, dotValue_, dotColour_, dotSize_, drawBackground_); }
 };
+
+inline bool DotDensityRenderer::operator==(const DotDensityRenderer& other) const { return settings() == other.settings(); }
 
 }  // namespace cv::mc

@@ -18,6 +18,16 @@ GroupRenderer& GroupRenderer::operator=(const GroupRenderer& other) {
   return *this;
 }
 
+bool GroupRenderer::operator==(const GroupRenderer& other) const {
+  if (drawBackground_ != other.drawBackground_ || count() != other.count()) return false;
+  for (int i = 0; i < count(); ++i) {
+    const auto& a = renderers_[size_t(i)];
+    const auto& b = other.renderers_[size_t(i)];
+    if (a != b && (!a || !b || !a->equals(*b))) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Renderer> GroupRenderer::renderer(int index) const {
   return index >= 0 && index < count() ? renderers_[size_t(index)] : nullptr;
 }

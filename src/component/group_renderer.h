@@ -16,6 +16,9 @@ public:
   RendererKind kind() const override { return RendererKind::Group; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<GroupRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Member renderers compare by what they hold.
+  bool operator==(const GroupRenderer& other) const;
 
   int count() const { return int(renderers_.size()); }
   std::shared_ptr<Renderer> renderer(int index) const;

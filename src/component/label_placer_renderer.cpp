@@ -51,6 +51,16 @@ LabelPlacerRenderer& LabelPlacerRenderer::operator=(const LabelPlacerRenderer& o
   return *this;
 }
 
+bool LabelPlacerRenderer::operator==(const LabelPlacerRenderer& o) const {
+  const bool sameBackground =
+      background_ == o.background_ || (background_ && o.background_ && background_->equals(*o.background_));
+  return sameBackground && field_ == o.field_ && valueField_ == o.valueField_ && values_ == o.values_ &&
+         symbols_ == o.symbols_ && defaultSymbol_ == o.defaultSymbol_ && placeAbove_ == o.placeAbove_ &&
+         placeOn_ == o.placeOn_ && placeBelow_ == o.placeBelow_ && symbolHeight_ == o.symbolHeight_ &&
+         symbolWidth_ == o.symbolWidth_ && maskLabels_ == o.maskLabels_ && maskColour_ == o.maskColour_ &&
+         drawBackground_ == o.drawBackground_ && allowDuplicates_ == o.allowDuplicates_;
+}
+
 void LabelPlacerRenderer::setValueCount(int count) {
   count = std::max(0, count);
   values_.resize(size_t(count));

@@ -23,6 +23,9 @@ public:
   RendererKind kind() const override { return RendererKind::LabelPlacer; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<LabelPlacerRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Member renderers compare by what they hold.
+  bool operator==(const LabelPlacerRenderer& other) const;
 
   QString field() const { return field_; }
   void setField(const QString& field) { field_ = field; }

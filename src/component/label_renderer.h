@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include <tuple>
+
 #include "renderer.h"
 #include "text_symbol.h"
 
@@ -19,6 +21,9 @@ public:
   RendererKind kind() const override { return RendererKind::Label; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<LabelRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Settings and symbols; equals() adds the family and the tag.
+  bool operator==(const LabelRenderer& other) const;
 
   QString field() const { return field_; }
   void setField(const QString& field) { field_ = field; }
@@ -66,7 +71,14 @@ private:
   bool splineText_ = false;
   bool flipText_ = false;
   QString fittedField_, heightField_, rotationField_, xOffsetField_, yOffsetField_;
+
+  auto settings() const {
+    return std::tie(field_, legendText_, symbols_, symbolField_, drawBackground_, allowDuplicates_, splineText_,
+                    flipText_, fittedField_, heightField_, rotationField_, xOffsetField_, yOffsetField_);
+  }
 };
+
+inline bool LabelRenderer::operator==(const LabelRenderer& other) const { return settings() == other.settings(); }
 
 // Rotation in degrees that keeps text upright: directions pointing left are turned by 180.
 double uprightDirection(double degrees);

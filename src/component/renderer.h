@@ -24,6 +24,9 @@ public:
   // Draws the layer's features in view. False when the layer could not be read or the drawing was
   // cancelled.
   virtual bool draw(LayerDrawContext& context, const MapLayer& layer) const = 0;
+  // Whether the other renderer is of the same family with the same settings, symbols, tag and
+  // member renderers. Renderers that do not say otherwise equal only themselves.
+  virtual bool equals(const Renderer& other) const { return this == &other; }
 
   // Free text kept with the renderer (the system keeps legend labels in it).
   QString tag() const { return tag_; }
@@ -33,6 +36,12 @@ protected:
   Renderer() = default;
   Renderer(const Renderer&) = default;
   Renderer& operator=(const Renderer&) = default;
+  // equals() of a family whose operator== compares what it holds besides the tag.
+  template <class Family>
+  static bool sameFamilyAndEqual(const Family& self, const Renderer& other) {
+    const auto* same = dynamic_cast<const Family*>(&other);
+    return same && self.tag_ == same->tag_ && self == *same;
+  }
 
 private:
   QString tag_;

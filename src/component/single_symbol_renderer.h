@@ -1,6 +1,8 @@
 #pragma once
 // Draws every feature of a layer with one symbol.
 
+#include <tuple>
+
 #include "renderer.h"
 
 namespace cv::mc {
@@ -13,6 +15,9 @@ public:
   RendererKind kind() const override { return RendererKind::SingleSymbol; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<SingleSymbolRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Settings and symbols; equals() adds the family and the tag.
+  bool operator==(const SingleSymbolRenderer& other) const;
 
   const Symbol& symbol() const { return symbol_; }
   Symbol& symbol() { return symbol_; }
@@ -20,6 +25,10 @@ public:
 
 private:
   Symbol symbol_;
+
+  auto settings() const { return std::tie(symbol_); }
 };
+
+inline bool SingleSymbolRenderer::operator==(const SingleSymbolRenderer& other) const { return settings() == other.settings(); }
 
 }  // namespace cv::mc

@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include <tuple>
+
 #include "renderer.h"
 
 namespace cv::mc {
@@ -17,6 +19,9 @@ public:
   RendererKind kind() const override { return RendererKind::ValueMap; }
   std::shared_ptr<Renderer> clone() const override { return std::make_shared<ValueMapRenderer>(*this); }
   bool draw(LayerDrawContext& context, const MapLayer& layer) const override;
+  bool equals(const Renderer& other) const override { return sameFamilyAndEqual(*this, other); }
+  // Settings and symbols; equals() adds the family and the tag.
+  bool operator==(const ValueMapRenderer& other) const;
 
   QString field() const { return field_; }
   void setField(const QString& field) { field_ = field; }
@@ -49,7 +54,11 @@ private:
   std::vector<Symbol> symbols_;
   bool useDefault_ = false;
   Symbol default_ = Symbol(symbolFill);
+
+  auto settings() const { return std::tie(field_, symbolType_, values_, symbols_, useDefault_, default_); }
 };
+
+inline bool ValueMapRenderer::operator==(const ValueMapRenderer& other) const { return settings() == other.settings(); }
 
 // The text a field value compares as: integral numbers without decimals, others as written.
 QString valueText(const QVariant& value);

@@ -524,14 +524,17 @@ void TLayer::ApplyRendererSettings(TLayerManager& manager, cv::mc::MapView* map)
   auto renderer = std::dynamic_pointer_cast<cv::mc::ExternalRenderer>(MapRenderer());
   if (!renderer) return;
   renderer->setMap(map);
-  if (family != rendererAccess2000) return;
-  renderer->setProperty(QStringLiteral("AreaFactor"), manager.AreaFactor);
-  renderer->setProperty(QStringLiteral("DistanceFactor"), manager.DistanceFactor);
-  renderer->setProperty(QStringLiteral("AreaUnit"), manager.AreaUnitAbbreviation);
-  renderer->setProperty(QStringLiteral("DistanceUnit"), manager.DistanceUnitAbbreviation);
-  renderer->setProperty(QStringLiteral("AreaDP"), manager.AreaDecimals);
-  renderer->setProperty(QStringLiteral("DistanceDP"), manager.DistanceDecimals);
-  renderer->setProperty(QStringLiteral("CoordinateDP"), manager.Decimals);
+  if (family == rendererAccess2000) ApplyMapUnits(*renderer, manager);
+}
+
+void ApplyMapUnits(cv::mc::ExternalRenderer& renderer, const TLayerManager& manager) {
+  renderer.setProperty(QStringLiteral("AreaFactor"), manager.AreaFactor);
+  renderer.setProperty(QStringLiteral("DistanceFactor"), manager.DistanceFactor);
+  renderer.setProperty(QStringLiteral("AreaUnit"), manager.AreaUnitAbbreviation);
+  renderer.setProperty(QStringLiteral("DistanceUnit"), manager.DistanceUnitAbbreviation);
+  renderer.setProperty(QStringLiteral("AreaDP"), manager.AreaDecimals);
+  renderer.setProperty(QStringLiteral("DistanceDP"), manager.DistanceDecimals);
+  renderer.setProperty(QStringLiteral("CoordinateDP"), manager.Decimals);
 }
 
 bool TLayer::ShowEditingProperties(TLayerManager& manager, cv::mc::MapView* map) {

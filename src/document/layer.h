@@ -18,6 +18,7 @@
 
 namespace cv::mc {
 class CoordinateSystem;
+class ExternalRenderer;
 class ImageLayer;
 class Layer;
 class MapLayer;
@@ -217,3 +218,7 @@ private:
   TLayerRendererType renderer_ = rendererNone;
   int filterOrder_ = 0;
 };
+
+// Gives an advanced label renderer the map's area and distance factors, unit abbreviations and
+// decimals (AreaFactor, DistanceFactor, AreaUnit, DistanceUnit, AreaDP, DistanceDP, CoordinateDP).
+void ApplyMapUnits(cv::mc::ExternalRenderer& renderer, const TLayerManager& manager);

@@ -378,6 +378,7 @@ const TScriptCommandTable& commandTable() {
     RegisterApplicationCommands(families);
     RegisterMapBuildingCommands(families);
     RegisterMapWindowCommands(families);
+    RegisterRendererCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

@@ -38,3 +38,4 @@ void RegisterFileCommands(TScriptCommandTable& table);
 void RegisterApplicationCommands(TScriptCommandTable& table);
 void RegisterMapBuildingCommands(TScriptCommandTable& table);
 void RegisterMapWindowCommands(TScriptCommandTable& table);
+void RegisterRendererCommands(TScriptCommandTable& table);
