@@ -39,3 +39,4 @@ void RegisterApplicationCommands(TScriptCommandTable& table);
 void RegisterMapBuildingCommands(TScriptCommandTable& table);
 void RegisterMapWindowCommands(TScriptCommandTable& table);
 void RegisterRendererCommands(TScriptCommandTable& table);
+void RegisterThemeFileCommands(TScriptCommandTable& table);
