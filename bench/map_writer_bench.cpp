@@ -51,6 +51,10 @@ TLayerManager& mapOf(int themes) {
   return *manager;
 }
 
+void themeCounts(benchmark::internal::Benchmark* benchmark) {
+  for (int themes : {125, 250, 500, 1000, 2000}) benchmark->Arg(themes);
+}
+
 void checkThemes(benchmark::State& state, const TLayerManager& manager) {
   if (manager.LayerCount() != state.range(0)) state.SkipWithError("the map's themes could not be loaded");
 }
@@ -69,7 +73,7 @@ void WriteMapLines(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(WriteMapLines)->RangeMultiplier(2)->Range(125, 2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(WriteMapLines)->Apply(themeCounts)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The whole save: the lines, encoded and written to a temporary file renamed over the map.
 void SaveMapFile(benchmark::State& state) {
@@ -84,7 +88,7 @@ void SaveMapFile(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(SaveMapFile)->RangeMultiplier(2)->Range(125, 2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(SaveMapFile)->Apply(themeCounts)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The same lines written by the text file writer alone, without building them.
 void TextWriterAloneSameBytes(benchmark::State& state) {
@@ -100,7 +104,7 @@ void TextWriterAloneSameBytes(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(TextWriterAloneSameBytes)->RangeMultiplier(2)->Range(125, 2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(TextWriterAloneSameBytes)->Apply(themeCounts)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -135,14 +135,12 @@ TMapWindowSettings TfrmMap::WindowSettings() const {
   p.title = mapTitle_;
   p.allowInternet = AllowInternet;
   p.tocWidth = tocWidth_;
-  QRect bounds = geometry();
+  QRect bounds = placementRead_ ? QRect(p.left, p.top, p.width, p.height) : geometry();
   if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     p.state = child->isMinimized() ? 1 : child->isMaximized() ? 2 : 0;
-    bounds = child->geometry();
-    // A minimised or maximised window keeps the bounds it is restored to.
-    if (placementRead_ && (p.state != 0 || bounds == placedGeometry_)) bounds = QRect(p.left, p.top, p.width, p.height);
-  } else if (placementRead_) {
-    bounds = QRect(p.left, p.top, p.width, p.height);
+    // A minimised or maximised window keeps the bounds it is restored to; one the user moved
+    // gives its new place.
+    if (!placementRead_ || (p.state == 0 && child->geometry() != placedGeometry_)) bounds = child->geometry();
   }
   p.left = bounds.left();
   p.top = bounds.top();

@@ -4,11 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/frame.h"
 #include "common/fields.h"
 #include "common/textcodec.h"
 #include "document/map_writer.h"
-#include "mapwindow/map_window_factory.h"
 #include "map_window_fixture.h"
 #include "../support/file_bytes.h"
 #include "../support/unwritable_folder.h"
@@ -208,47 +206,14 @@ TEST_F(MapSavingTest, SaveLayerWritesTheThemeOrCopiesTheFallbackFile) {
 
 // ---- in the frame ----
 
-class FrameSavingTest : public ::testing::Test {
+class FrameSavingTest : public FrameWindowsTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    settings = temporarySettings(dir);
-    SetServerInitialize(settings.get());
-    cv::setDialogs(&dialogs);
-    frame = std::make_unique<TfrmCartoveris>();
-    frame->SetMapWindowFactory(std::make_unique<TMapWindows>());
-    frame->resize(1200, 800);
-    frame->show();
-  }
-
-  void TearDown() override {
-    frame->close();
-    frame.reset();
-    cv::setDialogs(nullptr);
-    SetServerInitialize(nullptr);
-  }
-
-  static TfrmMap* mapOf(TMapWindowHost* host) { return host ? static_cast<TfrmMap*>(host->Window()) : nullptr; }
-
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QTest::qWait(10);
-    }
-  }
-
   QStringList questions() const {
     QStringList texts;
     for (const auto& record : dialogs.records())
       if (record.kind == "QUESTION") texts << record.text;
     return texts;
   }
-
-  QTemporaryDir dir;
-  std::unique_ptr<TServerInitialize> settings;
-  cv::ScriptedDialogs dialogs;
-  std::unique_ptr<TfrmCartoveris> frame;
 };
 
 // The window stands where the map put it, so the map keeps its placement; Save Map rewrites the
