@@ -144,6 +144,11 @@ bool TfrmMap::AddDataFile(const QString& file) {
 }
 
 bool TfrmMap::ImportThemeFile(const QString& file) {
+  // The interpreter is running a script that let this drop through: it must not lose its lines.
+  if (scriptinterpreterMap.Busy) {
+    cv::dialogs().error(QStringLiteral("The map is running a script. Open the theme file when it has ended:\r") + file);
+    return false;
+  }
   QStringList lines;
   if (!cv::fileExists(file) || !cv::readTextFile(file, lines)) {
     cv::dialogs().error(QStringLiteral("Unable to read the theme file:\r") + file);
