@@ -116,9 +116,16 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
       result = batchFailed;
     }
   }
-  if (window && !options.saveMapFile.isEmpty() && !window->SaveMapAs(options.saveMapFile)) {
-    err << "ERROR: Unable to save the map to " << options.saveMapFile << Qt::endl;
-    result = batchFailed;
+  // The last map is saved as Save Map As saves it: not when a script forbade saving, and never
+  // over the old file unless written whole.
+  if (window && !options.saveMapFile.isEmpty()) {
+    if (!window->SaveAllowed()) {
+      cv::dialogs().error(QStringLiteral("You cannot save this map!"));
+      result = batchFailed;
+    } else if (!window->SaveMapAs(options.saveMapFile)) {
+      err << "ERROR: Unable to save the map to " << options.saveMapFile << Qt::endl;
+      result = batchFailed;
+    }
   }
   // The component's PNG writer: unfiltered rows, quicker than Qt's writer for map pictures at
   // about the same size; the file is replaced only when complete.

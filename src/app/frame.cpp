@@ -33,7 +33,6 @@ namespace {
 const QString kNoMapWindow = QStringLiteral("Map windows are not available in this installation.");
 const QString kNoSpoolService = QStringLiteral("The spool service is not available in this installation.");
 const QString kNoExtensions = QStringLiteral("Extensions are not available in this installation.");
-const QString kNoMapWriter = QStringLiteral("Saving maps is not available yet.");
 
 enum IconIndex {
   iconNewMap, iconOpenMap, iconSaveMap, iconCloseMap, iconBrowseMaps, iconInternetController,
@@ -497,15 +496,7 @@ void TfrmCartoveris::RefreshCommands() {
   menuitemCloseMap->setEnabled(closeEnabled);
   btnCloseMap->setEnabled(closeEnabled);
   menuitemCloseAllMaps->setEnabled(ChildWindowCount() > 0 && ItemEnabled(GStartupItemList::kCloseAll));
-  // Without a map file writer the save commands would write nothing: they stay greyed and say why.
-  const bool canWrite = map && map->CanWriteMaps();
-  const QString writeReason = map && !canWrite ? kNoMapWriter : QString();
-  btnSaveMap->setEnabled(canWrite && ItemEnabled(GStartupItemList::kSave));
-  btnSaveMap->setToolTip(writeReason.isEmpty() ? btnSaveMap->statusTip() : writeReason);
-  for (QAction* save : {menuitemSaveMap, menuitemSaveMapAs}) {
-    save->setStatusTip(writeReason);
-    save->setToolTip(writeReason);
-  }
+  btnSaveMap->setEnabled(map && ItemEnabled(GStartupItemList::kSave));
 
   const bool recentList = ItemEnabled(GStartupItemList::kOpenPrevious);
   btnOpenMap->setMenu(recentList ? pmuMRU : nullptr);
@@ -513,7 +504,7 @@ void TfrmCartoveris::RefreshCommands() {
   btnOpenMap->setFixedWidth(recentList ? 39 : 28);
   mruMenu->menuAction()->setVisible(recentList);
 
-  if (canWrite) {
+  if (map) {
     const bool saveAllowed = map->SaveAllowed();
     menuitemSaveMap->setEnabled(!map->MapFileName().isEmpty() && ItemEnabled(GStartupItemList::kSave) && saveAllowed);
     menuitemSaveMapAs->setEnabled(ItemEnabled(GStartupItemList::kSaveAs) && saveAllowed);

@@ -74,6 +74,9 @@ public:
                                     bool* foundAll = nullptr);
   // "*": the map's own file; empty: ask.
   void SaveActiveMap(const QString& file);
+  // Saves a map as SaveActiveMap does; true when the file was written (it then joins the recent
+  // maps).
+  bool SaveMap(TMapWindowHost* map, const QString& file);
   void CloseActiveMap();
   void CloseAllMaps();
   void ShowSetup();

@@ -161,6 +161,7 @@ TMapWindowHost* TfrmCartoveris::CreateNewMap(const QString& caption) {
   if (map) {
     map->SetMapTitle(caption);
     map->RefreshMapWindow();
+    map->MarkUnchanged();
   }
   SuspendResizing(false);
   RefreshCommands();
@@ -257,25 +258,31 @@ TMapWindowHost* TfrmCartoveris::RunScriptInNewMap(const QString& file, const QSt
                      (closeWhenDone && (!found || interpreter.Mode() == scriptCancelled));
   SuspendResizing(false);
   if (close) {
+    // Closed for the script: nothing to ask, the map counts as new.
     if (QWidget* child = window->parentWidget()) child->close();
     map = nullptr;
+  } else {
+    map->MarkUnchanged();
   }
   RefreshCommands();
   return map;
 }
 
 void TfrmCartoveris::SaveActiveMap(const QString& file) {
-  TMapWindowHost* map = ActiveMap();
-  if (!map) return;
+  if (TMapWindowHost* map = ActiveMap()) SaveMap(map, file);
+}
+
+bool TfrmCartoveris::SaveMap(TMapWindowHost* map, const QString& file) {
   if (!map->SaveAllowed()) {
     cv::dialogs().error(QStringLiteral("You cannot save this map!"));
-    return;
+    return false;
   }
   QPointer<QWidget> window = map->Window();
   const bool saved = map->SaveMapWithDialog(file == QLatin1String("*") ? map->MapFileName() : file);
   // Only a file that was written is a map to open again.
   if (window && saved) m_recentMaps->Add(map->MapFileName());
   RefreshCommands();
+  return saved;
 }
 
 void TfrmCartoveris::CloseActiveMap() {

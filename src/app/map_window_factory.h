@@ -42,10 +42,10 @@ public:
   // False when a script of the map forbade saving.
   virtual bool SaveAllowed() const = 0;
   // Saves the map as a script; an empty file asks for one (a cancelled dialog saves nothing).
-  // MapFileName holds the file afterwards. True only when the file was written.
+  // True only when the file was written; MapFileName then holds it. A failure is reported.
   virtual bool SaveMapWithDialog(const QString& file) = 0;
-  // False while no map file writer is installed: the save commands then stay greyed.
-  virtual bool CanWriteMaps() const { return true; }
+  // The map as it is now counts as saved: closing it asks only about changes made afterwards.
+  virtual void MarkUnchanged() {}
   // Adds a data set (a shapefile, an image, a drawing) as a visible theme and shows it whole.
   // False when it cannot be added.
   virtual bool AddDataFile(const QString& file) { (void)file; return false; }

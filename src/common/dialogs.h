@@ -9,7 +9,8 @@
 namespace cv {
 
 enum class MessageKind { Error, Warning, Information, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+// YesNoCancel answers Yes, No or Cancel (closing the box is Cancel).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class DialogResult { Ok, Cancel, Yes, No };
 
 struct FileDialogOptions {

@@ -103,6 +103,10 @@ DialogResult QtDialogs::message(MessageKind kind, const QString& caption, const 
     case MessageButtons::YesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
+    case MessageButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
   }
   switch (box.exec()) {
     case QMessageBox::Yes:
@@ -112,6 +116,7 @@ DialogResult QtDialogs::message(MessageKind kind, const QString& caption, const 
     case QMessageBox::Cancel:
       return DialogResult::Cancel;
     default:
+      if (buttons == MessageButtons::YesNoCancel) return DialogResult::Cancel;
       return buttons == MessageButtons::YesNo ? DialogResult::No : DialogResult::Ok;
   }
 }

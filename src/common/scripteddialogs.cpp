@@ -91,6 +91,13 @@ DialogResult ScriptedDialogs::message(MessageKind kind, const QString& caption,
     return DialogResult::Ok;
   }
   record(QStringLiteral("QUESTION"), caption, text);
+  if (buttons == MessageButtons::YesNoCancel) {
+    // Unanswered, it takes No: an unattended run neither writes files nor stays where it is.
+    QString answer;
+    if (!nextAnswer(answer)) return DialogResult::No;
+    if (isCancel(answer) || isAnswer(answer, "cancel")) return DialogResult::Cancel;
+    return isAnswer(answer, "yes") ? DialogResult::Yes : DialogResult::No;
+  }
   const bool yesNo = buttons == MessageButtons::YesNo;
   const DialogResult accepted = yesNo ? DialogResult::Yes : DialogResult::Ok;
   const DialogResult declined = yesNo ? DialogResult::No : DialogResult::Cancel;

@@ -16,7 +16,8 @@ namespace cv {
 // their title). Dialogs with a choice take the next answer: "yes"/"no", "ok"/"cancel", the text
 // of an input box or list item, a path, a scale number; "!cancel" cancels any of them. Without
 // an answer, or with one that does not fit, a dialog takes its default: Yes, OK, the default
-// text or item, the default scale; a file or folder dialog is cancelled.
+// text or item, the default scale; a file or folder dialog is cancelled; a Yes/No/Cancel box
+// answers No.
 class ScriptedDialogs : public UserDialogs {
 public:
   struct Record {

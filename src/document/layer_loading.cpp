@@ -186,13 +186,6 @@ QString temporaryFolder(const QString& managerTempDir) {
   return QDir::tempPath();
 }
 
-// The theme's default name of a dotted data-set name: third-from-last and last part.
-QString defaultDataSetThemeName(const QString& dataSetName) {
-  const QStringList parts = dataSetName.split(u'.');
-  if (parts.size() < 3) return dataSetName;
-  return parts[parts.size() - 3] + u'.' + parts.last();
-}
-
 void copyCoordinateSystem(TLayer& theme) {
   if (theme.SourceLayer && theme.SourceLayer->coordinateSystem()) {
     theme.CoordinateSystem = theme.SourceLayer->coordinateSystem();
@@ -349,7 +342,7 @@ bool TLayerManager::AddSDELayer(const QString& dataSetName, const QString& serve
   if (OnAddLayer) OnAddLayer(this, dataSetName, addLayer);
   if (!addLayer) return false;
 
-  auto theme = std::make_unique<TLayer>(layerSDE, dataSetName, defaultDataSetThemeName(dataSetName));
+  auto theme = std::make_unique<TLayer>(layerSDE, dataSetName, DefaultDataSetThemeName(dataSetName));
   theme->Database = QStringList{server, database, user, password, version}.join(u',');
 
   TDataConnection* connection = FindDataConnection(theme->Database);

@@ -45,8 +45,11 @@ TLayerManager::~TLayerManager() {
 cv::mc::MapView* TLayerManager::Map() const { return map_.data(); }
 
 void TLayerManager::SetMap(cv::mc::MapView* map) {
+  if (map_) disconnect(map_, &cv::mc::MapView::extentChanged, this, nullptr);
   map_ = map;
   if (!map) return;
+  // Any extent set after the one a map asked for replaces it.
+  connect(map, &cv::mc::MapView::extentChanged, this, [this] { requestedExtent_.reset(); });
   map->clearLayers();
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
     if ((*it)->SourceLayer) map->addLayer((*it)->SourceLayer);
@@ -258,6 +261,22 @@ void TLayerManager::SetExtent(const cv::mc::Rect& rectangle, bool growFullExtent
     if (layer->IsVisible && layer->SourceLayer) layer->SourceLayer->setVisible(layer->IsVisibleAtScale(Printing, scale));
   if (OnSetExtent) OnSetExtent(this, rectangle);
   ExtentChanged();
+}
+
+void TLayerManager::RememberRequestedExtent(const cv::mc::Rect& rectangle) { requestedExtent_ = rectangle; }
+
+cv::mc::Rect TLayerManager::ExtentToSave() const {
+  if (requestedExtent_) return *requestedExtent_;
+  return map_ ? map_->extent() : cv::mc::Rect{};
+}
+
+void TLayerManager::SetMapFullExtent(const std::optional<cv::mc::Rect>& rectangle) {
+  mapFullExtent_ = rectangle;
+  if (!map_) return;
+  if (rectangle)
+    map_->setFullExtent(*rectangle);
+  else
+    map_->resetFullExtent();
 }
 
 void TLayerManager::PushExtent() {

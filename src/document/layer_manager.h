@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "component/geometry_types.h"
 #include "document/extent_history.h"
 #include "document/layer.h"
 #include "document/layer_types.h"
+#include "document/placeholder_spellings.h"
 #include "script/data_set_locator.h"
 
 namespace cv::mc {
@@ -94,6 +96,10 @@ public:
   int Decimals = 2;
   // The current theme of the table of contents bound to this manager (set by it); none without.
   std::function<TLayer*()> CurrentTOCLayer;
+  // The geocode index files the map names (add_geoindex), in order; the map writer writes them back.
+  QStringList GeoIndexFiles;
+  // How the map's lines wrote the values that named a folder placeholder (see the class).
+  TPlaceholderSpellings PlaceholderSpellings;
 
   // Events.
   std::function<void(TLayerManager* sender, const QString& pathFilename, bool& addLayer)> OnAddLayer;
@@ -146,6 +152,15 @@ public:
   void RefreshLayerVisibility(int index, bool redraw);
   void Refresh(bool full);
   void SetExtent(const cv::mc::Rect& rectangle, bool growFullExtent);
+  // The rectangle a map asked for (zoom_rectangle). While the view's extent stays the one set from
+  // it, the map keeps that rectangle (ExtentToSave), whatever the view's size and aspect.
+  void RememberRequestedExtent(const cv::mc::Rect& rectangle);
+  // The view's extent as a map file keeps it: the requested rectangle while the view still shows
+  // it, else the view's extent; without a view the requested rectangle (empty when none).
+  cv::mc::Rect ExtentToSave() const;
+  // The full extent a map set (set_map_full_extent "extent"); none lets the themes decide it.
+  void SetMapFullExtent(const std::optional<cv::mc::Rect>& rectangle);
+  std::optional<cv::mc::Rect> MapFullExtent() const { return mapFullExtent_; }
   void PushExtent();
   void PreviousExtent(bool complain);
   // What the map window calls when the view changed its extent by itself.
@@ -199,4 +214,6 @@ private:
   bool scrollBars_ = true;
   int backgroundColour_ = 16777215;
   double rotation_ = 0;
+  std::optional<cv::mc::Rect> requestedExtent_;
+  std::optional<cv::mc::Rect> mapFullExtent_;
 };

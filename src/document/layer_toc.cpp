@@ -580,6 +580,10 @@ int TLayerTOC::AddDroppedFiles(const QList<QUrl>& urls) {
     const QString suffix = u'.' + QFileInfo(path).suffix().toUpper();
     if (!DroppableExtensions().contains(suffix)) continue;
     tried = true;
+    if (suffix == QLatin1String(".THM") && ImportThemeFile) {
+      if (ImportThemeFile(path)) ++added;
+      continue;
+    }
     if (manager_->AddLayerFile(path, false, false, false, 0, QString(), QString(), false, false, shapeArc, true)) {
       ShowNewTheme();
       ++added;

@@ -131,6 +131,9 @@ public:
   std::function<bool()> ViewLocked;
   // Redraws the map after a theme was switched on or off or moved (by default the view's refresh).
   std::function<void()> RedrawMap;
+  // Imports a dropped theme file (".thm") into the map by running it; without one such a file is
+  // offered to the loader like the others (which loads nothing for it).
+  std::function<bool(const QString& file)> ImportThemeFile;
 
   // TScriptTOC
   QString CurrentLayerName() const override;

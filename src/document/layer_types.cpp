@@ -1,5 +1,6 @@
 #include "document/layer_types.h"
 
+#include <QStringList>
 #include <iterator>
 
 QString TypeOfLayerDesc(TLayerType type) {
@@ -21,6 +22,12 @@ int SystemFieldTypeCode(int componentFieldType) {
     case 23: return 8;
     default: return 0;
   }
+}
+
+QString DefaultDataSetThemeName(const QString& dataSetName) {
+  const QStringList parts = dataSetName.split(u'.');
+  if (parts.size() < 3) return dataSetName;
+  return parts[parts.size() - 3] + u'.' + parts.last();
 }
 
 TLayerShape LayerShapeFromComponent(int componentShapeCode) {

@@ -67,5 +67,9 @@ QString TypeOfLayerDesc(TLayerType type);
 // The system's attribute field type code (1..8) of a component field type; 0 for any other.
 int SystemFieldTypeCode(int componentFieldType);
 
+// The default theme name of a spatial-database theme's dotted data-set name: its third-from-last
+// and last part joined by a dot; a name of fewer parts is its own default.
+QString DefaultDataSetThemeName(const QString& dataSetName);
+
 // The theme shape of a component shape code (21..26); shapeUnknown for any other.
 TLayerShape LayerShapeFromComponent(int componentShapeCode);

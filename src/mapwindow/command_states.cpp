@@ -7,11 +7,10 @@ using F = TCommandFacts;
 std::vector<TCommandRule> buildRules() {
   return {
       {{"buttonAddTheme", "mniAddTheme", "buttonAddSDETheme", "mniAddSDETheme"}, [](const F& f) { return !f.L; }},
-      {{"buttonRemoveTheme", "mniRemoveTheme", "mniMoveToTop", "mniMoveToBottom", "buttonMoveToTop",
+      {{"buttonRemoveTheme", "mniRemoveTheme", "mniSaveThemeAs", "mniMoveToTop", "mniMoveToBottom", "buttonMoveToTop",
         "buttonMoveToBottom"},
        [](const F& f) { return f.T && !f.L; }},
       {{"buttonThemeProperties", "mniThemeProperties"}, [](const F& f) { return f.T && !f.L && f.propertiesDialog; }},
-      {{"mniSaveThemeAs"}, [](const F& f) { return f.T && !f.L && f.themeWriter; }},
       {{"mniSetCoordinateSystem"}, [](const F& f) { return f.anyTheme && !f.L; }},
       {{"buttonViewFeatures", "mniViewFeatures", "mniSelectAllFeatures", "mniExportTheme"},
        [](const F& f) { return f.F && f.T && f.K; }},

@@ -22,7 +22,6 @@ struct TCommandFacts {
   bool ownCoordinateSystem = false;
   bool previousExtent = false;    // the extent history is not empty
   bool propertiesDialog = false;  // a properties dialog exists for the current theme's kind
-  bool themeWriter = false;       // themes can be written as theme files
 };
 
 struct TCommandRule {

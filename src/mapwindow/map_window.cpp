@@ -178,6 +178,8 @@ void TfrmMap::CreateLayout() {
   splitterMap->addWidget(panelMap);
   splitterMap->setStretchFactor(0, 0);
   splitterMap->setStretchFactor(1, 1);
+  // The map keeps the width the user drags the table of contents to.
+  connect(splitterMap, &QSplitter::splitterMoved, this, [this](int position, int) { tocWidth_ = position; });
   panelTOC->setMinimumWidth(120);
 
   auto* tocLayout = flushColumn(panelTOC);
@@ -775,6 +777,7 @@ void TfrmMap::BindManager() {
   layertocView->HighlightColor = cv::mc::colourFromValue(manager.HighlightTOCColour);
   layertocView->ViewLocked = [this] { return ViewLocked; };
   layertocView->RedrawMap = [this] { mapView->refresh(); };
+  layertocView->ImportThemeFile = [this](const QString& file) { return ImportThemeFile(file); };
   layertocView->SetLayerManager(&manager);
   layertocView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(layertocView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowThemeMenu);

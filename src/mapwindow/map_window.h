@@ -13,9 +13,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/map_window_factory.h"
 #include "component/geometry_types.h"
+#include "document/map_writer.h"
 #include "mapwindow/toolbar_collection.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
@@ -85,9 +87,9 @@ public:
   bool LoadMapFile(const QString& file, const QString& variables) override;
   bool SaveAllowed() const override;
   bool SaveMapWithDialog(const QString& file) override;
-  bool CanWriteMaps() const override { return bool(MapWriter()); }
   bool AddDataFile(const QString& file) override;
   bool MayClose() const override;
+  void MarkUnchanged() override;
 
   // ---- TScriptParent ----
   void ClearInformation() override { InfoLines.clear(); }
@@ -113,8 +115,18 @@ public:
   // Pushes the current extent onto the history before a navigation.
   void BeginNavigation();
   void RunScriptFile(const QString& file, const QString& assignments);
-  // The map as a script through the map file writer; false when it cannot be written.
+  // The map as a script through the map file writer, replacing the file only when written whole;
+  // false (the map's file name unchanged) when it cannot be written.
   bool SaveMapAs(const QString& file);
+  // What the window adds to the map's script: its name, placement, view lock and description.
+  // The placement a map gave stays as given while the window stands where it was put.
+  TMapWindowSettings WindowSettings() const;
+  // Whether saving the map now would save changes to its themes or settings (not the view's
+  // extent or the window's placement) made since it was opened, created or saved.
+  bool HasUnsavedChanges() const;
+  // Runs a theme file (".thm", a theme's block of lines) in this map, adding its theme. A file
+  // that cannot be read or is no theme file is reported and changes nothing.
+  bool ImportThemeFile(const QString& file);
   void SetViewLock(bool locked);
   void SaveToolbarSet(const QString& identifier);
   void RestoreToolbarSet(const QString& identifier);
@@ -162,12 +174,6 @@ public:
   bool ProcessingPanelVisible() const;
   // The scale box's text after the last extent change.
   QString ScaleText() const;
-
-  // The map file writer (installed by the map file subsystem): the map's lines; false when none.
-  using TMapWriter = std::function<bool(TfrmMap& window, QStringList& lines)>;
-  static TMapWriter& MapWriter();
-  using TThemeWriter = std::function<bool(TLayer& layer, QStringList& lines)>;
-  static TThemeWriter& ThemeWriter();
 
   // ---- state ----
   bool ViewLocked = false;
@@ -287,7 +293,11 @@ private:
   // Timers, progress and closing (map_window_script.cpp).
   void ShowProgress(int position, int count);
   void CloseWhenIdle();
-  void CloseNow();
+  // ask: the user closes the map, who is asked about unsaved changes; scripts are not.
+  void CloseNow(bool ask);
+  // Asks whether to save unsaved changes; false when the user keeps the map open.
+  bool ConfirmClose();
+  QStringList ContentSnapshot() const;
   void RunInterpreter();
   void UpdateCoordinateSystemPanel();
   void UpdateGeneralInformation();
@@ -308,6 +318,13 @@ private:
   QList<QAction*> toolbarSetItems_;
   QStringList recentScripts_;
   bool closePending_ = false;
+  bool closeAsks_ = true;         // the close under way is the user's (asks about unsaved changes)
+  bool pendingCloseAsks_ = false;  // the same for a close deferred until the running script ends
+  std::optional<QStringList> savedContent_;  // ContentSnapshot when last opened, created or saved
+  TMapWindowProperties placement_;  // the placement the map gave (set_map_properties)
+  bool placementRead_ = false;
+  QRect placedGeometry_;            // the window's geometry right after that placement
+  int tocWidth_ = 200;              // the table of contents' width, as given or dragged
   bool closed_ = false;  // the close was accepted (and the frame got its areas back)
   bool contextMenuAllowed_ = true;
   QTimer* closeTimer_ = nullptr;

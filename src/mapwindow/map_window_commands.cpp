@@ -1,5 +1,6 @@
 // The map window's theme and view commands, and the toolbar positions.
 #include <QAction>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -132,14 +133,54 @@ void TfrmMap::ShowThemeMenu(const QPoint& at) {
   pmuTheme->popup(layertocView->viewport()->mapToGlobal(at));
 }
 
+// A theme file runs in the map; other data sets are added as the table of contents adds a drop.
 bool TfrmMap::AddDataFile(const QString& file) {
   if (!cv::fileExists(file)) return false;
-  return layertocView->AddDroppedFiles({QUrl::fromLocalFile(cv::resolvePath(file))}) > 0;
+  const bool added = cv::extractFileExt(file).toUpper() == QLatin1String(".THM")
+                         ? ImportThemeFile(file)
+                         : layertocView->AddDroppedFiles({QUrl::fromLocalFile(cv::resolvePath(file))}) > 0;
+  if (added) MarkUnchanged();
+  return added;
 }
 
+bool TfrmMap::ImportThemeFile(const QString& file) {
+  // The interpreter is running a script that let this drop through: it must not lose its lines.
+  if (scriptinterpreterMap.Busy) {
+    cv::dialogs().error(QStringLiteral("The map is running a script. Open the theme file when it has ended:\r") + file);
+    return false;
+  }
+  QStringList lines;
+  if (!cv::fileExists(file) || !cv::readTextFile(file, lines)) {
+    cv::dialogs().error(QStringLiteral("Unable to read the theme file:\r") + file);
+    return false;
+  }
+  if (!IsThemeBlock(lines)) {
+    cv::dialogs().error(QStringLiteral("The file is not a Cartoveris theme file:\r") + file +
+                        QStringLiteral("\rA theme file holds the lines of one theme, beginning with add_layer."));
+    return false;
+  }
+  const int before = layermanagerMap->LayerCount();
+  {
+    cv::BusyCursor busy;
+    QPointer<TfrmMap> alive(this);
+    scriptinterpreterMap.ClearScript();
+    scriptinterpreterMap.AddScriptLines(lines);
+    scriptinterpreterMap.Filename = cv::resolvePath(file);
+    const TServerInitialize& settings = ServerInitialize();
+    scriptinterpreterMap.CheckDataSets(settings.promptWhenNoFile(), settings.importScripts());
+    RunInterpreter();
+    if (!alive) return false;
+  }
+  // As for an added theme: the full extent grows to hold it.
+  if (mapView) layermanagerMap->SetExtent(mapView->extent(), true);
+  RefreshMapWindow();
+  return layermanagerMap->LayerCount() > before;
+}
+
+// A failed write leaves any older file as it was and is reported.
 void TfrmMap::SaveThemeAs() {
   TLayer* layer = layertocView->CurrentLayer();
-  if (!layer || !ThemeWriter()) return;
+  if (!layer) return;
   cv::FileDialogOptions options;
   options.title = QStringLiteral("Theme File...");
   options.filter = QStringLiteral("Theme Files (*.thm)|*.thm|All Files (*.*)|*.*");
@@ -149,8 +190,10 @@ void TfrmMap::SaveThemeAs() {
   options.initialFile = layer->Name() + QStringLiteral(".thm");
   QString path;
   if (!cv::dialogs().saveFile(options, path) || path.isEmpty()) return;
+  const QString target = QFileInfo(path).absoluteFilePath();
   QStringList lines;
-  if (ThemeWriter()(*layer, lines)) cv::writeTextFile(path, lines);  // a write error is ignored
+  WriteLayer(*layer, target, lines);
+  if (!cv::writeTextFile(target, lines)) cv::dialogs().error(QStringLiteral("Unable to save the theme file:\r") + path);
 }
 
 void TfrmMap::SetCoordinateSystem() {

@@ -11,10 +11,9 @@ TMapWindows::~TMapWindows() = default;
 
 TMapWindowHost* TMapWindows::CreateMapWindow(TfrmCartoveris& frame) { return new TfrmMap(&frame, connections_.get()); }
 
-// A theme file (".thm") is a script of its own: it runs like a map.
+// A theme file (".thm") opens like a data set: its theme in a new map that has no file yet.
 bool TMapWindows::IsDataFile(const QString& file) const {
-  const QString ext = cv::extractFileExt(file).toUpper();
-  return ext != QLatin1String(".THM") && TLayerTOC::DroppableExtensions().contains(ext);
+  return TLayerTOC::DroppableExtensions().contains(cv::extractFileExt(file).toUpper());
 }
 
 void RegisterMapWindows() {

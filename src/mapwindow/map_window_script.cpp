@@ -1,6 +1,7 @@
 // The map window and its scripts: loading maps, running scripts, what the interpreter asks of the
 // window, the map timer, progress, the view lock and closing.
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -65,6 +66,7 @@ bool TfrmMap::LoadMapFile(const QString& file, const QString& variables) {
   if (!alive) return true;
   if (mapTitle_.isEmpty()) SetMapTitle(cv::changeFileExt(cv::extractFileName(path), QString()));
   RefreshMapWindow();
+  MarkUnchanged();
   return true;
 }
 
@@ -93,21 +95,14 @@ void TfrmMap::RefreshMapWindow() {
 
 bool TfrmMap::SaveAllowed() const { return layermanagerMap->SaveEnabled; }
 
-TfrmMap::TMapWriter& TfrmMap::MapWriter() {
-  static TMapWriter writer;
-  return writer;
-}
-
-TfrmMap::TThemeWriter& TfrmMap::ThemeWriter() {
-  static TThemeWriter writer;
-  return writer;
-}
-
 bool TfrmMap::SaveMapAs(const QString& file) {
+  if (file.isEmpty()) return false;
+  // "<rundir>" in the lines refers to the folder of the file as the reader will find it.
+  const QString target = QFileInfo(file).absoluteFilePath();
+  if (!cv::writeTextFile(target, WriteMap(*layermanagerMap, WindowSettings(), target))) return false;
   mapFileName_ = file;
-  QStringList lines;
-  if (!MapWriter() || !MapWriter()(*this, lines)) return false;
-  return cv::writeTextFile(file, lines);
+  MarkUnchanged();
+  return true;
 }
 
 bool TfrmMap::SaveMapWithDialog(const QString& file) {
@@ -122,10 +117,58 @@ bool TfrmMap::SaveMapWithDialog(const QString& file) {
     options.overwritePrompt = true;
     if (!cv::dialogs().saveFile(options, path) || path.isEmpty()) return false;
   }
-  cv::BusyCursor busy;
-  const bool saved = SaveMapAs(path);
+  bool saved = false;
+  {
+    cv::BusyCursor busy;
+    saved = SaveMapAs(path);
+  }
+  // The old file, if any, is still there: the map was written to a temporary file first.
+  if (!saved) cv::dialogs().error(QStringLiteral("Unable to save the map to the file:\r") + path);
   RefreshMapWindow();
   return saved;
+}
+
+TMapWindowSettings TfrmMap::WindowSettings() const {
+  TMapWindowSettings settings;
+  TMapWindowProperties& p = settings.window;
+  if (placementRead_) p = placement_;
+  p.title = mapTitle_;
+  p.allowInternet = AllowInternet;
+  p.tocWidth = tocWidth_;
+  QRect bounds = placementRead_ ? QRect(p.left, p.top, p.width, p.height) : geometry();
+  if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    p.state = child->isMinimized() ? 1 : child->isMaximized() ? 2 : 0;
+    // A minimised or maximised window keeps the bounds it is restored to; one the user moved
+    // gives its new place.
+    if (!placementRead_ || (p.state == 0 && child->geometry() != placedGeometry_)) bounds = child->geometry();
+  }
+  p.left = bounds.left();
+  p.top = bounds.top();
+  p.width = bounds.width();
+  p.height = bounds.height();
+  settings.viewLocked = ViewLocked;
+  settings.lockPassword = LockPassword;
+  settings.information = InfoLines;
+  return settings;
+}
+
+// What the map would save, less what merely follows the user's looking around: the view's extent
+// and the window's placement.
+QStringList TfrmMap::ContentSnapshot() const {
+  TMapWindowSettings settings = WindowSettings();
+  const QString title = settings.window.title;
+  settings.window = TMapWindowProperties();
+  settings.window.title = title;
+  settings.window.allowInternet = AllowInternet;
+  QStringList lines = WriteMap(*layermanagerMap, settings, mapFileName_);
+  lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("zoom_rectangle ")); });
+  return lines;
+}
+
+void TfrmMap::MarkUnchanged() { savedContent_ = ContentSnapshot(); }
+
+bool TfrmMap::HasUnsavedChanges() const {
+  return savedContent_ && SaveAllowed() && ContentSnapshot() != *savedContent_;
 }
 
 // ---- what scripts ask of the window ----
@@ -161,6 +204,8 @@ bool TfrmMap::MergeStartupItems(const QString& file) { return frame_ && frame_->
 void TfrmMap::ApplyMapWindowProperties(const TMapWindowProperties& p) {
   SetMapTitle(p.title);
   if (p.allowInternet) AllowInternet = true;
+  placement_ = p;
+  placementRead_ = true;
   if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     const int current = child->isMinimized() ? 1 : child->isMaximized() ? 2 : 0;
     if (p.state != current) {
@@ -178,8 +223,10 @@ void TfrmMap::ApplyMapWindowProperties(const TMapWindowProperties& p) {
       }
       child->setGeometry(placed);
     }
+    placedGeometry_ = child->geometry();
   }
   if (p.tocWidth > 0) {
+    tocWidth_ = p.tocWidth;
     pendingTocWidth_ = p.tocWidth;
     ApplyTocWidth();
   }
@@ -275,26 +322,30 @@ bool TfrmMap::MayClose() const { return !scriptinterpreterMap.Busy; }
 void TfrmMap::CloseMap() {
   if (!MayClose()) {
     closePending_ = true;
+    pendingCloseAsks_ = false;
     closeTimer_->start();
     return;
   }
-  CloseNow();
+  CloseNow(false);
 }
 
 void TfrmMap::CloseWhenIdle() {
   if (!MayClose()) return;
   closeTimer_->stop();
   closePending_ = false;
-  CloseNow();
+  CloseNow(pendingCloseAsks_);
 }
 
-void TfrmMap::CloseNow() {
+void TfrmMap::CloseNow(bool ask) {
+  closeAsks_ = ask;
   if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
     child->close();
   else
     close();
+  closeAsks_ = true;
 }
 
+// Scripts close the other maps without asking about their changes.
 void TfrmMap::CloseOtherMaps() {
   if (!frame_) return;
   QList<QPointer<QWidget>> others;
@@ -302,11 +353,25 @@ void TfrmMap::CloseOtherMaps() {
     if (TMapWindowHost* map = frame_->MapWindow(i); map && map->Window() != this) others.append(map->Window());
   for (const QPointer<QWidget>& window : others) {
     if (!window) continue;
-    if (auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (auto* map = qobject_cast<TfrmMap*>(window.data()))
+      map->CloseMap();
+    else if (auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
       child->close();
     else
       window->close();
   }
+}
+
+// Only maps in the frame ask: batch runs and automation never do.
+bool TfrmMap::ConfirmClose() {
+  if (!frame_ || !HasUnsavedChanges()) return true;
+  const cv::DialogResult answer = cv::dialogs().message(
+      cv::MessageKind::Confirmation, QStringLiteral("Confirm"),
+      QStringLiteral("The map \"") + mapTitle_ + QStringLiteral("\" has changed.\rWould you like to save the changes?"),
+      cv::MessageButtons::YesNoCancel);
+  if (answer == cv::DialogResult::No) return true;
+  if (answer != cv::DialogResult::Yes) return false;
+  return frame_->SaveMap(this, QStringLiteral("*"));
 }
 
 void TfrmMap::closeEvent(QCloseEvent* event) {
@@ -314,7 +379,12 @@ void TfrmMap::closeEvent(QCloseEvent* event) {
     // Closed once the script that runs now has ended.
     event->ignore();
     closePending_ = true;
+    pendingCloseAsks_ = closeAsks_;
     closeTimer_->start();
+    return;
+  }
+  if (closeAsks_ && !ConfirmClose()) {
+    event->ignore();
     return;
   }
   layermanagerMap->CloseRecordSetWindows();

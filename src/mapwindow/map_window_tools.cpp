@@ -364,7 +364,6 @@ TCommandFacts TfrmMap::CommandFacts() const {
   f.ownCoordinateSystem = layer && layer->IsProjected();
   f.previousExtent = layermanagerMap->HasPreviousExtent();
   f.propertiesDialog = layer && ThemeHasPropertiesDialog(*layer);
-  f.themeWriter = bool(ThemeWriter());
   return f;
 }
 
@@ -404,7 +403,6 @@ void TfrmMap::UpdateCommandStates() {
   const TLayer::Hooks& hooks = TLayer::hooks();
   ShowWaitingHint({QStringLiteral("buttonThemeProperties"), QStringLiteral("mniThemeProperties")},
                   hooks.themeProperties || hooks.imageProperties, QStringLiteral("Theme properties are not available yet."));
-  ShowWaitingHint({QStringLiteral("mniSaveThemeAs")}, facts.themeWriter, QStringLiteral("Saving themes is not available yet."));
   if (QAction* lock = MenuAction(QStringLiteral("mniLockView")))
     lock->setText(ViewLocked ? QStringLiteral("Un&lock View...") : QStringLiteral("&Lock View..."));
   UpdateGeneralInformation();

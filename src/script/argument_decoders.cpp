@@ -26,9 +26,26 @@ QString TScriptInterpreter::PromptText(const QString& field, bool* cancelled) {
   return value;
 }
 
+QString TScriptInterpreter::KeepPlaceholderSpelling(const QString& preparedField, const QString& value) {
+  if (!Manager || dispatchDepth_ != 1 || lineAsWritten_.isEmpty()) return value;
+  // The field as written is one of the line's fields, or of the "|" and "@" parts inside one.
+  const QString written = ScriptArgumentText(lineAsWritten_);
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= written.size(); ++i) {
+    if (i < written.size() && written[i] != u',' && written[i] != u'|' && written[i] != u'@') continue;
+    const QString token = written.mid(start, i - start);
+    start = i + 1;
+    // A field that holds a variable reads differently each time: its value is written as it is.
+    if (!token.contains(u'<') || token.contains(u'%') || ExpandPlaceholders(token) != preparedField) continue;
+    Manager->PlaceholderSpellings.Remember(value, token);
+    break;
+  }
+  return value;
+}
+
 QString TScriptInterpreter::StringArg(const QString& field) {
   if (asksUser(field)) return PromptText(field, nullptr);
-  return cv::decodeFieldText(field);
+  return KeepPlaceholderSpelling(field, cv::decodeFieldText(field));
 }
 
 int TScriptInterpreter::IntegerArg(const QString& field) {
@@ -57,7 +74,7 @@ QString TScriptInterpreter::InputFileArg(const QString& field) {
     cv::dialogs().error(QStringLiteral("Function not supported yet (_InputFile)."));
     return {};
   }
-  return cv::decodeFieldText(field);
+  return KeepPlaceholderSpelling(field, cv::decodeFieldText(field));
 }
 
 QString TScriptInterpreter::OutputFileArg(const QString& field) {

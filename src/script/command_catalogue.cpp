@@ -380,6 +380,7 @@ const TScriptCommandTable& commandTable() {
     RegisterMapWindowCommands(families);
     RegisterSpatialIndexCommands(families);
     RegisterRendererCommands(families);
+    RegisterThemeFileCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

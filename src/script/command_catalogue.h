@@ -40,3 +40,4 @@ void RegisterMapBuildingCommands(TScriptCommandTable& table);
 void RegisterMapWindowCommands(TScriptCommandTable& table);
 void RegisterSpatialIndexCommands(TScriptCommandTable& table);
 void RegisterRendererCommands(TScriptCommandTable& table);
+void RegisterThemeFileCommands(TScriptCommandTable& table);

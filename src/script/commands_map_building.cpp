@@ -1,10 +1,11 @@
-// Map building, theme level: add_layer, set_layer_properties, set_layer_hotlink_properties,
+// Map building: add_extension, add_layer, set_layer_properties, set_layer_hotlink_properties,
 // set_layer_editing_properties, set_layer_attribute_properties, set_layer_filter,
-// set_layer_filterfields, add_layer_attribute_index, set_layer_hints, set_maplayer_symbol,
-// set_layer_projection, set_layer_editing, add_sde_connection, add_catalog, set_projection,
-// set_other_map_properties, disable_save. Each reads its line as the map writer lays it out and
-// applies the reader defaults to fields that older files lack. Without a layer manager they do
-// nothing.
+// set_layer_filterfields, add_layer_attribute_index, build_layer_attribute_index, set_layer_hints,
+// set_maplayer_symbol, set_layer_projection, set_layer_editing, add_relate, add_geoindex,
+// add_sde_connection, add_catalog, set_projection, set_other_map_properties,
+// set_internet_properties, set_map_full_extent, disable_save. Each reads its line as the map
+// writer lays it out and applies the reader defaults to fields that older files lack. Without a
+// layer manager they do nothing.
 #include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
@@ -29,6 +30,7 @@ struct Line {
   QString raw(int n) const { return n >= 1 && n <= count ? fields[n - 1] : QString(); }
   bool has(int n) const { return count >= n; }
   QString text(int n) const { return in.StringArg(raw(n)); }
+  QString file(int n) const { return in.InputFileArg(raw(n)); }
   int integer(int n) const { return in.IntegerArg(raw(n)); }
   double real(int n) const { return in.FloatArg(raw(n)); }
   bool boolean(int n) const { return in.BooleanArg(raw(n)); }
@@ -54,7 +56,7 @@ void reportMissing(const QString& text) {
 void cmdAddLayer(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!ready(interpreter)) return;
   const Line line(interpreter, arguments);
-  const QString file = interpreter.InputFileArg(line.raw(1));
+  const QString file = line.file(1);
   const int type = line.raw(2) == QLatin1String("true") ? int(layerCoverage) : line.integer(2);
   const bool accessible = line.boolean(3);
   const int shape = line.integer(4);
@@ -90,7 +92,8 @@ void cmdSetLayerProperties(TScriptInterpreter& interpreter, int&, const QString&
   layer->IsVisible = line.boolean(5);
   if (line.has(16))
     if (const auto symbol = TextToSymbol(line.raw(16))) layer->Selection.SetSymbol(*symbol);
-  if (line.has(7)) layer->Selection.SetSymbolColour(line.colour(7));
+  // A theme without a selection symbol (an image) gets none from the colour alone.
+  if (line.has(7) && layer->Selection.HasSymbol()) layer->Selection.SetSymbolColour(line.colour(7));
   layer->PrintInLegend = line.has(8) ? line.boolean(8) : true;
   layer->Expanded = line.has(9) ? line.boolean(9) : true;
   layer->SetTransparent(line.has(10) ? line.boolean(10) : false);
@@ -212,7 +215,7 @@ void cmdSetLayerFilterFields(TScriptInterpreter& interpreter, int&, const QStrin
 void cmdAddLayerAttributeIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!ready(interpreter)) return;
   const Line line(interpreter, arguments);
-  if (TLayer* layer = theme(line)) layer->AttributeIndices.Add(interpreter.InputFileArg(line.raw(2)));
+  if (TLayer* layer = theme(line)) layer->AttributeIndices.Add(line.file(2));
 }
 
 void cmdSetLayerHints(TScriptInterpreter& interpreter, int&, const QString& arguments) {
@@ -236,7 +239,7 @@ void cmdSetLayerProjection(TScriptInterpreter& interpreter, int&, const QString&
   if (!ready(interpreter)) return;
   const Line line(interpreter, arguments);
   TLayer* layer = theme(line);
-  const QString file = interpreter.InputFileArg(line.raw(2));
+  const QString file = line.file(2);
   if (layer && cv::fileExists(file)) layer->SetCoordinateSystemFile(file);
 }
 
@@ -264,7 +267,7 @@ void cmdAddCatalog(TScriptInterpreter& interpreter, int&, const QString& argumen
   if (!ready(interpreter)) return;
   TLayerManager& manager = *interpreter.Manager;
   const Line line(interpreter, arguments);
-  const QString file = interpreter.InputFileArg(line.raw(1));
+  const QString file = line.file(1);
   const QString name = line.text(2);
   const double maxScale = line.scale(3);
   const double minScale = line.scale(4);
@@ -296,15 +299,94 @@ void cmdSetProjection(TScriptInterpreter& interpreter, int&, const QString& argu
   manager.NegateX = line.boolean(4);
   manager.NegateY = line.boolean(5);
   manager.Decimals = line.integer(6);
-  const QString mapFile = interpreter.InputFileArg(line.raw(7));
+  const QString mapFile = line.file(7);
   if (!manager.SetMapCoordinateSystemFile(mapFile)) manager.ClearMapCoordinateSystem();
-  const QString displayFile = line.has(8) ? interpreter.InputFileArg(line.raw(8)) : QString();
+  const QString displayFile = line.has(8) ? line.file(8) : QString();
   if (!manager.SetDisplayCoordinateSystemFile(displayFile)) manager.ClearDisplayCoordinateSystem();
 }
 
 void cmdSetOtherMapProperties(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!ready(interpreter)) return;
   interpreter.Manager->SetRotationAngle(interpreter.FloatArg(cv::field(arguments, 1)));
+}
+
+// Only the file name is used. The extensions the settings run in every new map window have run
+// already; any other runs as a sub-script and is recorded with the map.
+void cmdAddExtension(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!ready(interpreter)) return;
+  const QString name = cv::extractFileName(interpreter.StringArg(cv::field(arguments, 1))).trimmed();
+  if (name.isEmpty()) return;
+  QStringList active;
+  ServerInitialize().ReadExtensions(active, nullptr, true);
+  for (const QString& running : active)
+    if (running.compare(name, Qt::CaseInsensitive) == 0) return;
+  interpreter.RunSubScript(cv::withTrailingSeparator(ServerInitialize().startupDir()) + name);
+  interpreter.Manager->Extensions.append(name);
+}
+
+// The index is recorded for the map (and written back by the map writer); the geocoding
+// subsystem loads it.
+void cmdAddGeoIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!ready(interpreter)) return;
+  const Line line(interpreter, arguments);
+  const QString file = line.file(1);
+  if (!cv::fileExists(file)) {
+    reportMissing(QStringLiteral("Unable to load geoindex...\r") + file);
+    return;
+  }
+  QStringList& indices = interpreter.Manager->GeoIndexFiles;
+  for (const QString& known : indices)
+    if (cv::samePathIgnoringCase(known, file)) return;
+  indices.append(file);
+}
+
+// Kind 0 relates a database table (fields 2 to 9 and 13), kind 1 a data source through its
+// connection and command (fields 2, 4, 5, 8, 11 and 12); field 3 is kept for both.
+void cmdAddRelate(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!ready(interpreter)) return;
+  const Line line(interpreter, arguments);
+  TLayer* layer = theme(line);
+  const int kind = line.has(10) ? line.integer(10) : 0;
+  if (!layer || (kind != 0 && kind != 1)) return;
+  auto relate = std::make_unique<TRelate>();
+  relate->Kind = kind;
+  relate->Database = line.text(2);
+  relate->Table = line.text(3);
+  relate->ThemeField = line.text(4);
+  relate->TableField = line.text(5);
+  relate->CheckFields = line.boolean(8);
+  if (kind == 1) {
+    relate->CommandType = line.has(11) ? line.integer(11) : 2;
+    relate->CommandText = line.text(12);
+  } else {
+    relate->User = line.text(6);
+    relate->Password = line.text(7);
+    relate->Server = line.text(9);
+    relate->DatabaseType = line.count > 12 ? line.text(13) : QString();
+  }
+  layer->AddRelate(std::move(relate));
+}
+
+// Building the index belongs to the attribute subsystem; the command adds an index file that
+// exists when asked to, as add_layer_attribute_index does.
+void cmdBuildLayerAttributeIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!ready(interpreter)) return;
+  const Line line(interpreter, arguments);
+  TLayer* layer = theme(line);
+  const QString file = line.file(4);
+  if (layer && line.boolean(5) && cv::fileExists(file)) layer->AttributeIndices.Add(file);
+}
+
+// Kind "extent" sets the map's full extent to the rectangle; any other lets the themes decide it.
+void cmdSetMapFullExtent(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!ready(interpreter)) return;
+  const Line line(interpreter, arguments);
+  if (line.text(1).compare(QLatin1String("extent"), Qt::CaseInsensitive) != 0) {
+    interpreter.Manager->SetMapFullExtent(std::nullopt);
+    return;
+  }
+  const double xmin = line.real(2), ymin = line.real(3), xmax = line.real(4), ymax = line.real(5);
+  interpreter.Manager->SetMapFullExtent(cv::mc::Rect{xmin, ymax, xmax, ymin});
 }
 
 // Acts while cancelled too.
@@ -316,8 +398,14 @@ void cmdDisableSave(TScriptInterpreter& interpreter, int&, const QString& argume
 
 }  // namespace
 
+// set_internet_properties is accepted and ignored: the catalogue's default does nothing.
 void RegisterMapBuildingCommands(TScriptCommandTable& table) {
+  table.insert(QStringLiteral("add_extension"), &cmdAddExtension);
   table.insert(QStringLiteral("add_layer"), &cmdAddLayer);
+  table.insert(QStringLiteral("add_geoindex"), &cmdAddGeoIndex);
+  table.insert(QStringLiteral("add_relate"), &cmdAddRelate);
+  table.insert(QStringLiteral("build_layer_attribute_index"), &cmdBuildLayerAttributeIndex);
+  table.insert(QStringLiteral("set_map_full_extent"), &cmdSetMapFullExtent);
   table.insert(QStringLiteral("set_layer_properties"), &cmdSetLayerProperties);
   table.insert(QStringLiteral("set_layer_hotlink_properties"), &cmdSetLayerHotlinkProperties);
   table.insert(QStringLiteral("set_layer_editing_properties"), &cmdSetLayerEditingProperties);

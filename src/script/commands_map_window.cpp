@@ -96,6 +96,7 @@ void cmdZoomRectangle(TScriptInterpreter& interpreter, int&, const QString& argu
   }
   interpreter.Manager->PushExtent();
   interpreter.Manager->SetExtent(rectangle, false);
+  interpreter.Manager->RememberRequestedExtent(rectangle);
 }
 
 void cmdSetMapTimer(TScriptInterpreter& interpreter, int&, const QString& arguments) {

@@ -60,9 +60,11 @@ bool TScriptInterpreter::CheckDataSets(bool prompt, bool importScripts) {
     int checkedField = 0;
     bool found = false;
     QString located;
+    QString asNamed;
     if (word == QLatin1String("add_layer")) {
       checkedField = 1;
       located = InputFileArg(cv::field(arguments, 1));
+      asNamed = located;
       const QString typeField = cv::field(arguments, 2);
       const int type = typeField == QLatin1String("true") ? 2 : IntegerArg(typeField);
       if (type == 4) {
@@ -77,12 +79,16 @@ bool TScriptInterpreter::CheckDataSets(bool prompt, bool importScripts) {
         if (word != QLatin1String(line.word)) continue;
         checkedField = line.field;
         located = InputFileArg(cv::field(arguments, line.field));
+        asNamed = located;
         found = LocateDataFile(QLatin1String(line.kind), located, prompt);
       }
     }
     if (checkedField == 0) continue;
     if (found) {
-      Script[i] = word + u' ' + replaceField(arguments, checkedField, cv::encodeFieldText(located));
+      // A line whose data set is where it says, and that names no variable, stays as written
+      // (placeholders and all), so that the map writer can write it the same way again.
+      if (located != asNamed || Script[i].contains(u'%'))
+        Script[i] = word + u' ' + replaceField(arguments, checkedField, cv::encodeFieldText(located));
     } else {
       Script[i] = u'*' + word + u' ' + arguments;
       allFound = false;

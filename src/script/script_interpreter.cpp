@@ -5,6 +5,7 @@
 #include "common/fields.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
+#include "document/layer_manager.h"
 #include "script/command_catalogue.h"
 #include "script/script_parent.h"
 #include "script/script_toc.h"
@@ -105,7 +106,7 @@ QString TScriptInterpreter::SubstituteVariables(const QString& text) const {
   return line;
 }
 
-QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {
+QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder) {
   if (!text.contains(u'<')) return text;
   const TServerInitialize& settings = ServerInitialize();
   const std::pair<const char*, QString> placeholders[] = {
@@ -119,21 +120,30 @@ QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {
     if (dir.trimmed().isEmpty()) continue;
     line.replace(QLatin1String(name), cv::withTrailingSeparator(dir), Qt::CaseInsensitive);
   }
-  // The folder of the loaded file is looked up only for lines that use it.
-  if (!Filename.isEmpty() && line.contains(QLatin1String("<rundir>"), Qt::CaseInsensitive) && cv::fileExists(Filename))
-    line.replace(QLatin1String("<rundir>"), cv::withTrailingSeparator(cv::extractFilePath(cv::resolvePath(Filename))),
-                 Qt::CaseInsensitive);
+  if (!runFolder.isEmpty())
+    line.replace(QLatin1String("<rundir>"), cv::withTrailingSeparator(runFolder), Qt::CaseInsensitive);
   return line;
+}
+
+QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {
+  if (!text.contains(u'<')) return text;
+  // The folder of the loaded file is looked up only for lines that use it.
+  QString runFolder;
+  if (!Filename.isEmpty() && text.contains(QLatin1String("<rundir>"), Qt::CaseInsensitive) && cv::fileExists(Filename))
+    runFolder = cv::extractFilePath(cv::resolvePath(Filename));
+  return ExpandScriptPlaceholders(text, runFolder);
 }
 
 void TScriptInterpreter::DispatchLine(int& position, const QString& line) {
   const TScriptCommand handler = FindScriptCommand(ScriptCommandWord(line));
   if (!handler) return;
+  ++dispatchDepth_;
   try {
     handler(*this, position, ScriptArgumentText(line));
   } catch (...) {
     // A failing command ends its own line only.
   }
+  --dispatchDepth_;
 }
 
 void TScriptInterpreter::RunScriptLines() {
@@ -159,7 +169,9 @@ void TScriptInterpreter::RunScriptLines() {
     }
     ++executedLines_;
     const QString line = (i >= 0 && i < Script.size()) ? Script[i] : QString();
+    lineAsWritten_ = line.contains(u'<') ? line : QString();
     DispatchLine(i, PrepareLine(line));
+    lineAsWritten_.clear();
     if (lineLimitReached_) break;   // reached inside a sub-script
     if (Parent) Parent->RefreshFrameStatus();
     if (OnProgress) OnProgress(this, i + 1, CommandCount());

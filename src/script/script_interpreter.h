@@ -122,12 +122,23 @@ private:
   qint64 executedLines_ = 0;
   bool lineLimitReached_ = false;
   int runDepth_ = 0;
+  int dispatchDepth_ = 0;
+  QString lineAsWritten_;  // the script line being run, when it names a placeholder
   TRelocationMemory ownRelocations_;
 
   QString PromptText(const QString& field, bool* cancelled);
+  // A text read from a field that a folder placeholder of the running line stood in for
+  // ("<rundir>data\roads.shp") is remembered with the field as written, so that the map writer
+  // can write it that way again (TPlaceholderSpellings of the layer manager). Nothing is kept for
+  // a command run from inside another line, or without a layer manager.
+  QString KeepPlaceholderSpelling(const QString& preparedField, const QString& value);
   void CopyWiringTo(TScriptInterpreter& other) const;
 };
 
 // Helpers shared by the command families and the pre-pass.
 QString ScriptCommandWord(const QString& line);
 QString ScriptArgumentText(const QString& line);
+// Puts the folders of the settings in for the placeholders of a script text ("<mapdir>",
+// "<workdir>", ...; without regard to case); "<rundir>" becomes runFolder, and stays when
+// runFolder is empty.
+QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder);

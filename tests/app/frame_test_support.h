@@ -72,7 +72,6 @@ public:
     m_file = path;
     return cv::writeTextFile(path, {QStringLiteral("rem saved")});
   }
-  bool CanWriteMaps() const override { return canWrite; }
   bool MayClose() const override { return !m_interpreter.Busy && !refuseClose; }
 
   // What scripts ask of their window.
@@ -96,7 +95,6 @@ public:
 
   int refreshCount = 0;
   bool refuseClose = false;
-  bool canWrite = true;   // whether a map file writer is installed
 
 protected:
   void closeEvent(QCloseEvent* event) override {

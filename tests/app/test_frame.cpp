@@ -414,25 +414,6 @@ TEST_F(FrameTest, OnlyAWrittenMapJoinsTheRecentList) {
   EXPECT_EQ(f.RecentMaps().Files(), QStringList({path("maps/saved.map")}));
 }
 
-TEST_F(FrameTest, WithoutAMapWriterTheSaveCommandsAreGreyAndSayWhy) {
-  TfrmCartoveris& f = createFrame();
-  f.NewMapCommand();
-  activeMap()->canWrite = false;
-  f.RefreshCommands();
-  for (QAction* save : {f.menuitemSaveMap, f.menuitemSaveMapAs}) {
-    EXPECT_FALSE(save->isEnabled());
-    EXPECT_EQ(save->statusTip(), QStringLiteral("Saving maps is not available yet."));
-  }
-  EXPECT_FALSE(f.btnSaveMap->isEnabled());
-  EXPECT_EQ(f.btnSaveMap->toolTip(), QStringLiteral("Saving maps is not available yet."));
-
-  activeMap()->canWrite = true;
-  f.RefreshCommands();
-  EXPECT_TRUE(f.menuitemSaveMapAs->isEnabled());
-  EXPECT_TRUE(f.btnSaveMap->isEnabled());
-  EXPECT_TRUE(f.menuitemSaveMapAs->statusTip().isEmpty());
-}
-
 TEST_F(FrameTest, SaveButtonFollowsTheItemOfTheCommandItStandsFor) {
   write("startup/cartoveris.sys", {"save_as,disabled"});
   TfrmCartoveris& f = createFrame();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/frame.h"
 #include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
@@ -24,6 +25,7 @@
 #include "document/layer_toc.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/map_window_factory.h"
 #include "mapwindow/navigation.h"
 #include "../support/test_session.h"
 
@@ -102,4 +104,42 @@ protected:
   TDataConnectionList connections;
   QPointer<TfrmMap> window;
   std::shared_ptr<cv::mc::PresetTracker> tracker;
+};
+
+// A frame of its own, shown, whose map windows are real ones; settings and scripted dialogs as above.
+class FrameWindowsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    settings = temporarySettings(dir);
+    SetServerInitialize(settings.get());
+    cv::setDialogs(&dialogs);
+    frame = std::make_unique<TfrmCartoveris>();
+    frame->SetMapWindowFactory(std::make_unique<TMapWindows>());
+    frame->resize(1200, 800);
+    frame->show();
+  }
+
+  void TearDown() override {
+    frame->close();
+    frame.reset();
+    cv::setDialogs(nullptr);
+    SetServerInitialize(nullptr);
+  }
+
+  static TfrmMap* mapOf(TMapWindowHost* host) { return host ? static_cast<TfrmMap*>(host->Window()) : nullptr; }
+
+  // Lets closed windows go.
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QTest::qWait(10);
+    }
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TServerInitialize> settings;
+  cv::ScriptedDialogs dialogs;
+  std::unique_ptr<TfrmCartoveris> frame;
 };

@@ -14,47 +14,14 @@
 
 namespace {
 
-class FrameMapsTest : public ::testing::Test {
+class FrameMapsTest : public FrameWindowsTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    settings = std::make_unique<TServerInitialize>(dir.filePath("machine.ini"), dir.filePath("user.ini"));
-    settings->setTempDir(dir.filePath("temp"));
-    SetServerInitialize(settings.get());
-    cv::setDialogs(&dialogs);
-    frame = std::make_unique<TfrmCartoveris>();
-    frame->SetMapWindowFactory(std::make_unique<TMapWindows>());
-    frame->resize(1200, 800);
-    frame->show();
-  }
-
-  void TearDown() override {
-    frame->close();
-    frame.reset();
-    cv::setDialogs(nullptr);
-    SetServerInitialize(nullptr);
-  }
-
-  static TfrmMap* mapOf(TMapWindowHost* host) { return host ? static_cast<TfrmMap*>(host->Window()) : nullptr; }
-
   QStringList menuTitles() const {
     QStringList titles;
     for (QAction* a : frame->menuMain->actions()) titles << a->text();
     return titles;
   }
 
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QTest::qWait(10);
-    }
-  }
-
-  QTemporaryDir dir;
-  std::unique_ptr<TServerInitialize> settings;
-  cv::ScriptedDialogs dialogs;
-  std::unique_ptr<TfrmCartoveris> frame;
   const QString example = QStringLiteral(CARTOVERIS_SOURCE_DIR "/examples/world.map");
 };
 

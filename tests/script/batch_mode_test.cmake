@@ -57,3 +57,42 @@ expect_line("was stopped after 5000 executed lines")
 run_batch(2 --batch)
 run_batch(2 --bogus ${WORK_DIR}/confirm.scr)
 run_batch(2 --batch --view 12 ${WORK_DIR}/confirm.scr)
+
+# Saving with --save-map. The map made on Windows, with the data it names laid out as in
+# tests/data, saved unchanged where it lies keeps its bytes; saved elsewhere (its placeholders then
+# written out), read and saved again, it gives the same bytes twice.
+set(windows ${WORK_DIR}/windows)
+file(COPY ${SOURCE_DIR}/tests/data/maps DESTINATION ${windows})
+file(GLOB vector_data ${SOURCE_DIR}/tests/data/vector/world.* ${SOURCE_DIR}/tests/data/vector/railroads.*
+     ${SOURCE_DIR}/tests/data/vector/cycle_hire.*)
+file(COPY ${vector_data} DESTINATION ${windows}/vector)
+file(GLOB raster_data ${SOURCE_DIR}/tests/data/raster/l7_rgb.*)
+file(COPY ${raster_data} DESTINATION ${windows}/raster)
+
+function(expect_same_bytes a b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a} ${b} RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "${a} and ${b} differ")
+  endif()
+endfunction()
+
+run_batch(0 --batch ${windows}/maps/WINDOWS.MAP --save-map ${windows}/maps/SAVED.MAP)
+expect_same_bytes(${windows}/maps/WINDOWS.MAP ${windows}/maps/SAVED.MAP)
+run_batch(0 --batch ${windows}/maps/WINDOWS.MAP --save-map ${windows}/elsewhere.map)
+run_batch(0 --batch ${windows}/elsewhere.map --save-map ${windows}/again.map)
+expect_same_bytes(${windows}/elsewhere.map ${windows}/again.map)
+file(STRINGS ${windows}/again.map renderer_lines REGEX "^add_[a-z0-9_]*renderer ")
+list(LENGTH renderer_lines renderer_count)
+if(NOT renderer_count EQUAL 16)
+  message(FATAL_ERROR "expected 16 renderer lines (every kind, a group of two), found ${renderer_count}")
+endif()
+
+# A map that forbids saving is not saved; a file that cannot be written is reported.
+file(WRITE ${WORK_DIR}/locked.map "disable_save true\r\n")
+run_batch(1 --batch ${WORK_DIR}/locked.map --save-map ${WORK_DIR}/locked-saved.map)
+expect_line("ERROR: You cannot save this map!")
+if(EXISTS ${WORK_DIR}/locked-saved.map)
+  message(FATAL_ERROR "a map that forbids saving was saved")
+endif()
+run_batch(1 --batch ${WORK_DIR}/confirm.scr --save-map ${WORK_DIR}/no/such/folder/x.map)
+expect_line("ERROR: Unable to save the map to ${WORK_DIR}/no/such/folder/x.map")
