@@ -6,6 +6,8 @@
 // The desktop seam: every message box, question, input box, file, folder, list and scale dialog
 // and the shared progress window go through UserDialogs, so the whole system runs without a
 // screen when a scripted implementation answers.
+class QDialog;
+
 namespace cv {
 
 enum class MessageKind { Error, Warning, Information, Confirmation };
@@ -44,6 +46,10 @@ public:
   virtual bool browseFolder(const QString& title, QString& folder) = 0;
   // scale in: the default denominator.
   virtual bool chooseScale(const QString& caption, double& scale) = 0;
+  // A form of the system's own (theme properties, renderer and symbol editors, ...), built and
+  // filled by its caller; true when it was accepted. The screen shows it modally; scripted
+  // dialogs hand it to their form handler or answer without showing it.
+  virtual bool runForm(QDialog& form) = 0;
   // The shared "Operation Progress" window.
   virtual void showProgress(const QString& caption, int percent) = 0;
   virtual void closeProgress() = 0;

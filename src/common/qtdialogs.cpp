@@ -182,6 +182,12 @@ bool QtDialogs::browseFolder(const QString& title, QString& folder) {
   return true;
 }
 
+bool QtDialogs::runForm(QDialog& form) {
+  if (!form.parentWidget() && m_parent)
+    form.setParent(m_parent, form.windowFlags() | Qt::Dialog);
+  return form.exec() == QDialog::Accepted;
+}
+
 // The scale dialog: the caption as a prompt line, "1:" and a box of common scales; the chosen
 // scale is the box's text read as a number (0 when it is not one).
 bool QtDialogs::chooseScale(const QString& caption, double& scale) {

@@ -1,5 +1,7 @@
 #include "common/scripteddialogs.h"
 
+#include <QDialog>
+
 #include "common/fields.h"
 #include "common/textcodec.h"
 
@@ -169,6 +171,16 @@ bool ScriptedDialogs::chooseScale(const QString& caption, double& scale) {
   if (chosen > 0)
     scale = chosen;
   return true;
+}
+
+void ScriptedDialogs::setFormHandler(std::function<bool(QDialog&)> handler) { m_formHandler = std::move(handler); }
+
+bool ScriptedDialogs::runForm(QDialog& form) {
+  record(QStringLiteral("FORM"), form.windowTitle(), form.windowTitle());
+  if (m_formHandler)
+    return m_formHandler(form);
+  QString answer;
+  return nextAnswer(answer) && answer.trimmed().compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0;
 }
 
 void ScriptedDialogs::showProgress(const QString&, int) {}

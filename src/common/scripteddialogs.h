@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QTextStream;
 
 namespace cv {
@@ -17,7 +19,9 @@ namespace cv {
 // of an input box or list item, a path, a scale number; "!cancel" cancels any of them. Without
 // an answer, or with one that does not fit, a dialog takes its default: Yes, OK, the default
 // text or item, the default scale; a file or folder dialog is cancelled; a Yes/No/Cancel box
-// answers No.
+// answers No. A form is recorded as FORM with its window title; the form handler, when set, acts
+// on it (fills it in, presses its buttons) and says whether it was accepted; without a handler
+// the next answer "ok" accepts it as it stands, anything else or no answer cancels it.
 class ScriptedDialogs : public UserDialogs {
 public:
   struct Record {
@@ -36,6 +40,8 @@ public:
   void clear();
   // Answers not used yet.
   int remainingAnswers() const;
+  // Acts on every form instead of the answers; an empty handler restores the answers.
+  void setFormHandler(std::function<bool(QDialog&)> handler);
 
   DialogResult message(MessageKind kind, const QString& caption, const QString& text,
                        MessageButtons buttons) override;
@@ -45,6 +51,7 @@ public:
   bool saveFile(const FileDialogOptions& options, QString& path) override;
   bool browseFolder(const QString& title, QString& folder) override;
   bool chooseScale(const QString& caption, double& scale) override;
+  bool runForm(QDialog& form) override;
   void showProgress(const QString& caption, int percent) override;
   void closeProgress() override;
 
@@ -59,6 +66,7 @@ private:
   int m_nextAnswer = 0;
   QTextStream* m_echo = nullptr;
   QList<Record> m_records;
+  std::function<bool(QDialog&)> m_formHandler;
 };
 
 }  // namespace cv

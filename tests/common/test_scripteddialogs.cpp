@@ -2,10 +2,15 @@
 
 #include "common/textcodec.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -154,6 +159,32 @@ TEST(ScriptedDialogs, AnswersFromAFile) {
   EXPECT_TRUE(d.inputBox("c", "p", value));
   EXPECT_EQ(value, QString("text with, comma"));
   EXPECT_FALSE(d.loadAnswers(dir.filePath("missing.txt")));
+}
+
+TEST(ScriptedDialogs, FormsAreCancelledUnlessAnsweredOkOrHandled) {
+  int argc = 1;
+  char name0[] = "test_common";
+  char* argv[] = {name0, nullptr};
+  std::unique_ptr<QApplication> app;
+  if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  QDialog form;
+  form.setWindowTitle("Theme Properties");
+  auto* name = new QLineEdit("Roads", &form);
+  cv::ScriptedDialogs d;
+  d.setAnswers({"ok", "cancel"});
+  EXPECT_TRUE(d.runForm(form));
+  EXPECT_FALSE(d.runForm(form));
+  EXPECT_FALSE(d.runForm(form));  // no answer left: unattended runs change nothing
+  d.setFormHandler([&](QDialog& shown) {
+    EXPECT_EQ(&shown, &form);
+    name->setText("Main roads");
+    return true;
+  });
+  EXPECT_TRUE(d.runForm(form));
+  EXPECT_EQ(name->text(), QString("Main roads"));
+  EXPECT_EQ(d.records().size(), 4);
+  EXPECT_EQ(d.records().last().kind, QString("FORM"));
+  EXPECT_EQ(d.records().last().text, QString("Theme Properties"));
 }
 
 TEST(Dialogs, ProcessWideSeamFallsBackToDefaults) {
