@@ -1,0 +1,24 @@
+#include "styling/renderer_dialogs.h"
+
+#include <array>
+
+namespace {
+
+std::array<TRendererDialog, rendererFLU + 1>& registry() {
+  static std::array<TRendererDialog, rendererFLU + 1> dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
+void RegisterRendererDialog(TLayerRendererType kind, TRendererDialog dialog) {
+  if (kind >= 0 && kind < int(registry().size())) registry()[kind] = std::move(dialog);
+}
+
+TRendererDialog RendererDialogFor(TLayerRendererType kind) {
+  return kind >= 0 && kind < int(registry().size()) ? registry()[kind] : TRendererDialog();
+}
+
+void RegisterRendererDialogs() {
+  // One line per family of dialogs, as each family arrives.
+}
