@@ -127,6 +127,20 @@ int toInteger(const QString& text, int def) {
   return value;
 }
 
+qint64 toSaturatedInteger(const QString& text, qint64 def) {
+  const QByteArray bytes = numberBytes(text, false);
+  if (bytes.isEmpty())
+    return def;
+  qint64 value = 0;
+  const char* end = bytes.constData() + bytes.size();
+  const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value, 10);
+  if (ptr != end)
+    return def;
+  if (ec == std::errc::result_out_of_range)
+    return bytes.startsWith('-') ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+  return ec == std::errc() ? value : def;
+}
+
 bool isEncodedComma(QChar c) {
   return c == kEncodedComma || c == QChar(0x009B);
 }
@@ -144,6 +158,36 @@ QString decodeFieldText(const QString& field) {
 
 QString encodeFieldText(const QString& text) {
   return replaceChars(text, u' ', u'$', u',', kEncodedComma);
+}
+
+LazyFields::LazyFields(const QString& text, QChar sep) : text_(text), sep_(sep) {
+  if (text_.isEmpty())
+    complete_ = true;
+  else
+    starts_.push_back(0);
+}
+
+bool LazyFields::reach(int n) const {
+  while (qsizetype(starts_.size()) < n && !complete_) {
+    const qsizetype next = text_.indexOf(sep_, starts_.back());
+    if (next < 0)
+      complete_ = true;
+    else
+      starts_.push_back(next + 1);
+  }
+  return n >= 1 && qsizetype(starts_.size()) >= n;
+}
+
+bool LazyFields::has(int n) const {
+  return n < 1 || reach(n);
+}
+
+QString LazyFields::at(int n) const {
+  if (!reach(n))
+    return {};
+  const qsizetype start = starts_[n - 1];
+  const qsizetype end = reach(n + 1) ? starts_[n] - 1 : text_.size();
+  return text_.mid(start, end - start);
 }
 
 }  // namespace cv
