@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, bool& batch, QString& message) {
@@ -58,6 +59,15 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
         message = QStringLiteral("--max-lines expects a number of lines (0 for no limit).");
         return false;
       }
+    } else if (argument == QLatin1String("--max-wait")) {
+      QString seconds;
+      if (!value(seconds)) return false;
+      bool ok = false;
+      options.waitLimitSeconds = seconds.toLongLong(&ok);
+      if (!ok || options.waitLimitSeconds < 0) {
+        message = QStringLiteral("--max-wait expects a number of seconds (0 for no limit).");
+        return false;
+      }
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;
@@ -96,6 +106,7 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     window->FixViewSize(options.viewSize);
     TScriptInterpreter& interpreter = window->Interpreter();
     interpreter.LineLimit = options.lineLimit;
+    interpreter.WaitLimit = qMin<qint64>(options.waitLimitSeconds, std::numeric_limits<qint64>::max() / 1000) * 1000;
     if (!interpreter.LoadScriptFile(QFileInfo(file).absoluteFilePath())) {
       err << "ERROR: Unable to read the script file " << file << Qt::endl;
       result = batchFailed;

@@ -289,7 +289,9 @@ TEST_F(MapBuildingTest, AddLayerReadsOptionalFieldsOnlyWhenTheLineHasThem) {
   EXPECT_EQ(names(), (QStringList{"Docks", "cycle_hire"}));
   EXPECT_TRUE(manager.GetLayer(1)->Sharing);
   EXPECT_FALSE(manager.GetLayer(0)->Accessible);
-  EXPECT_EQ(messages("ERROR"), QStringList{"Unable to locate the geodataset...\r" + docks});
+  // The file is there but is no coverage: the message says so on its next line.
+  EXPECT_EQ(messages("ERROR"),
+            QStringList{"Unable to locate the geodataset...\r" + docks + "\rThe folder holds no coverage named CYCLE_HIRE.SHP."});
 
   const QString scratch = copyShapefile("vector/cycle_hire", "scratch", "temporary");
   run({"add_layer " + scratch + ",0,true,1,,false,Scratch,,0,true"});
