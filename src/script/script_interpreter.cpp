@@ -90,7 +90,10 @@ QString TScriptInterpreter::SubstituteVariables(const QString& text, bool* tooLo
     int firstIndex;  // references to variables defined before this one stay as they are
   };
   const qsizetype limit = std::max(kMaxPreparedLineLength, text.size());
-  qint64 budget = 4 * qint64(limit);   // characters scanned, expansions that yield nothing included
+  // Work allowed: characters scanned plus a fixed cost per reference looked up, so that values
+  // expanding to nothing 2^40 times stop as surely as values that grow.
+  constexpr qint64 kReferenceCost = 64;
+  qint64 budget = 2 * qint64(limit);
   QString out;
   std::vector<Pending> stack{{text, 0, 0}};
   while (!stack.empty()) {
@@ -103,13 +106,13 @@ QString TScriptInterpreter::SubstituteVariables(const QString& text, bool* tooLo
       stack.pop_back();
     } else {
       const auto it = variableIndex_.constFind(caseKey(top.text.mid(open + 1, close - open - 1)));
-      budget -= close + 1 - top.next;
+      budget -= close + 1 - top.next + kReferenceCost;
       if (it != variableIndex_.constEnd() && *it >= top.firstIndex) {
         out += QStringView(top.text).mid(top.next, open - top.next);
         top.next = close + 1;
         QString value = values_[*it];
-        value.replace(u'$', u' ');
-        stack.push_back({value, 0, *it + 1});   // top is not used after this
+        if (value.contains(u'$')) value.replace(u'$', u' ');
+        stack.push_back({std::move(value), 0, *it + 1});   // top is not used after this
       } else {
         // Not a reference: the closing "%" may open the next one.
         out += QStringView(top.text).mid(top.next, close - top.next);

@@ -379,6 +379,25 @@ TEST_F(MapBuildingTest, MalformedLinesChangeNothingAndTheRunGoesOn) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
+// Theme lines with millions of empty fields after their own: each command reads as far as its
+// fields go (a line split whole took gigabytes), and the pre-pass rewrites the data set field
+// of such a line without touching the rest.
+TEST_F(MapBuildingTest, LinesWithMillionsOfTrailingFieldsReadOnlyTheirOwn) {
+  const QString commas(5'000'000, QChar(','));
+  const QString world = testData("vector/world.shp");
+  interpreter.ClearScript();
+  interpreter.AddScriptLines({"add_layer " + world + ",0,true,3,,false,World" + commas,
+                              "set_layer_properties World,Renamed,0,0,true,false" + commas,
+                              "set_layer_attribute_properties Renamed,Arial,8,0,0,0,0,false,2147483647" + commas});
+  EXPECT_TRUE(interpreter.CheckDataSets(false, false));
+  EXPECT_EQ(interpreter.Script[0].size(), QString("add_layer " + world + ",0,true,3,,false,World").size() + commas.size());
+  interpreter.RunScriptLines();
+  EXPECT_EQ(names(), QStringList{"Renamed"});
+  EXPECT_TRUE(manager.GetLayer(0)->IsVisible);
+  EXPECT_TRUE(manager.GetLayer(0)->RecordSetSettings.Columns.empty());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(MapBuildingTest, WithoutALayerManagerTheCommandsDoNothing) {
   TScriptInterpreter alone;
   alone.AddScriptLines({"add_layer " + testData("vector/world.shp") + ",0,true,3,,false",
