@@ -33,6 +33,17 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       out = arguments[++i];
       return true;
     };
+    // A count of some unit, 0 for no limit.
+    auto limit = [&](qint64& out, const char* unit) {
+      QString text;
+      if (!value(text)) return false;
+      bool ok = false;
+      out = text.toLongLong(&ok);
+      if (ok && out >= 0) return true;
+      message = argument + QStringLiteral(" expects a number of ") + QLatin1String(unit) +
+                QStringLiteral(" (0 for no limit).");
+      return false;
+    };
     if (argument == QLatin1String("--batch")) {
       batch = true;
     } else if (argument == QLatin1String("--answers")) {
@@ -51,23 +62,9 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       }
       options.viewSize = QSize(match.captured(1).toInt(), match.captured(2).toInt());
     } else if (argument == QLatin1String("--max-lines")) {
-      QString count;
-      if (!value(count)) return false;
-      bool ok = false;
-      options.lineLimit = count.toLongLong(&ok);
-      if (!ok || options.lineLimit < 0) {
-        message = QStringLiteral("--max-lines expects a number of lines (0 for no limit).");
-        return false;
-      }
+      if (!limit(options.lineLimit, "lines")) return false;
     } else if (argument == QLatin1String("--max-wait")) {
-      QString seconds;
-      if (!value(seconds)) return false;
-      bool ok = false;
-      options.waitLimitSeconds = seconds.toLongLong(&ok);
-      if (!ok || options.waitLimitSeconds < 0) {
-        message = QStringLiteral("--max-wait expects a number of seconds (0 for no limit).");
-        return false;
-      }
+      if (!limit(options.waitLimitSeconds, "seconds")) return false;
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;

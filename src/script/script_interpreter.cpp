@@ -78,9 +78,9 @@ QString TScriptInterpreter::VariableValue(const QString& name, bool* found) cons
 // case) is replaced by its value with "$" as blanks, and the inserted value is scanned in turn for
 // references to variables defined after that one only. So an earlier-defined value may refer to a
 // later variable, a later value is not searched for earlier references, and no value ever expands
-// itself again. Each character is looked at once per insertion, so the work follows the size of
-// the result; a result past kMaxPreparedLineLength (or a scan that long without one, values that
-// expand to nothing) stops the preparation.
+// itself again. The work is counted as characters scanned plus a fixed cost per reference looked
+// up: a result past kMaxPreparedLineLength, or work past twice that (values that expand to nothing
+// an exponential number of times), stops the preparation.
 QString TScriptInterpreter::SubstituteVariables(const QString& text, bool* tooLong) const {
   if (tooLong) *tooLong = false;
   if (variables_.isEmpty() || !text.contains(u'%')) return text;
