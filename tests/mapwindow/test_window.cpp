@@ -167,7 +167,9 @@ TEST_F(WindowTest, MapTimerCyclesPastTheTimersRangeRunAtItsLongestPeriod) {
   for (const auto& c : cases) {
     run({"set_map_timer " + script + "," + c.cycle + ",true"});
     EXPECT_EQ(window->timerMap->isActive(), c.active) << c.cycle;
-    if (c.active) EXPECT_EQ(window->timerMap->interval(), c.interval) << c.cycle;
+    if (c.active) {
+      EXPECT_EQ(window->timerMap->interval(), c.interval) << c.cycle;
+    }
   }
 }
 
