@@ -239,8 +239,26 @@ QString unreadableAttributeTable(const QString& shpFile, const cv::mc::Layer& la
   GDALDatasetUniquePtr probe(GDALDataset::Open(table.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
   if (probe && probe->GetLayerCount() > 0 && probe->GetLayer(0)->GetLayerDefn()->GetFieldCount() > 0) return {};
   const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).trimmed();
-  return QStringLiteral("The attribute table ") + table +
-         QStringLiteral(" cannot be read; the theme is shown without attributes.") + (why.isEmpty() ? QString() : u'\r' + why);
+  return QStringLiteral("The attribute table ") + table + QStringLiteral(" cannot be read; the theme is shown without "
+                                                                          "attributes.") +
+         (why.isEmpty() ? QString() : u'\r' + why);
+}
+
+// What a source that opened lacks, for a warning: a damaged shapefile or attribute table, an image
+// without georeferencing. Empty when nothing is missing.
+QString loadShortcomings(SourceKind kind, const QString& path, const QString& file, const cv::mc::Layer& layer) {
+  QStringList found;
+  if (kind == SourceKind::Shapefile) {
+    const QString header = shapefileHeaderProblem(file);
+    if (!header.isEmpty())
+      found << QStringLiteral("The shapefile ") + path +
+                   QStringLiteral(" is damaged; features past the damage are not shown.\r") + header;
+    found << unreadableAttributeTable(file, layer);
+  } else if (kind == SourceKind::Image) {
+    found << layer.lastError();
+  }
+  found.removeAll(QString());
+  return found.join(u'\r');
 }
 
 }  // namespace
@@ -361,18 +379,8 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
     ReportFailure(std::move(theme));
     return false;
   }
-  // Sources that open with a part missing: say what the theme lacks.
-  QStringList shortcomings;
-  if (kind == SourceKind::Shapefile) {
-    const QString header = shapefileHeaderProblem(file);
-    if (!header.isEmpty())
-      shortcomings << QStringLiteral("The shapefile ") + path + QStringLiteral(" is damaged; features past the damage are not shown.\r") + header;
-    shortcomings << unreadableAttributeTable(file, *loaded.layer);
-  } else if (kind == SourceKind::Image) {
-    shortcomings << loaded.layer->lastError();
-  }
-  shortcomings.removeAll(QString());
-  if (!shortcomings.isEmpty()) cv::dialogs().warning(shortcomings.join(u'\r'));
+  const QString shortcomings = loadShortcomings(kind, path, file, *loaded.layer);
+  if (!shortcomings.isEmpty()) cv::dialogs().warning(shortcomings);
 
   theme->SourceLayer = loaded.layer;
   const bool featureLayer = loaded.layer->kind() == cv::mc::LayerKind::Map;
