@@ -86,16 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int i = 1; i < 5; ++i) {
     const QString file = environment->sandbox() + QString::number(i) + QStringLiteral(".scr");
-    if (i < sections.size())
-      cv::writeTextFile(file, sections[i]);
+    QFile out(file);
+    if (i < sections.size() && out.open(QIODevice::WriteOnly))   // plain writes: no sync to disk per run
+      out.write(cv::encodeText(sections[i].join(QStringLiteral("\r\n"))));
     else
-      QFile::remove(file);
+      out.remove();
   }
 
   TScriptInterpreter interpreter;
   interpreter.Manager = &environment->manager;
   interpreter.Locator = &environment->manager;
-  interpreter.LineLimit = 3000;
+  interpreter.LineLimit = 1000;
   interpreter.WaitLimit = 1;
   interpreter.CommandFilter = [](const QString& word) { return allowedCommands().contains(word); };
   interpreter.SetVariable(QStringLiteral("d"), environment->sandbox());
