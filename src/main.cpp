@@ -28,13 +28,14 @@ namespace {
 
 void printUsage(QTextStream& out) {
   out << "Usage: cartoveris [--batch] [--answers FILE] [--view WIDTHxHEIGHT] [--save-map FILE]\n"
-         "                  [--picture FILE.png] [--max-lines N] [map or script files...]\n"
+         "                  [--picture FILE.png] [--max-lines N] [--max-wait SECONDS] [map or script files...]\n"
          "  --batch        run the files headless, print every dialog to standard error as 'KIND: text'\n"
          "  --answers FILE answer the dialogs from FILE, one line per dialog, in order\n"
          "  --view WxH     size of the map view in pixels (default 800x600)\n"
          "  --save-map FILE save the last map to FILE when the run ends\n"
          "  --picture FILE write the view of the last map as a PNG picture when the run ends\n"
-         "  --max-lines N  stop a script after N executed lines (default 10000000, 0 = no limit)\n";
+         "  --max-lines N  stop a script after N executed lines (default 10000000, 0 = no limit)\n"
+         "  --max-wait S   let one waiting command wait at most S seconds (default 3600, 0 = no limit)\n";
 }
 
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }

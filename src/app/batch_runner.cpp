@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, bool& batch, QString& message) {
@@ -30,6 +31,17 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       }
       out = arguments[++i];
       return true;
+    };
+    // A count of some unit, 0 for no limit.
+    auto limit = [&](qint64& out, const char* unit) {
+      QString text;
+      if (!value(text)) return false;
+      bool ok = false;
+      out = text.toLongLong(&ok);
+      if (ok && out >= 0) return true;
+      message = argument + QStringLiteral(" expects a number of ") + QLatin1String(unit) +
+                QStringLiteral(" (0 for no limit).");
+      return false;
     };
     if (argument == QLatin1String("--batch")) {
       batch = true;
@@ -49,14 +61,9 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       }
       options.viewSize = QSize(match.captured(1).toInt(), match.captured(2).toInt());
     } else if (argument == QLatin1String("--max-lines")) {
-      QString count;
-      if (!value(count)) return false;
-      bool ok = false;
-      options.lineLimit = count.toLongLong(&ok);
-      if (!ok || options.lineLimit < 0) {
-        message = QStringLiteral("--max-lines expects a number of lines (0 for no limit).");
-        return false;
-      }
+      if (!limit(options.lineLimit, "lines")) return false;
+    } else if (argument == QLatin1String("--max-wait")) {
+      if (!limit(options.waitLimitSeconds, "seconds")) return false;
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;
@@ -96,6 +103,7 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     window->FixViewSize(options.viewSize);
     TScriptInterpreter& interpreter = window->Interpreter();
     interpreter.LineLimit = options.lineLimit;
+    interpreter.WaitLimit = qMin<qint64>(options.waitLimitSeconds, std::numeric_limits<qint64>::max() / 1000) * 1000;
     if (!interpreter.LoadScriptFile(QFileInfo(file).absoluteFilePath())) {
       err << "ERROR: Unable to read the script file " << file << Qt::endl;
       result = batchFailed;

@@ -55,6 +55,18 @@ QByteArray numberBytes(const QString& text, bool allowFraction) {
   return bytes;
 }
 
+// A decimal integer with optional blanks and sign: no error, out of range (the digits are all
+// there but too many), or not a number.
+template <typename Integer>
+std::errc parseInteger(const QString& text, Integer& value) {
+  const QByteArray bytes = numberBytes(text, false);
+  if (bytes.isEmpty())
+    return std::errc::invalid_argument;
+  const char* end = bytes.constData() + bytes.size();
+  const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value, 10);
+  return ptr != end ? std::errc::invalid_argument : ec;
+}
+
 }  // namespace
 
 QString field(const QString& text, int n, QChar sep) {
@@ -116,15 +128,16 @@ double toNumber(const QString& text, double def) {
 }
 
 int toInteger(const QString& text, int def) {
-  const QByteArray bytes = numberBytes(text, false);
-  if (bytes.isEmpty())
-    return def;
   int value = 0;
-  const char* end = bytes.constData() + bytes.size();
-  const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value, 10);
-  if (ec != std::errc() || ptr != end)
-    return def;
-  return value;
+  return parseInteger(text, value) == std::errc() ? value : def;
+}
+
+qint64 toSaturatedInteger(const QString& text, qint64 def) {
+  qint64 value = 0;
+  const std::errc error = parseInteger(text, value);
+  if (error == std::errc::result_out_of_range)
+    return text.trimmed().startsWith(u'-') ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+  return error == std::errc() ? value : def;
 }
 
 bool isEncodedComma(QChar c) {
@@ -144,6 +157,36 @@ QString decodeFieldText(const QString& field) {
 
 QString encodeFieldText(const QString& text) {
   return replaceChars(text, u' ', u'$', u',', kEncodedComma);
+}
+
+LazyFields::LazyFields(const QString& text, QChar sep) : text_(text), sep_(sep) {
+  if (text_.isEmpty())
+    complete_ = true;
+  else
+    starts_.push_back(0);
+}
+
+bool LazyFields::reach(int n) const {
+  while (qsizetype(starts_.size()) < n && !complete_) {
+    const qsizetype next = text_.indexOf(sep_, starts_.back());
+    if (next < 0)
+      complete_ = true;
+    else
+      starts_.push_back(next + 1);
+  }
+  return n >= 1 && qsizetype(starts_.size()) >= n;
+}
+
+bool LazyFields::has(int n) const {
+  return n < 1 || reach(n);
+}
+
+QString LazyFields::at(int n) const {
+  if (!reach(n))
+    return {};
+  const qsizetype start = starts_[n - 1];
+  const qsizetype end = reach(n + 1) ? starts_[n] - 1 : text_.size();
+  return text_.mid(start, end - start);
 }
 
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace cv {
 namespace {
@@ -338,6 +339,19 @@ double roundHalfEven(double value) {
   if (difference > 0.5)
     return lower + 1;
   return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
+}
+
+qint64 roundHalfEvenToInteger(double value) {
+  if (std::isnan(value))
+    return 0;
+  const double rounded = roundHalfEven(value);
+  // 2^63 is the first double past the largest qint64; -2^63 itself fits.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (rounded >= kLimit)
+    return std::numeric_limits<qint64>::max();
+  if (rounded < -kLimit)
+    return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(rounded);
 }
 
 QString formatDateTime(const QString& pattern, const QDateTime& when) {

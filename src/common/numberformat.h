@@ -22,6 +22,10 @@ QString formatPrintf(const char* pattern, double value);
 // Nearest integer, ties to the even neighbour: 2.5 -> 2, 3.5 -> 4, -2.5 -> -2.
 double roundHalfEven(double value);
 
+// roundHalfEven as a 64-bit integer: values beyond its range (infinities included) saturate at
+// its smallest or largest value, and NaN gives 0.
+qint64 roundHalfEvenToInteger(double value);
+
 // Picture patterns: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes right after h/hh), yy yyyy,
 // h hh, n nn, s ss, z zzz, am/pm a/p ampm, t tt, c, "/" and ":", text in '...' or "..." copied.
 // Letters are matched without regard to case; anything else is copied.

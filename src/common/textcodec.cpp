@@ -98,26 +98,52 @@ bool readTextFile(const QString& path, QStringList& lines, QString* error) {
   return true;
 }
 
+bool writeFully(QFileDevice& file, const char* data, qint64 size, QString* error) {
+  qint64 written = 0;
+  while (written < size) {
+    const qint64 n = file.write(data + written, size - written);
+    if (n <= 0) {
+      if (error)
+        *error = QStringLiteral("only %1 of %2 bytes could be written (%3)")
+                     .arg(written)
+                     .arg(size)
+                     .arg(file.error() != QFileDevice::NoError ? file.errorString()
+                                                               : QStringLiteral("the disk may be full"));
+      return false;
+    }
+    written += n;
+  }
+  return true;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+  const QString target = resolveOutputPath(path);
+  auto fail = [&](const QString& why) {
+    if (error)
+      *error = QStringLiteral("Cannot write \"%1\": %2").arg(target, why);
+    return false;
+  };
+  QSaveFile file(target);
+  // Unbuffered, so the count that write returns is what reached the file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return fail(file.errorString());
+  QString why;
+  if (!writeFully(file, bytes.constData(), bytes.size(), &why)) {
+    file.cancelWriting();  // a full disk or a size limit: the old file stays as it was
+    return fail(why);
+  }
+  if (!file.commit())
+    return fail(file.errorString());
+  return true;
+}
+
 bool writeTextFile(const QString& path, const QStringList& lines, QString* error) {
   QString text;
   for (const QString& line : lines) {
     text += line;
     text += QStringLiteral("\r\n");
   }
-  const QString target = resolveOutputPath(path);
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error)
-      *error = QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
-    return false;
-  }
-  file.write(encodeText(text));
-  if (!file.commit()) {
-    if (error)
-      *error = QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
-    return false;
-  }
-  return true;
+  return writeFileAtomically(path, encodeText(text), error);
 }
 
 }  // namespace cv

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,17 @@ QStringList splitLines(const QString& text);
 // The path goes through cv::resolvePath. On failure: false, an error text, lines untouched.
 bool readTextFile(const QString& path, QStringList& lines, QString* error = nullptr);
 
-// Every line is followed by CR LF; the file is replaced atomically.
+// Writes all size bytes, however many calls it takes; false, with how many could be written, when
+// the device takes no more (a full disk). Open the device unbuffered, so the count is what reached
+// the file.
+bool writeFully(QFileDevice& file, const char* data, qint64 size, QString* error = nullptr);
+
+// Writes the bytes to a temporary file beside the target and renames it over the target only when
+// every byte was written: a full disk or any other write error leaves the old file as it was and
+// returns false with a reason. The path goes through cv::resolveOutputPath.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Every line is followed by CR LF; written with writeFileAtomically.
 bool writeTextFile(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 }  // namespace cv

@@ -86,6 +86,9 @@ QString DataConnection::postgisConnectionString(const QString& database, const Q
   }
   if (!user.isEmpty()) parts << "user=" + quoted(user);
   if (!password.isEmpty()) parts << "password=" + quoted(password);
+  // A server that drops packets fails in seconds rather than after the system's TCP timeout of
+  // minutes; PGCONNECT_TIMEOUT, when set, is the user's own choice and libpq applies it.
+  if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) parts << "connect_timeout='10'";
   return "PG:" + parts.join(' ');
 }
 

@@ -33,9 +33,11 @@ const ErrorPattern kErrorPatterns[] = {
     {"not a directory", 8},
 };
 
-// The password never appears in what is shown or logged.
-QString withoutPassword(QString text, const QString& password) {
-  if (!password.isEmpty()) text.replace(password, QStringLiteral("****"));
+// The database's message as shown and logged. The password is never put into a message; the only
+// place it can come back from is a connection string the driver quotes (as it does for a data set
+// name it does not recognise), so the value of every "password=" there is left out. The rest of
+// the message stays as the database worded it: its error classification reads it.
+QString withoutConnectionPassword(QString text) {
   static const QRegularExpression keyword(QStringLiteral("password\\s*=\\s*('([^'\\\\]|\\\\.)*'|\\S+)"),
                                           QRegularExpression::CaseInsensitiveOption);
   text.replace(keyword, QStringLiteral("password=****"));
@@ -120,7 +122,7 @@ bool TDataConnection::Open() {
     return false;
   }
   if (component_->connect()) return true;
-  extendedError_ = withoutPassword(component_->errorText(), Password());
+  extendedError_ = withoutConnectionPassword(component_->errorText());
   errorCode_ = DataConnectionErrorCode(extendedError_);
   return false;
 }

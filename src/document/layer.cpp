@@ -18,6 +18,7 @@
 #include "component/record_set.h"
 #include "component/renderer.h"
 #include "document/layer_manager.h"
+#include "document/temporary_data_sets.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TLayer::~TLayer() {
   UndoList.Clear();
   cv::mc::MapLayer* mapLayer = MapLayer();
   if (mapLayer) mapLayer->setRenderer(nullptr);
-  if (Delete && mapLayer) {
+  if (Delete && mapLayer && IsTemporaryDataSet(filename_)) {
     mapLayer->setCoordinateSystem(nullptr);
     SourceLayer.reset();
     // Queued messages may still refer to the data set; let them run before its files go.
@@ -204,7 +205,9 @@ bool TLayer::IsVisibleAtScale(bool printing, double scale) const {
 }
 
 void TLayer::SetName(const QString& name) {
+  const QString oldName = name_;
   name_ = name;
+  if (Owner) Owner->LayerRenamed(this, oldName);
   if (SourceLayer) SourceLayer->setName(name);
 }
 

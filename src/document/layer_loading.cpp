@@ -1,6 +1,7 @@
 // Loading a file, folder or database data set as a theme: the kind comes from the extension, the
 // mapping component opens the source, and the theme is named and placed in the drawing order.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -57,23 +58,27 @@ QString toTitleCase(const QString& text) {
 }
 
 // The component layer of a load, or why it failed. A failure with a message is a component
-// error (shown in an error box); one without is a missing source (silent).
+// error (shown in an error box); one without is a missing source (silent). The cause is what the
+// component said went wrong, shown on the line after the message.
 struct Loaded {
   std::shared_ptr<cv::mc::Layer> layer;
   QString message;
+  QString cause;
 };
 
-Loaded fail(const QString& message = {}) { return {nullptr, message}; }
+Loaded fail(const QString& message = {}, const QString& cause = {}) { return {nullptr, message, cause}; }
 
 // Opens a data set of a component data connection: not connecting or not finding it is silent,
 // a data set that is there but cannot be opened is a component error.
 Loaded openDataSet(const QString& database, const QString& dataSetName, const QString& errorText) {
   cv::mc::DataConnection connection;
   connection.setDatabase(database);
-  if (!connection.connect()) return fail();
+  if (!connection.connect()) return fail({}, connection.errorText());
   auto layer = connection.findLayer(dataSetName);
-  if (!layer) return fail(connection.errorCode() == cv::mc::DataConnection::CannotOpen ? errorText : QString());
-  return {layer, {}};
+  if (!layer)
+    return fail(connection.errorCode() == cv::mc::DataConnection::CannotOpen ? errorText : QString(),
+                connection.errorText());
+  return {layer, {}, {}};
 }
 
 // The coverage data-set names the feature table of a theme's file name may stand for: a polygon
@@ -96,22 +101,22 @@ Loaded loadCoverage(const QString& filename) {
   const QString errorText = QStringLiteral("Cannot load the ESRI coverage.");
   cv::mc::DataConnection connection;
   connection.setDatabase(QStringLiteral("[arc]") + folderOf(cv::resolvePath(cv::changeFileExt(filename, {}))));
-  if (!connection.connect()) return fail();
+  if (!connection.connect()) return fail({}, connection.errorText());
   const QString dataSetName = cv::extractFileName(cv::normalizeSeparators(filename)).toUpper();
   const QStringList available = connection.dataSetNames();
   for (const QString& candidate : coverageCandidates(dataSetName)) {
     for (const QString& name : available) {
       if (name.compare(candidate, Qt::CaseInsensitive) != 0) continue;
       auto layer = connection.findLayer(name);
-      if (!layer) return fail(errorText);
-      return {layer, {}};
+      if (!layer) return fail(errorText, connection.errorText());
+      return {layer, {}, {}};
     }
   }
   // A coverage named without its feature table: the component picks polygons, arcs or points.
   if (!dataSetName.contains(u'.')) {
-    if (auto layer = connection.findLayer(dataSetName)) return {layer, {}};
+    if (auto layer = connection.findLayer(dataSetName)) return {layer, {}, {}};
   }
-  return fail();
+  return fail({}, QStringLiteral("The folder holds no coverage named ") + dataSetName + u'.');
 }
 
 QString drawingPrefix(int dxfShape) {
@@ -126,8 +131,8 @@ QString drawingPrefix(int dxfShape) {
 Loaded loadImage(const QString& file, const QString& filename) {
   QString why;
   auto image = cv::mc::ImageLayer::open(file, &why);
-  if (!image) return fail(QStringLiteral("Cannot load the georeferenced image ") + filename + u'.');
-  return {image, {}};
+  if (!image) return fail(QStringLiteral("Cannot load the georeferenced image ") + filename + u'.', why);
+  return {image, {}, {}};
 }
 
 Loaded loadCatalogue(const QString& file, const QString& filename) {
@@ -137,12 +142,13 @@ Loaded loadCatalogue(const QString& file, const QString& filename) {
   auto table = cv::mc::Table::open(QStringLiteral("dBASE IV;DATABASE=") + folderOf(file),
                                    cv::fileNameWithoutExt(file), &why);
   auto records = table ? table->records() : nullptr;
-  if (!records) return fail(errorText);
+  if (!records) return fail(errorText, why);
   for (const char* field : {"IMAGE", "XMIN", "YMIN", "XMAX", "YMAX"})
-    if (!records->hasField(QString::fromLatin1(field))) return fail(errorText);
+    if (!records->hasField(QString::fromLatin1(field)))
+      return fail(errorText, QStringLiteral("The table has no field ") + QLatin1String(field) + u'.');
   auto catalogue = cv::mc::ImageLayer::openCatalogue(file, &why);
-  if (!catalogue) return fail(errorText);
-  return {catalogue, {}};
+  if (!catalogue) return fail(errorText, why);
+  return {catalogue, {}, {}};
 }
 
 // The first free "_ecw<N>.shp" in the folder, N from 1.
@@ -193,6 +199,61 @@ void copyCoordinateSystem(TLayer& theme) {
   }
 }
 
+// What is wrong with a shapefile's main file as its 100-byte header tells: not a shapefile at
+// all, or shorter than the header says (truncated). Empty when the header is sound.
+QString shapefileHeaderProblem(const QString& shpFile) {
+  QFile file(shpFile);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The file cannot be read: ") + file.errorString();
+  const QByteArray header = file.read(100);
+  auto bigEndian = [&header](int at) {
+    return qint64(quint8(header[at])) << 24 | quint8(header[at + 1]) << 16 | quint8(header[at + 2]) << 8 |
+           quint8(header[at + 3]);
+  };
+  if (header.size() < 100)
+    return QStringLiteral("The file holds %1 bytes, fewer than the 100 of a shapefile header.").arg(header.size());
+  if (bigEndian(0) != 9994) return QStringLiteral("The file is not a shapefile: its header lacks the shapefile code.");
+  const qint64 declared = bigEndian(24) * 2;   // the length is counted in 16-bit words
+  if (declared > file.size())
+    return QStringLiteral("The file is truncated: its header gives %1 bytes, the file holds %2.")
+        .arg(declared)
+        .arg(file.size());
+  return {};
+}
+
+// Why a shapefile that opened has no attributes although it has an attribute table: the table
+// cannot be read (the data source then leaves it out without a word). Empty when all is well.
+QString unreadableAttributeTable(const QString& shpFile, const cv::mc::Layer& layer) {
+  const auto& map = static_cast<const cv::mc::MapLayer&>(layer);
+  if (!map.fields().isEmpty()) return {};
+  QString table = cv::changeFileExt(shpFile, QStringLiteral(".dbf"));
+  if (!QFileInfo::exists(table)) table = cv::changeFileExt(shpFile, QStringLiteral(".DBF"));
+  if (!QFileInfo::exists(table)) return {};
+  CPLErrorReset();
+  GDALDatasetUniquePtr probe(GDALDataset::Open(table.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  if (probe && probe->GetLayerCount() > 0 && probe->GetLayer(0)->GetLayerDefn()->GetFieldCount() > 0) return {};
+  const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).trimmed();
+  return QStringLiteral("The attribute table ") + table + QStringLiteral(" cannot be read; the theme is shown without "
+                                                                          "attributes.") +
+         (why.isEmpty() ? QString() : u'\r' + why);
+}
+
+// What a source that opened lacks, for a warning: a damaged shapefile or attribute table, an image
+// without georeferencing. Empty when nothing is missing.
+QString loadShortcomings(SourceKind kind, const QString& path, const QString& file, const cv::mc::Layer& layer) {
+  QStringList found;
+  if (kind == SourceKind::Shapefile) {
+    const QString header = shapefileHeaderProblem(file);
+    if (!header.isEmpty())
+      found << QStringLiteral("The shapefile ") + path +
+                   QStringLiteral(" is damaged; features past the damage are not shown.\r") + header;
+    found << unreadableAttributeTable(file, layer);
+  } else if (kind == SourceKind::Image) {
+    found << layer.lastError();
+  }
+  found.removeAll(QString());
+  return found.join(u'\r');
+}
+
 }  // namespace
 
 bool TLayerManager::AddLayerFile(const QString& path, bool isCoverage, bool markForDelete, bool imageAtBottom,
@@ -219,8 +280,12 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
   if (OnAddLayer) OnAddLayer(this, path, addLayer);
   if (!addLayer) return false;
 
+  LastLoadError.clear();
   const SourceKind kind = kindOf(path, isCoverage);
   if (kind == SourceKind::Unknown || (!isCoverage && !cv::fileExists(path))) {
+    if (kind == SourceKind::Unknown && cv::fileExists(path))
+      LastLoadError = QStringLiteral("Files of the type ") + cv::extractFileExt(path) +
+                      QStringLiteral(" cannot be shown as themes.");
     ReportFailure(nullptr);
     return false;
   }
@@ -264,7 +329,8 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
       const QString errorText = QStringLiteral("Cannot load the dynamic layer ") + path + u'.';
       TEcwImage probe;
       if (!probe.Open(file)) {
-        cv::dialogs().error(errorText);
+        LastLoadError = probe.ErrorText();
+        cv::dialogs().error(LastLoadError.isEmpty() ? errorText : errorText + u'\r' + LastLoadError);
         ReportFailure(nullptr);
         return false;
       }
@@ -274,7 +340,8 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
       const QString placeholder = placeholderName(temporaryFolder(TempDir));
       auto dynamic = std::make_unique<TECWDynamicLayer>(cv::changeFileExt(path, {}), placeholder, path);
       if (!writePlaceholder(placeholder, extent)) {
-        cv::dialogs().error(errorText);
+        LastLoadError = QStringLiteral("The placeholder ") + placeholder + QStringLiteral(" cannot be written.");
+        cv::dialogs().error(errorText + u'\r' + LastLoadError);
         ReportFailure(std::move(dynamic));
         return false;
       }
@@ -294,11 +361,19 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
       break;
   }
 
+  if (!loaded.layer && kind == SourceKind::Shapefile) {
+    const QString header = shapefileHeaderProblem(file);
+    if (!header.isEmpty()) loaded.cause = header;
+  }
   if (!loaded.layer) {
-    if (!loaded.message.isEmpty()) cv::dialogs().error(loaded.message);
+    LastLoadError = loaded.cause;
+    if (!loaded.message.isEmpty())
+      cv::dialogs().error(loaded.cause.isEmpty() ? loaded.message : loaded.message + u'\r' + loaded.cause);
     ReportFailure(std::move(theme));
     return false;
   }
+  const QString shortcomings = loadShortcomings(kind, path, file, *loaded.layer);
+  if (!shortcomings.isEmpty()) cv::dialogs().warning(shortcomings);
 
   theme->SourceLayer = loaded.layer;
   const bool featureLayer = loaded.layer->kind() == cv::mc::LayerKind::Map;
@@ -341,12 +416,14 @@ bool TLayerManager::AddSDELayer(const QString& dataSetName, const QString& serve
   bool addLayer = true;
   if (OnAddLayer) OnAddLayer(this, dataSetName, addLayer);
   if (!addLayer) return false;
+  LastLoadError.clear();
 
   auto theme = std::make_unique<TLayer>(layerSDE, dataSetName, DefaultDataSetThemeName(dataSetName));
   theme->Database = QStringList{server, database, user, password, version}.join(u',');
 
   TDataConnection* connection = FindDataConnection(theme->Database);
   if (!connection || (!connection->Connected() && !connection->Connect())) {
+    if (connection) LastLoadError = connection->ErrorText();
     ReportFailure(std::move(theme));
     return false;
   }
@@ -356,8 +433,10 @@ bool TLayerManager::AddSDELayer(const QString& dataSetName, const QString& serve
   auto layer = connection->FindDataSet(dataSetName);
   if (!layer) {
     const bool componentError = connection->Component().errorCode() == cv::mc::DataConnection::CannotOpen;
+    LastLoadError = connection->Component().errorText();
     if (componentError) {
-      cv::dialogs().error(QStringLiteral("Cannot load the SDE Theme :") + dataSetName + u'.');
+      cv::dialogs().error(QStringLiteral("Cannot load the SDE Theme :") + dataSetName + u'.' +
+                          (LastLoadError.isEmpty() ? QString() : u'\r' + LastLoadError));
       if (DataConnections) DataConnections->Remove(connection);
     }
     ReportFailure(std::move(theme));

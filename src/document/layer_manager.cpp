@@ -36,6 +36,7 @@ TLayerManager::~TLayerManager() {
   while (!layers_.empty()) {
     std::unique_ptr<TLayer> layer = std::move(layers_.front());
     layers_.erase(layers_.begin());
+    names_.Removed(layer.get(), layer->Name());
     RemoveComponentLayer(0);
     DestroyLayer(std::move(layer));
   }
@@ -129,22 +130,11 @@ TLayer* TLayerManager::FindLayerByMapIndex(int index) const {
 }
 
 QString TLayerManager::UniqueLayerName(const QString& name) const {
-  // Each clash restarts the scan from the first theme, and the next candidate builds on the name
-  // of the theme that clashed.
-  QString candidate = name;
-  int counter = 0;
-  for (;;) {
-    const TLayer* clash = nullptr;
-    for (const auto& layer : layers_) {
-      if (layer->Name().compare(candidate, Qt::CaseInsensitive) == 0) {
-        clash = layer.get();
-        break;
-      }
-    }
-    if (!clash) return candidate;
-    ++counter;
-    candidate = clash->Name() + u' ' + QString::number(counter);
-  }
+  return names_.UniqueName(name, [this](const TLayer* layer) { return IndexOf(layer); });
+}
+
+void TLayerManager::LayerRenamed(const TLayer* layer, const QString& oldName) {
+  names_.Renamed(layer, oldName, layer->Name());
 }
 
 void TLayerManager::RenumberLayers() {
@@ -158,6 +148,7 @@ void TLayerManager::RemoveLayer(int index) {
   if (!removeLayer) return;
   std::unique_ptr<TLayer> layer = std::move(layers_[index]);
   layers_.erase(layers_.begin() + index);
+  names_.Removed(layer.get(), layer->Name());
   RemoveComponentLayer(index);
   if (OnLayerRemoved) OnLayerRemoved(this, layer->Name(), layer->Filename());
   DestroyLayer(std::move(layer));
@@ -173,6 +164,7 @@ void TLayerManager::MoveLayer(int fromIndex, int toIndex, bool redraw) {
   std::unique_ptr<TLayer> layer = std::move(layers_[fromIndex]);
   layers_.erase(layers_.begin() + fromIndex);
   layers_.insert(layers_.begin() + toIndex, std::move(layer));
+  names_.OrderChanged();
   if (map_) {
     map_->moveLayer(fromIndex, toIndex);
     if (redraw) map_->refresh();
@@ -194,6 +186,7 @@ TLayerShape TLayerManager::ComponentShape(int index) const {
 
 void TLayerManager::PlaceLayer(std::unique_ptr<TLayer> layer, bool atBottom) {
   layer->Owner = this;
+  names_.Added(layer.get(), layer->Name());
   AddComponentLayer(layer->SourceLayer, atBottom);
   if (atBottom)
     layers_.push_back(std::move(layer));

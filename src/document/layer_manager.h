@@ -17,6 +17,7 @@
 #include "component/geometry_types.h"
 #include "document/extent_history.h"
 #include "document/layer.h"
+#include "document/layer_name_index.h"
 #include "document/layer_types.h"
 #include "document/placeholder_spellings.h"
 #include "script/data_set_locator.h"
@@ -125,7 +126,9 @@ public:
   int LayerCount() const { return int(layers_.size()); }
   bool HasPreviousExtent() const { return ExtentHistory.Count() > 0; }
 
-  // Loading (see layer_loading.cpp).
+  // Loading (see layer_loading.cpp). LastLoadError says why the last AddLayer failed when the
+  // source was there but could not be loaded (empty when it was simply missing).
+  QString LastLoadError;
   bool AddLayerFile(const QString& path, bool isCoverage, bool markForDelete, bool imageAtBottom, int catalogOpenMode,
                     const QString& catalogPath, const QString& name, bool titleCase, bool sharing, int dxfShape,
                     bool accessible);
@@ -143,6 +146,8 @@ public:
   TLayer* FindLayerByMapIndex(int index) const;
   QString UniqueLayerName(const QString& name) const;
   void RenumberLayers();
+  // Called by a placed theme whose name changed, so name look-ups stay in step.
+  void LayerRenamed(const TLayer* layer, const QString& oldName);
   int IndexOf(const TLayer* layer) const;
 
   std::shared_ptr<cv::mc::Layer> ComponentLayer(int index) const;
@@ -208,6 +213,7 @@ private:
 
   QPointer<cv::mc::MapView> map_;
   std::vector<std::unique_ptr<TLayer>> layers_;
+  TLayerNameIndex names_;
   TRelocationMemory relocations_;
   int maxFileBuffer_ = 1048576;
   int refreshCount_ = 0;

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 
 #include "app/frame.h"
 #include "app/map_file_dialog.h"
@@ -266,7 +267,9 @@ void TfrmMap::RepaintMapWindow() { update(); }
 
 void TfrmMap::RestartMapTimer() {
   timerMap->stop();
-  if (layermanagerMap->TimerEnabled && layermanagerMap->TimerCycle > 0) timerMap->start(layermanagerMap->TimerCycle * 1000);
+  // A cycle longer than the timer can count (about 24 days) runs at that longest period.
+  if (layermanagerMap->TimerEnabled && layermanagerMap->TimerCycle > 0)
+    timerMap->start(int(std::min<qint64>(qint64(layermanagerMap->TimerCycle) * 1000, INT_MAX)));
 }
 
 // The timer script runs only while nothing else of the window does; it never enters an

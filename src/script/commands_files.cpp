@@ -3,12 +3,14 @@
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/textcodec.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
 #include "script/zip_archive.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
@@ -34,7 +36,9 @@ void cmdDelete(TScriptInterpreter& interpreter, int&, const QString& arguments) 
     cv::dialogs().error(QStringLiteral("Unable to delete the file :\r") + file);
 }
 
-// Copies the one named file; a source or target that cannot be opened copies nothing.
+// Copies the one named file; a source or target that cannot be opened copies nothing. A copy that
+// cannot be written completely (a full disk) leaves the target as it was, is reported and
+// cancels the script.
 void cmdCopy(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   const QString source = interpreter.InputFileArg(cv::field(arguments, 1));
   const QString target = interpreter.InputFileArg(cv::field(arguments, 2));
@@ -42,21 +46,24 @@ void cmdCopy(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   QFile in(cv::resolvePath(source));
   if (!in.open(QIODevice::ReadOnly)) return;
   QSaveFile out(cv::resolveOutputPath(target));
-  if (!out.open(QIODevice::WriteOnly)) return;
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+  QString why;
   char block[8192];
   for (;;) {
     const qint64 read = in.read(block, sizeof block);
     if (read < 0) {
-      out.cancelWriting();
-      return;
+      why = in.errorString();
+      break;
     }
-    if (read > 0 && out.write(block, read) != read) {
-      out.cancelWriting();
-      return;
-    }
+    if (!cv::writeFully(out, block, read, &why)) break;
     if (read < static_cast<qint64>(sizeof block)) break;
   }
-  out.commit();
+  if (why.isEmpty() && out.commit()) return;
+  if (why.isEmpty()) why = out.errorString();
+  out.cancelWriting();
+  cv::dialogs().error(QStringLiteral("Unable to copy the file :\r") + source + QStringLiteral("\rto ") + target +
+                      QStringLiteral("\r") + why);
+  interpreter.SetMode(scriptCancelled);
 }
 
 // Starts a program directly with its argument list (never through a shell).
@@ -83,6 +90,8 @@ void cmdSystemExecute(TScriptInterpreter& interpreter, int&, const QString& argu
   }
 }
 
+// Up to attempts times: wait, then look for the file. A batch run bounds the whole wait by its wait
+// limit, so a script cannot keep an unattended run waiting for days.
 void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk()) return;
   const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
@@ -90,15 +99,29 @@ void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& argume
   const int attempts = interpreter.IntegerArg(cv::field(arguments, 3));
   const QString message = interpreter.StringArg(cv::field(arguments, 4));
   const bool remove = interpreter.BooleanArg(cv::field(arguments, 5));
+  const qint64 pause = static_cast<qint64>(qMax(0, seconds)) * 1000;
+  const qint64 limit = interpreter.WaitLimit > 0 ? interpreter.WaitLimit : -1;
+  QElapsedTimer waited;
+  waited.start();
   bool appeared = false;
+  bool outOfTime = false;
   for (int attempt = 0; attempt < attempts && !appeared; ++attempt) {
-    waitProcessingEvents(static_cast<qint64>(qMax(0, seconds)) * 1000);
+    const qint64 left = limit < 0 ? pause : limit - waited.elapsed();
+    if (left <= 0 && limit >= 0) {
+      outOfTime = true;
+      break;
+    }
+    waitProcessingEvents(qMin(pause, left));
     appeared = cv::fileExists(file);
   }
   if (appeared) {
     if (remove) QFile::remove(cv::resolvePath(file));
     return;
   }
+  if (outOfTime)
+    cv::dialogs().error(QStringLiteral("Stopped waiting for %1 after %2 seconds, the wait limit of this run.")
+                            .arg(file)
+                            .arg(interpreter.WaitLimit / 1000.0));
   cv::dialogs().error(message);
   interpreter.SetMode(scriptCancelled);
 }
@@ -108,7 +131,10 @@ void cmdZip(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   const QString archive = interpreter.OutputFileArg(cv::field(arguments, 1));
   const QStringList files = interpreter.ListArg(cv::field(arguments, 2));
   if (archive.isEmpty()) return;
-  CreateZipArchive(archive, files);
+  QString error;
+  if (CreateZipArchive(archive, files, &error)) return;
+  cv::dialogs().error(error);
+  interpreter.SetMode(scriptCancelled);
 }
 
 }  // namespace

@@ -18,17 +18,16 @@
 
 namespace {
 
-// One line's fields, split once: field n (from 1), whether it is present, and the decoders.
+// One line's fields, found as far as they are read: field n (from 1), whether it is present, and
+// the decoders.
 struct Line {
   TScriptInterpreter& in;
-  QStringList fields;
-  int count;
+  cv::LazyFields fields;
 
-  Line(TScriptInterpreter& interpreter, const QString& text)
-      : in(interpreter), fields(cv::splitList(text, u',')), count(int(fields.size())) {}
+  Line(TScriptInterpreter& interpreter, const QString& text) : in(interpreter), fields(text) {}
 
-  QString raw(int n) const { return n >= 1 && n <= count ? fields[n - 1] : QString(); }
-  bool has(int n) const { return count >= n; }
+  QString raw(int n) const { return fields.at(n); }
+  bool has(int n) const { return fields.has(n); }
   QString text(int n) const { return in.StringArg(raw(n)); }
   QString file(int n) const { return in.InputFileArg(raw(n)); }
   int integer(int n) const { return in.IntegerArg(raw(n)); }
@@ -61,7 +60,7 @@ void cmdAddLayer(TScriptInterpreter& interpreter, int&, const QString& arguments
   const bool accessible = line.boolean(3);
   const int shape = line.integer(4);
   const bool sharing = line.boolean(6);
-  const QString name = line.count > 6 ? line.text(7) : QString();
+  const QString name = line.has(7) ? line.text(7) : QString();
   const QString catalogPath = line.has(8) ? line.text(8) : QString();
   const int catalogOpenMode = line.has(8) ? line.integer(9) : 0;
   const bool markForDelete = line.has(10) ? line.boolean(10) : false;
@@ -74,7 +73,11 @@ void cmdAddLayer(TScriptInterpreter& interpreter, int&, const QString& arguments
     added = interpreter.Manager->AddLayerFile(file, type == layerCoverage, markForDelete, false, catalogOpenMode,
                                               catalogPath, name, false, sharing, shape, accessible);
   }
-  if (!added) reportMissing(QStringLiteral("Unable to locate the geodataset...\r") + file);
+  // The cause, when the data set was there but could not be loaded, follows on the next line.
+  const QString cause = interpreter.Manager->LastLoadError;
+  if (!added)
+    reportMissing(QStringLiteral("Unable to locate the geodataset...\r") + file +
+                  (cause.isEmpty() ? QString() : u'\r' + cause));
 }
 
 void cmdSetLayerProperties(TScriptInterpreter& interpreter, int&, const QString& arguments) {
@@ -182,7 +185,7 @@ void cmdSetLayerAttributeProperties(TScriptInterpreter& interpreter, int&, const
   settings.Columns.clear();
   // A column count larger than the line holds reads only the columns that are there.
   for (int k = 0; k < columns && line.has(10 + 6 * k); ++k) {
-    const int first = 10 + 6 * k;
+    const int first = 10 + 6 * k;   // no overflow: a line holds fewer than 2^31 / 6 fields
     TRecordSetColumn column;
     column.FieldName = line.text(first);
     if (column.FieldName.isEmpty()) continue;

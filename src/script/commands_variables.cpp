@@ -19,15 +19,27 @@
 
 namespace {
 
+// The most variables one "variable colours" line makes (a palette far larger than any renderer's).
+constexpr int kMaxColourVariables = 65536;
+
 // Numbers computed by scripts: rounded half to even as an integer with the format "integer",
 // otherwise written with two to seven decimals.
 QString formatComputed(double value, const QString& format) {
-  if (format == QLatin1String("integer")) return QString::number(static_cast<qint64>(cv::roundHalfEven(value)));
+  if (format == QLatin1String("integer")) return QString::number(cv::roundHalfEvenToInteger(value));
   return cv::formatFloat(QStringLiteral("0.00#####"), value);
 }
 
 // The key of an attribute file line "key=value", for case-insensitive comparison.
 QString attributeKey(const QString& line) { return cv::field(line, 1, u'=').trimmed(); }
+
+// Saves an attribute file. A file that cannot be written completely (a full disk) keeps its old
+// contents; the failure is shown and cancels the script, whose later lines would rely on it.
+void saveAttributeFile(TScriptInterpreter& interpreter, const QString& file, const QStringList& lines) {
+  QString error;
+  if (cv::writeTextFile(file, lines, &error)) return;
+  cv::dialogs().error(error);
+  interpreter.SetMode(scriptCancelled);
+}
 
 void cmdSet(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk()) return;
@@ -88,6 +100,13 @@ bool storeEnvironmentValue(TScriptInterpreter& interpreter, const QString& kind,
     const int n = interpreter.IntegerArg(cv::field(arguments, 4));
     QStringList lines;
     if (!cv::fileExists(file) || !cv::readTextFile(file, lines) || lines.isEmpty()) return true;
+    if (n > kMaxColourVariables) {
+      interpreter.StopForLimit(QStringLiteral("The colours of %1 cannot fill %2 variables; at most %3 can be made.")
+                                   .arg(file)
+                                   .arg(n)
+                                   .arg(kMaxColourVariables));
+      return true;
+    }
     if (n >= 2) {
       for (int i = 0; i < n; ++i) interpreter.SetVariable(name + QString::number(i + 1), lines[i % lines.size()]);
     } else {
@@ -164,9 +183,16 @@ void cmdSetVariablesInAttributeFile(TScriptInterpreter& interpreter, int&, const
     const int equals = line.indexOf(u'=');
     const QString key = equals < 0 ? line : line.left(equals);
     const QString value = equals < 0 ? QString() : line.mid(equals + 1);
-    line = key + u'=' + interpreter.SubstituteVariables(value);
+    bool tooLong = false;
+    line = key + u'=' + interpreter.SubstituteVariables(value, &tooLong);
+    if (tooLong) {
+      interpreter.StopForLimit(QStringLiteral("A line of %1 grows past %2 characters through its variables.")
+                                   .arg(in)
+                                   .arg(kMaxPreparedLineLength));
+      return;
+    }
   }
-  cv::writeTextFile(cv::resolveOutputPath(out), lines);
+  saveAttributeFile(interpreter, out, lines);
 }
 
 void cmdAddToAttributeFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
@@ -186,7 +212,7 @@ void cmdAddToAttributeFile(TScriptInterpreter& interpreter, int&, const QString&
     }
   }
   if (!replaced) lines.append(entry);
-  cv::writeTextFile(cv::resolvePath(file), lines);
+  saveAttributeFile(interpreter, cv::resolvePath(file), lines);
 }
 
 // Shows the normal arrow while a dialog asks the user, and restores the cursor afterwards.

@@ -164,7 +164,7 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
     const QString field = interpreter.StringArg(cv::field(arguments, 4));
     const QString format = interpreter.StringArg(cv::field(arguments, 5));
     const double sum = layer ? layer->SumField(field, true) : 0;
-    set(format == QLatin1String("integer") ? EncodeInteger(qint64(cv::roundHalfEven(sum))) : EncodeReal(sum));
+    set(format == QLatin1String("integer") ? EncodeInteger(cv::roundHalfEvenToInteger(sum)) : EncodeReal(sum));
   } else if (kind == QLatin1String("themes")) {
     const bool mapLayersOnly = interpreter.BooleanArg(cv::field(arguments, 3));
     const int shape = interpreter.IntegerArg(cv::field(arguments, 4));

@@ -8,11 +8,17 @@
 
 namespace {
 
+// The arguments with field n replaced (empty fields added when the line has fewer); the rest of
+// the line is copied as it stands, however many fields it holds.
 QString replaceField(const QString& arguments, int n, const QString& value) {
-  QStringList fields = arguments.split(u',');
-  while (fields.size() < n) fields.append(QString());
-  fields[n - 1] = value;
-  return fields.join(u',');
+  qsizetype start = 0;
+  for (int i = 1; i < n; ++i) {
+    const qsizetype comma = arguments.indexOf(u',', start);
+    if (comma < 0) return arguments + QString(n - i, u',') + value;
+    start = comma + 1;
+  }
+  const qsizetype end = arguments.indexOf(u',', start);
+  return arguments.left(start) + value + (end < 0 ? QString() : arguments.mid(end));
 }
 
 // Replaces every "script" line naming an existing file by that file's lines (one level deep).
@@ -54,8 +60,9 @@ bool TScriptInterpreter::CheckDataSets(bool prompt, bool importScripts) {
   bool allFound = true;
   for (int i = 0; i < Script.size(); ++i) {
     const QString word = ScriptCommandWord(Script[i]);
-    const QString arguments = PrepareLine(ScriptArgumentText(Script[i]));
-    if (arguments.contains(u'%')) continue;
+    bool tooLong = false;
+    const QString arguments = PrepareLine(ScriptArgumentText(Script[i]), &tooLong);
+    if (tooLong || arguments.contains(u'%')) continue;
 
     int checkedField = 0;
     bool found = false;

@@ -10,13 +10,10 @@
 #include "script/script_parent.h"
 #include "script/script_toc.h"
 
-#include <climits>
+#include <algorithm>
+#include <vector>
 
 namespace {
-
-// A prepared line never grows past this: values that reference each other can otherwise
-// double the line with every variable.
-constexpr int kMaxPreparedLength = 64 * 1024 * 1024;
 
 QString caseKey(const QString& name) { return name.toCaseFolded(); }
 
@@ -78,32 +75,64 @@ QString TScriptInterpreter::VariableValue(const QString& name, bool* found) cons
   return it == variableIndex_.constEnd() ? QString() : values_[*it];
 }
 
-// Variables are substituted in definition order. Each variable's references are replaced left to
-// right and the search goes on after the inserted value, so a value may hold references to
-// variables defined later (they are replaced when their turn comes) but never expands itself again.
-QString TScriptInterpreter::SubstituteVariables(const QString& text) const {
+// One scan from left to right: every reference "%name%" to a variable (name without regard to
+// case) is replaced by its value with "$" as blanks, and the inserted value is scanned in turn for
+// references to variables defined after that one only. So an earlier-defined value may refer to a
+// later variable, a later value is not searched for earlier references, and no value ever expands
+// itself again. The work is counted as characters scanned plus a fixed cost per reference looked
+// up: a result past kMaxPreparedLineLength, or work past twice that (values that expand to nothing
+// an exponential number of times), stops the preparation.
+QString TScriptInterpreter::SubstituteVariables(const QString& text, bool* tooLong) const {
+  if (tooLong) *tooLong = false;
   if (variables_.isEmpty() || !text.contains(u'%')) return text;
-  QString line = text;
-  int next = 0;
-  while (next < variables_.size()) {
-    // The earliest-defined variable, not yet done, that the line refers to.
-    int best = INT_MAX;
-    int open = line.indexOf(u'%');
-    while (open >= 0) {
-      const int close = line.indexOf(u'%', open + 1);
-      if (close < 0) break;
-      const auto it = variableIndex_.constFind(caseKey(line.mid(open + 1, close - open - 1)));
-      if (it != variableIndex_.constEnd() && *it >= next && *it < best) best = *it;
-      open = close;
+  struct Pending {
+    QString text;    // the line itself, or an inserted value
+    qsizetype next;  // where the scan goes on
+    int firstIndex;  // references to variables defined before this one stay as they are
+  };
+  const qsizetype limit = std::max(kMaxPreparedLineLength, text.size());
+  // Work allowed: characters scanned plus a fixed cost per reference looked up, so that values
+  // expanding to nothing 2^40 times stop as surely as values that grow.
+  constexpr qint64 kReferenceCost = 64;
+  qint64 budget = 2 * qint64(limit);
+  QString out;
+  std::vector<Pending> stack{{text, 0, 0}};
+  while (!stack.empty()) {
+    Pending& top = stack.back();
+    const qsizetype open = top.text.indexOf(u'%', top.next);
+    const qsizetype close = open < 0 ? -1 : top.text.indexOf(u'%', open + 1);
+    if (close < 0) {
+      out += QStringView(top.text).mid(top.next);
+      budget -= top.text.size() - top.next;
+      stack.pop_back();
+    } else {
+      const auto it = variableIndex_.constFind(caseKey(top.text.mid(open + 1, close - open - 1)));
+      budget -= close + 1 - top.next + kReferenceCost;
+      if (it != variableIndex_.constEnd() && *it >= top.firstIndex) {
+        out += QStringView(top.text).mid(top.next, open - top.next);
+        top.next = close + 1;
+        QString value = values_[*it];
+        if (value.contains(u'$')) value.replace(u'$', u' ');
+        stack.push_back({std::move(value), 0, *it + 1});   // top is not used after this
+      } else {
+        // Not a reference: the closing "%" may open the next one.
+        out += QStringView(top.text).mid(top.next, close - top.next);
+        top.next = close;
+      }
     }
-    if (best == INT_MAX) break;
-    QString value = values_[best];
-    value.replace(u'$', u' ');
-    line.replace(u'%' + variables_[best] + u'%', value, Qt::CaseInsensitive);
-    next = best + 1;
-    if (line.size() > kMaxPreparedLength) break;
+    if (out.size() > limit || budget < 0) {
+      if (tooLong) *tooLong = true;
+      return text;
+    }
   }
-  return line;
+  return out;
+}
+
+QString TScriptInterpreter::PrepareLine(const QString& line, bool* tooLong) const {
+  bool grew = false;
+  const QString substituted = SubstituteVariables(line, &grew);
+  if (tooLong) *tooLong = grew;
+  return grew ? line : ExpandPlaceholders(substituted);
 }
 
 QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder) {
@@ -135,8 +164,9 @@ QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {
 }
 
 void TScriptInterpreter::DispatchLine(int& position, const QString& line) {
-  const TScriptCommand handler = FindScriptCommand(ScriptCommandWord(line));
-  if (!handler) return;
+  const QString word = ScriptCommandWord(line);
+  const TScriptCommand handler = FindScriptCommand(word);
+  if (!handler || (CommandFilter && !CommandFilter(word))) return;
   ++dispatchDepth_;
   try {
     handler(*this, position, ScriptArgumentText(line));
@@ -160,6 +190,7 @@ void TScriptInterpreter::RunScriptLines() {
   mode_ = scriptOk;
   executedLines_ = 0;
   lineLimitReached_ = false;
+  stopRun_ = false;
 
   for (int i = 0; i < CommandCount(); ++i) {
     if (LineLimit > 0 && executedLines_ >= LineLimit) {
@@ -169,10 +200,17 @@ void TScriptInterpreter::RunScriptLines() {
     }
     ++executedLines_;
     const QString line = (i >= 0 && i < Script.size()) ? Script[i] : QString();
+    bool tooLong = false;
+    const QString prepared = PrepareLine(line, &tooLong);
     lineAsWritten_ = line.contains(u'<') ? line : QString();
-    DispatchLine(i, PrepareLine(line));
+    if (!tooLong)
+      DispatchLine(i, prepared);
+    else if (IsOk())
+      StopForLimit(QStringLiteral("Line %1 of the script grows past %2 characters through its variables.")
+                       .arg(i + 1)
+                       .arg(kMaxPreparedLineLength));
     lineAsWritten_.clear();
-    if (lineLimitReached_) break;   // reached inside a sub-script
+    if (lineLimitReached_ || stopRun_) break;   // reached here or inside a sub-script
     if (Parent) Parent->RefreshFrameStatus();
     if (OnProgress) OnProgress(this, i + 1, CommandCount());
   }
@@ -194,17 +232,37 @@ void TScriptInterpreter::CopyWiringTo(TScriptInterpreter& other) const {
   other.TOC = TOC;
   other.OnScript = OnScript;
   other.Locator = Locator;
+  other.CommandFilter = CommandFilter;
+}
+
+void TScriptInterpreter::StopForLimit(const QString& message, bool stopRun) {
+  cv::dialogs().error(message);
+  mode_ = scriptCancelled;
+  if (stopRun) stopRun_ = true;
 }
 
 TScriptMode TScriptInterpreter::RunSubScript(const QString& file) {
+  // A script that runs itself (or two that run each other) would otherwise go on until the
+  // stack overflows.
+  if (scriptDepth_ >= kMaxScriptDepth) {
+    StopForLimit(QStringLiteral("The script %1 was not run: scripts are running inside one another more than %2 "
+                                "levels deep.")
+                     .arg(file)
+                     .arg(kMaxScriptDepth),
+                 true);
+    return scriptCancelled;
+  }
   TScriptInterpreter sub;
   CopyWiringTo(sub);
   sub.ClearScript();
+  sub.scriptDepth_ = scriptDepth_ + 1;
   for (int i = 0; i < variables_.size(); ++i) sub.SetVariable(variables_[i], values_[i]);
   if (LineLimit > 0) sub.LineLimit = qMax<qint64>(1, LineLimit - executedLines_);
+  sub.WaitLimit = WaitLimit;
   if (sub.LoadScriptFile(file)) sub.RunScriptLines();
   for (int i = 0; i < sub.variables_.size(); ++i) SetVariable(sub.variables_[i], sub.values_[i]);
   executedLines_ += sub.executedLines_;
   if (sub.lineLimitReached_) lineLimitReached_ = true;
+  if (sub.stopRun_) stopRun_ = true;
   return sub.Mode();
 }

@@ -19,6 +19,13 @@ class TScriptParent;
 
 enum TScriptMode { scriptOk = 0, scriptCancelled = 1 };
 
+// Limits that keep a hostile or runaway script from exhausting the stack or memory. A script that
+// reaches one is cancelled with a message that names it.
+// Sub-scripts (script, spawn, buttons, menu items) running inside one another.
+constexpr int kMaxScriptDepth = 100;
+// Characters a line may grow to through its variables (a line longer as written may stay so).
+constexpr qsizetype kMaxPreparedLineLength = 16 * 1024 * 1024;
+
 class TScriptInterpreter;
 using TScriptInterpreterOnProgress = std::function<void(TScriptInterpreter* sender, int position, int count)>;
 using TScriptInterpreterOnScript = std::function<void(QObject* sender)>;
@@ -71,6 +78,15 @@ public:
   // A batch run stops executing lines after this many (0 = no limit); see RunScriptLines.
   qint64 LineLimit = 0;
   bool LineLimitReached() const { return lineLimitReached_; }
+  // A batch run waits at most this many milliseconds in one waiting command (0 = no limit).
+  qint64 WaitLimit = 0;
+  // When set, only the command words it accepts run (sub-scripts keep it); the fuzzing harnesses
+  // use it to keep generated scripts away from files and programs.
+  std::function<bool(const QString& word)> CommandFilter;
+
+  // Shows the message of a limit the script reached and cancels it. With stopRun the run ends at
+  // once, up through every script that called this one.
+  void StopForLimit(const QString& message, bool stopRun = false);
 
   void ClearScript();
   void AddScriptLines(const QStringList& lines);
@@ -82,10 +98,11 @@ public:
   TScriptMode RunSubScript(const QString& file);
   void DispatchLine(int& position, const QString& line);
 
-  // Line preparation.
-  QString SubstituteVariables(const QString& text) const;
+  // Line preparation. A line that would grow past kMaxPreparedLineLength through its variables
+  // sets *tooLong (when given) and comes back unprepared.
+  QString SubstituteVariables(const QString& text, bool* tooLong = nullptr) const;
   QString ExpandPlaceholders(const QString& text) const;
-  QString PrepareLine(const QString& line) const { return ExpandPlaceholders(SubstituteVariables(line)); }
+  QString PrepareLine(const QString& line, bool* tooLong = nullptr) const;
 
   // Argument decoders; a field that begins with "?" asks the user.
   QString StringArg(const QString& field);
@@ -121,9 +138,11 @@ private:
   bool closeOnCompletion_ = false;
   qint64 executedLines_ = 0;
   bool lineLimitReached_ = false;
+  bool stopRun_ = false;        // a limit ended the run (see StopForLimit)
   int runDepth_ = 0;
   int dispatchDepth_ = 0;
   QString lineAsWritten_;  // the script line being run, when it names a placeholder
+  int scriptDepth_ = 0;         // how many sub-scripts this interpreter runs inside
   TRelocationMemory ownRelocations_;
 
   QString PromptText(const QString& field, bool* cancelled);

@@ -85,6 +85,36 @@ TEST(Fields, ToIntegerRejectsJunkAndOverflow) {
   EXPECT_EQ(cv::toInteger("-2147483648", 0), std::numeric_limits<int>::min());
 }
 
+// Lazily found fields answer as field() and fieldCount() do, in any order of asking.
+TEST(Fields, LazyFieldsAgreeWithFieldAndFieldCount) {
+  for (const char* text : {"", "a", "a,b", ",", "a,,c,", ",,,", "one,two,three,four"}) {
+    const QString line = QString::fromLatin1(text);
+    const cv::LazyFields fields(line);
+    for (int n : {5, 1, 3, 2, 4, 0, -1}) {
+      EXPECT_EQ(fields.at(n), cv::field(line, n)) << text << " field " << n;
+      EXPECT_EQ(fields.has(n), n < 1 || cv::fieldCount(line) >= n) << text << " has " << n;
+    }
+  }
+  const cv::LazyFields tabs("x\ty", u'\t');
+  EXPECT_EQ(tabs.at(2), "y");
+  EXPECT_FALSE(tabs.has(3));
+}
+
+TEST(Fields, SaturatedIntegersHoldAtTheEdgesOfSixtyFourBits) {
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+  const struct {
+    const char* text;
+    qint64 expected;
+  } cases[] = {
+      {"2147483648", 2147483648LL},   {"-2147483649", -2147483649LL},   {" +12 ", 12},
+      {"9223372036854775807", kMax},  {"9223372036854775808", kMax},    {"99999999999999999999999", kMax},
+      {"-9223372036854775808", kMin}, {"-99999999999999999999999", kMin}, {"12x", -1},
+      {"", -1},                       {"-", -1},                        {"1.5", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cv::toSaturatedInteger(c.text, -1), c.expected) << c.text;
+}
+
 TEST(Fields, FieldTextEncoding) {
   const QString text = QStringLiteral("Main Road, North");
   const QString encoded = cv::encodeFieldText(text);

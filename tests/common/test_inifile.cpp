@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/file_bytes.h"
+#include "../support/file_size_limit.h"
 
 namespace {
 
@@ -147,6 +148,23 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFileAndMemoryChanges) {
   EXPECT_FALSE(stuck.lastError().isEmpty());
   EXPECT_EQ(stuck.readString("S", "A", ""), QString("2"));
   EXPECT_EQ(readBytes(blocked + "/x.ini"), QByteArray("[S]\r\nA=1\r\n"));
+}
+
+// Settings are saved through the same writer: a disk that fills up keeps the old file whole.
+TEST_F(IniFileTest, FullDiskKeepsTheOldFileAndMemoryChanges) {
+  const QByteArray old = "[S]\r\nA=1\r\n";
+  writeBytes(path, old);
+  cv::IniFile ini(path);
+  bool written = true;
+  {
+    FileSizeLimit full(12);
+    ASSERT_TRUE(full.active());
+    written = ini.writeString("S", "B", QString(200, QChar('x')));
+  }
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(ini.lastError().contains("bytes could be written")) << ini.lastError().toStdString();
+  EXPECT_EQ(ini.readString("S", "B", ""), QString(200, QChar('x')));
+  EXPECT_EQ(readBytes(path), old);
 }
 
 TEST_F(IniFileTest, FolderThatIsAFileFailsWithMemoryChanged) {

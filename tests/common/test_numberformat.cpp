@@ -139,6 +139,25 @@ TEST(NumberFormat, RoundHalfEven) {
     EXPECT_EQ(cv::roundHalfEven(value), expected) << value;
 }
 
+// Results past the 64-bit range hold at its edges instead of wrapping round to the other sign.
+TEST(NumberFormat, RoundHalfEvenToIntegerSaturates) {
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+  const std::pair<double, qint64> cases[] = {
+      {2.5, 2},
+      {-3.5, -4},
+      {4e18, 4000000000000000000LL},
+      {1.6e19, kMax},
+      {9223372036854775808.0, kMax},       // 2^63, one past the largest
+      {-9223372036854775808.0, kMin},      // -2^63 fits exactly
+      {-1e19, kMin},
+      {std::numeric_limits<double>::infinity(), kMax},
+      {-std::numeric_limits<double>::infinity(), kMin},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(cv::roundHalfEvenToInteger(value), expected) << value;
+}
+
 TEST(NumberFormat, DateTimePatterns) {
   const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9, 45));  // a Tuesday
   struct Case {

@@ -1,5 +1,7 @@
 #include "common/textcodec.h"
 
+#include "../support/file_size_limit.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -151,6 +153,36 @@ TEST(TextCodec, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(cv::writeTextFile(dir.path(), {"new"}, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(readBytes(path), QByteArray("old\r\n"));
+}
+
+// A disk that fills up part-way: the write is cut short, the old file stays byte for byte and the
+// reason names the shortfall; no temporary file is left behind.
+TEST(TextCodec, ShortWriteKeepsTheOldFileAndSaysWhy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("attributes.txt");
+  const QByteArray old = "KEY=old\r\n";
+  writeBytes(path, old);
+  QStringList lines;
+  for (int i = 0; i < 4000; ++i) lines << QStringLiteral("KEY%1=value number %1").arg(i);
+  for (const rlim_t limit : {rlim_t(0), rlim_t(100), rlim_t(8192), rlim_t(8193)}) {
+    QString error;
+    bool written = true;
+    {
+      FileSizeLimit full(limit);
+      ASSERT_TRUE(full.active());
+      written = cv::writeTextFile(path, lines, &error);
+    }
+    EXPECT_FALSE(written) << limit;
+    EXPECT_TRUE(error.contains("attributes.txt")) << error.toStdString();
+    EXPECT_TRUE(error.contains("bytes could be written")) << error.toStdString();
+    EXPECT_EQ(readBytes(path), old) << limit;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"attributes.txt"}) << limit;
+  }
+  // With room again the same write succeeds.
+  ASSERT_TRUE(cv::writeTextFile(path, lines));
+  QStringList back;
+  ASSERT_TRUE(cv::readTextFile(path, back));
+  EXPECT_EQ(back, lines);
 }
 
 }  // namespace

@@ -99,8 +99,10 @@ TEST(DataConnectionTest, GeoPackageFile) {
 }
 
 TEST(DataConnectionTest, PostgisConnectionEscapesEveryValueAndReportsFailures) {
+  // A connect timeout follows unless the user set PGCONNECT_TIMEOUT, which libpq then applies.
+  const QString timeout = qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT") ? " connect_timeout='10'" : "";
   EXPECT_EQ(DataConnection::postgisConnectionString("gis", "db.example:5433", "o'neil", "p\\w d'"),
-            "PG:dbname='gis' host='db.example' port='5433' user='o\\'neil' password='p\\\\w d\\''");
+            "PG:dbname='gis' host='db.example' port='5433' user='o\\'neil' password='p\\\\w d\\''" + timeout);
   DataConnection c;
   c.setDatabase("gis");
   c.setServer("localhost");

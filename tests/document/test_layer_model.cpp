@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -159,6 +160,60 @@ TEST_F(LayerManagerTest, UniqueNamesStackOnTheThemeThatClashed) {
     addThemes(c.themes);
     EXPECT_EQ(manager.UniqueLayerName(c.asked), c.expected) << c.themes.join('|').toStdString();
   }
+}
+
+// The scan the name rule describes: every candidate against every theme, from the first.
+QString uniqueNameByScanning(const TLayerManager& manager, const QString& name) {
+  QString candidate = name;
+  int counter = 0;
+  for (int i = 0; i < manager.LayerCount(); ++i) {
+    if (manager.GetLayer(i)->Name().compare(candidate, Qt::CaseInsensitive) != 0) continue;
+    candidate = manager.GetLayer(i)->Name() + ' ' + QString::number(++counter);
+    i = -1;
+  }
+  return candidate;
+}
+
+// The name index gives what the scan gives while themes are added (with their unique name, a
+// given name, or one differing only in case), renamed, removed and moved, in any order.
+TEST_F(LayerManagerTest, UniqueNamesFollowEveryChangeOfTheThemeList) {
+  const QString docks = testData("vector/cycle_hire.shp");
+  const QStringList bases = {"Roads", "roads", "ROADS 1", "Rivers"};
+  std::srand(7);
+  for (int step = 0; step < 400; ++step) {
+    const QString base = bases[std::rand() % bases.size()];
+    switch (std::rand() % 6) {
+      case 0:
+      case 1:
+        ASSERT_TRUE(add(docks, manager.UniqueLayerName(base)));
+        break;
+      case 2:
+        ASSERT_TRUE(add(docks, base));   // a given name is not made unique
+        break;
+      case 3:
+        if (manager.LayerCount() > 0) manager.GetLayer(std::rand() % manager.LayerCount())->SetName(base + " 1");
+        break;
+      case 4:
+        if (manager.LayerCount() > 0) manager.RemoveLayer(std::rand() % manager.LayerCount());
+        break;
+      default:
+        if (manager.LayerCount() > 1) manager.MoveLayer(std::rand() % manager.LayerCount(), -1, false);
+    }
+    for (const QString& asked : bases)
+      ASSERT_EQ(manager.UniqueLayerName(asked), uniqueNameByScanning(manager, asked))
+          << "step " << step << ", themes " << names().join('|').toStdString();
+  }
+}
+
+// A map that adds the same data set many times gets the stacked names, one step longer each.
+TEST_F(LayerManagerTest, RepeatedThemesOfOneFileStackTheirNumbers) {
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(add(testData("vector/cycle_hire.shp")));
+  EXPECT_EQ(manager.GetLayer(59)->Name(), "cycle_hire");
+  EXPECT_EQ(manager.GetLayer(58)->Name(), "cycle_hire 1");
+  EXPECT_EQ(manager.GetLayer(57)->Name(), "cycle_hire 1 2");
+  QString last = "cycle_hire";
+  for (int i = 1; i < 60; ++i) last += ' ' + QString::number(i);
+  EXPECT_EQ(manager.GetLayer(0)->Name(), last);
 }
 
 TEST_F(LayerManagerTest, FindLayerMatchesNamesExactlyAndFileNamesWhenAsked) {

@@ -148,7 +148,8 @@ TEST_F(LoadingTest, AnImageCatalogueNeedsItsFiveFields) {
   const QString noYmax = writeCatalogue("broken", {"IMAGE", "XMIN", "YMIN", "XMAX"});
   EXPECT_FALSE(add(noYmax));
   EXPECT_EQ(messages("ERROR"), QStringList{"Cannot load the image catalog " + noYmax +
-                                           ".\rPlease check that all paths in the catalog are correct."});
+                                           ".\rPlease check that all paths in the catalog are correct."
+                                           "\rThe table has no field YMAX."});
   EXPECT_EQ(errors, QStringList{"broken"});
   EXPECT_EQ(manager.LayerCount(), 1);
 }
@@ -271,7 +272,8 @@ TEST_F(LoadingTest, AnUnreadableEcwFailsWithTheLoadersMessage) {
   watchErrors();
   const QString ecw = writeBytes("real.ecw", QByteArray("\x02\x01\x53\x00 not an image we can read", 30));
   EXPECT_FALSE(add(ecw));
-  EXPECT_EQ(messages("ERROR"), QStringList{"Cannot load the dynamic layer " + ecw + "."});
+  ASSERT_EQ(messages("ERROR").size(), 1);
+  EXPECT_TRUE(messages("ERROR").first().startsWith("Cannot load the dynamic layer " + ecw + ".\r"));   // and why
   EXPECT_EQ(errors, QStringList{"-"});
   EXPECT_FALSE(QFileInfo::exists(path("temp/_ecw1.shp")));
 }
@@ -293,7 +295,9 @@ TEST_F(LoadingTest, BadSourcesFailAsSpecified) {
   EXPECT_EQ(errors, (QStringList{"-", "-", "-", "-"}));
 
   EXPECT_FALSE(add(corrupt));
-  EXPECT_EQ(messages("ERROR"), QStringList{"Cannot load the ESRI Shapefile " + corrupt + "."});
+  EXPECT_EQ(messages("ERROR"), QStringList{"Cannot load the ESRI Shapefile " + corrupt +
+                                           ".\rThe file is not a shapefile: its header lacks the shapefile code."});
+  EXPECT_EQ(manager.LastLoadError, "The file is not a shapefile: its header lacks the shapefile code.");
   EXPECT_EQ(errors.last(), "corrupt");
 
   // A truncated shapefile opens from its header: nothing is read until it is drawn.
@@ -308,10 +312,65 @@ TEST_F(LoadingTest, BadSourcesFailAsSpecified) {
   EXPECT_FALSE(add(path("image.tif")));
   const QString fakeImage = writeBytes("fake.tif", "no image here");
   EXPECT_FALSE(add(fakeImage));
-  EXPECT_EQ(messages("ERROR").last(), "Cannot load the georeferenced image " + fakeImage + ".");
+  EXPECT_EQ(messages("ERROR").last(),
+            "Cannot load the georeferenced image " + fakeImage + ".\rThe image " + fakeImage + " cannot be read.");
   const QString fakeDrawing = writeBytes("fake.dxf", "0\nSECTION\n2\nnonsense");
   add(fakeDrawing);
   EXPECT_TRUE(manager.LayerCount() <= 2);
+}
+
+// A source that is there but cannot be loaded keeps the loader's message with the cause on its next
+// line; a source that loads with a part missing or damaged says so in a warning.
+TEST_F(LoadingTest, DamagedSourcesSayWhatIsWrong) {
+  QFile world(testData("vector/world.shp"));
+  ASSERT_TRUE(world.open(QIODevice::ReadOnly));
+  const QByteArray shp = world.readAll();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* cause;
+  } broken[] = {
+      {"empty", "x", "The file holds 1 bytes, fewer than the 100 of a shapefile header."},
+      {"noise", QByteArray(4000, '\x5a'), "The file is not a shapefile: its header lacks the shapefile code."},
+  };
+  for (const auto& c : broken) {
+    dialogs.clear();
+    const QString file = copyShapefile("vector/world", "broken", c.name);
+    writeBytes(QStringLiteral("broken/") + c.name + ".shp", c.bytes);
+    EXPECT_FALSE(add(file)) << c.name;
+    EXPECT_EQ(messages("ERROR"), QStringList{"Cannot load the ESRI Shapefile " + file + ".\r" + c.cause}) << c.name;
+    EXPECT_EQ(manager.LastLoadError, QString::fromLatin1(c.cause));
+  }
+
+  // These load, and warn.
+  const QString truncated = copyShapefile("vector/world", "cut", "world");
+  writeBytes("cut/world.shp", shp.left(20000));
+  const QString noTable = copyShapefile("vector/world", "notable", "world");
+  writeBytes("notable/world.dbf", QByteArray("\x03\x7b\x01", 3));
+  QDir().mkpath(path("plain"));
+  QFile::copy(testData("raster/l7_rgb.bmp"), path("plain/photo.bmp"));   // without its world file
+  const struct {
+    QString file;
+    QString warning;
+  } warned[] = {
+      {truncated, "The shapefile " + truncated + " is damaged; features past the damage are not shown.\r"
+                  "The file is truncated: its header gives " + QString::number(shp.size()) + " bytes, the file holds 20000."},
+      {noTable, "The attribute table " + path("notable/world.dbf") +
+                " cannot be read; the theme is shown without attributes."},
+      {path("plain/photo.bmp"), "The image " + path("plain/photo.bmp") + " has no georeferencing; it is placed in pixel units."},
+  };
+  for (const auto& c : warned) {
+    dialogs.clear();
+    EXPECT_TRUE(add(c.file)) << c.file.toStdString();
+    ASSERT_EQ(messages("WARNING").size(), 1) << c.file.toStdString();
+    EXPECT_TRUE(messages("WARNING").first().startsWith(c.warning)) << messages("WARNING").first().toStdString();
+    EXPECT_TRUE(messages("ERROR").isEmpty());
+  }
+  // A sound shapefile and a georeferenced image load without a word.
+  dialogs.clear();
+  EXPECT_TRUE(add(testData("vector/world.shp")));
+  EXPECT_TRUE(add(testData("raster/l7_rgb.bmp")));
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(LoadingTest, AnAddCanBeRefusedBeforeAnythingLoads) {
@@ -327,16 +386,35 @@ TEST_F(LoadingTest, AnAddCanBeRefusedBeforeAnythingLoads) {
   EXPECT_EQ(manager.LayerCount(), 0);
 }
 
-TEST_F(LoadingTest, ThemesMarkedForDeleteTakeTheirFilesAlong) {
-  const QString file = copyShapefile("vector/cycle_hire", "scratch", "result");
-  ASSERT_TRUE(manager.AddLayerFile(file, false, true, false, 0, {}, "Result", false, false, shapeArc, true));
-  EXPECT_TRUE(top()->Delete);
-  ASSERT_TRUE(manager.AddLayerFile(testData("vector/world.shp"), false, false, false, 0, {}, {}, false, false,
-                                   shapeArc, true));
-  EXPECT_FALSE(top()->Delete);
-  manager.RemoveLayer(1);
-  for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("scratch/result.") + ext))) << ext;
+// A theme marked for deletion takes its files along when it goes, but only from the program's
+// temporary and work folders: a map received from anyone must not delete the user's data.
+TEST_F(LoadingTest, ThemesMarkedForDeleteTakeTheirFilesAlongOnlyFromTemporaryFolders) {
+  settings->setWorkDir(path("work"));
+  QDir(dir.path()).mkpath("work");
+  const struct {
+    const char* folder;
+    bool deleted;
+  } cases[] = {{"temp/scratch", true}, {"work", true}, {"data", false}, {"temp/../data", false}};
+  for (const auto& c : cases) {
+    const QString folder = QString::fromLatin1(c.folder);
+    const QString file = copyShapefile("vector/cycle_hire", folder, "result");
+    ASSERT_TRUE(manager.AddLayerFile(file, false, true, false, 0, {}, "Result", false, false, shapeArc, true));
+    EXPECT_TRUE(top()->Delete);
+    ASSERT_TRUE(manager.AddLayerFile(testData("vector/world.shp"), false, false, false, 0, {}, {}, false, false,
+                                     shapeArc, true));
+    EXPECT_FALSE(top()->Delete);
+    manager.RemoveLayer(1);
+    manager.RemoveLayer(0);
+    for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
+      EXPECT_EQ(QFileInfo::exists(path(folder + QStringLiteral("/result.") + ext)), !c.deleted) << c.folder << ext;
+  }
+  // A link in the temporary folder to a file elsewhere does not make that file temporary.
+  const QString outside = copyShapefile("vector/cycle_hire", "elsewhere", "kept");
+  for (const char* ext : {"shp", "shx", "dbf"})
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere/kept.") + ext), path(QStringLiteral("temp/link.") + ext)));
+  ASSERT_TRUE(manager.AddLayerFile(path("temp/link.shp"), false, true, false, 0, {}, "Link", false, false, shapeArc, true));
+  manager.RemoveLayer(0);
+  EXPECT_TRUE(QFileInfo::exists(outside));
   EXPECT_TRUE(QFileInfo::exists(testData("vector/world.shp")));
 }
 

@@ -290,7 +290,9 @@ TEST_F(MapBuildingTest, AddLayerReadsOptionalFieldsOnlyWhenTheLineHasThem) {
   EXPECT_EQ(names(), (QStringList{"Docks", "cycle_hire"}));
   EXPECT_TRUE(manager.GetLayer(1)->Sharing);
   EXPECT_FALSE(manager.GetLayer(0)->Accessible);
-  EXPECT_EQ(messages("ERROR"), QStringList{"Unable to locate the geodataset...\r" + docks});
+  // The file is there but is no coverage: the message says so on its next line.
+  EXPECT_EQ(messages("ERROR"),
+            QStringList{"Unable to locate the geodataset...\r" + docks + "\rThe folder holds no coverage named CYCLE_HIRE.SHP."});
 
   const QString scratch = copyShapefile("vector/cycle_hire", "scratch", "temporary");
   run({"add_layer " + scratch + ",0,true,1,,false,Scratch,,0,true"});
@@ -375,6 +377,25 @@ TEST_F(MapBuildingTest, MalformedLinesChangeNothingAndTheRunGoesOn) {
   EXPECT_EQ(theme->Hints, (QStringList{"", "", ""}));
   EXPECT_TRUE(theme->RecordSetSettings.Columns.empty());
   EXPECT_EQ(theme->SnappingTypes, 0xF);  // the integer -1 as a set of the four types
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// Theme lines with millions of empty fields after their own: each command reads as far as its
+// fields go (a line split whole took gigabytes), and the pre-pass rewrites the data set field
+// of such a line without touching the rest.
+TEST_F(MapBuildingTest, LinesWithMillionsOfTrailingFieldsReadOnlyTheirOwn) {
+  const QString commas(5'000'000, QChar(','));
+  const QString world = testData("vector/world.shp");
+  interpreter.ClearScript();
+  interpreter.AddScriptLines({"add_layer " + world + ",0,true,3,,false,World" + commas,
+                              "set_layer_properties World,Renamed,0,0,true,false" + commas,
+                              "set_layer_attribute_properties Renamed,Arial,8,0,0,0,0,false,2147483647" + commas});
+  EXPECT_TRUE(interpreter.CheckDataSets(false, false));
+  EXPECT_EQ(interpreter.Script[0].size(), QString("add_layer " + world + ",0,true,3,,false,World").size() + commas.size());
+  interpreter.RunScriptLines();
+  EXPECT_EQ(names(), QStringList{"Renamed"});
+  EXPECT_TRUE(manager.GetLayer(0)->IsVisible);
+  EXPECT_TRUE(manager.GetLayer(0)->RecordSetSettings.Columns.empty());
   EXPECT_TRUE(messages().isEmpty());
 }
 

@@ -6,7 +6,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 
+#include <arpa/inet.h>
 #include <gdal_priv.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "component/data_connection.h"
 #include "component/map_layer.h"
@@ -258,6 +262,58 @@ TEST_F(LayerTest, AGeoPackageIsADatabaseWithoutAServer) {
   EXPECT_EQ(connections.Count(), 1);
   EXPECT_FALSE(manager.AddSDELayer("nc.gpkg", {}, path("missing.gpkg"), {}, {}, {}, {}));
   EXPECT_EQ(messages("ERROR"), QStringList{"File not Found"});
+}
+
+// The password never enters a message, so a password that is also a piece of the database's words
+// (here "port 1", "refused") leaves them whole, and the error keeps its classification.
+TEST_F(LayerTest, AShortPasswordLeavesTheDatabaseMessageWhole) {
+  for (const char* password : {"e", "1", "o", "Connection"}) {
+    dialogs.clear();
+    TDataConnection connection;
+    connection.SetServer("127.0.0.1:1");
+    connection.SetDatabase("gis");
+    connection.SetUser("reader");
+    connection.SetPassword(password);
+    EXPECT_FALSE(connection.Connect());
+    EXPECT_EQ(connection.ErrorCode(), -5) << password;
+    const QString text = messages("ERROR").value(0);
+    EXPECT_TRUE(text.startsWith("SDE is not started, cannot perform function\r")) << text.toStdString();
+    EXPECT_TRUE(text.contains("port 1 failed: Connection refused")) << text.toStdString();
+  }
+}
+
+// A server that accepts the connection and then says nothing (as behind a firewall that drops
+// packets) fails after the connect timeout instead of hanging; every connection string carries
+// one unless the user set PGCONNECT_TIMEOUT, which libpq then applies.
+TEST_F(LayerTest, AServerThatNeverAnswersFailsAfterTheConnectTimeout) {
+  const QString saved = qEnvironmentVariable("PGCONNECT_TIMEOUT");
+  qunsetenv("PGCONNECT_TIMEOUT");
+  EXPECT_TRUE(PostgresConnectionString("h", "d", "u", "p").contains("connect_timeout='10'"));
+
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);   // the system completes connections; nobody ever answers
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  qputenv("PGCONNECT_TIMEOUT", "2");
+  EXPECT_FALSE(PostgresConnectionString("h", "d", "u", "p").contains("connect_timeout"));
+  TDataConnection connection;
+  connection.SetServer("127.0.0.1:" + QString::number(ntohs(address.sin_port)));
+  connection.SetDatabase("gis");
+  connection.SetUser("reader");
+  connection.SetPassword("secret");
+  EXPECT_FALSE(connection.Connect());
+  EXPECT_EQ(connection.ErrorCode(), -11) << connection.ErrorText().toStdString();
+  ::close(silent);
+  if (saved.isEmpty())
+    qunsetenv("PGCONNECT_TIMEOUT");
+  else
+    qputenv("PGCONNECT_TIMEOUT", saved.toUtf8());
 }
 
 TEST(DataConnectionErrors, CodesHaveTheirTexts) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <climits>
 
 #include "common/qtdialogs.h"
 #include "common/textcodec.h"
@@ -152,6 +153,25 @@ TEST_F(WindowTest, MapTimerRunsItsScriptAndNeverWhileACommandRuns) {
 
   run({"set_map_timer " + script + ",1,false"});
   EXPECT_FALSE(window->timerMap->isActive());
+}
+
+// The cycle is in seconds and the timer counts milliseconds in an int: long cycles saturate at the
+// longest period instead of wrapping round to a negative one that never fires.
+TEST_F(WindowTest, MapTimerCyclesPastTheTimersRangeRunAtItsLongestPeriod) {
+  const QString script = writeFile("tick.scr", {"rem"});
+  const struct {
+    const char* cycle;
+    bool active;
+    int interval;
+  } cases[] = {{"2147483", true, 2147483000}, {"2147484", true, INT_MAX}, {"2147483647", true, INT_MAX},
+               {"0", false, 0},              {"-5", false, 0}};
+  for (const auto& c : cases) {
+    run({"set_map_timer " + script + "," + c.cycle + ",true"});
+    EXPECT_EQ(window->timerMap->isActive(), c.active) << c.cycle;
+    if (c.active) {
+      EXPECT_EQ(window->timerMap->interval(), c.interval) << c.cycle;
+    }
+  }
 }
 
 TEST_F(WindowTest, InformationLinesAreClearedAtTheStartOfEveryRun) {

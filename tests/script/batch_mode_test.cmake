@@ -53,10 +53,23 @@ file(WRITE ${WORK_DIR}/loop.scr "set n,%n%,+,1\r\ngoto 0\r\n")
 run_batch(1 --batch --max-lines 5000 ${WORK_DIR}/loop.scr)
 expect_line("was stopped after 5000 executed lines")
 
+# A script that runs itself stops at the depth limit instead of overflowing the stack.
+file(WRITE ${WORK_DIR}/self.scr "script ${WORK_DIR}/self.scr\r\n")
+run_batch(1 --batch ${WORK_DIR}/self.scr)
+expect_line("levels deep")
+
+# A wait of 2^31 attempts ends at the wait limit.
+file(WRITE ${WORK_DIR}/wait.scr "wait_for_file ${WORK_DIR}/never.txt,0,2147483647,Gone,false\r\n")
+run_batch(1 --batch --max-wait 1 ${WORK_DIR}/wait.scr)
+expect_line("ERROR: Stopped waiting for ${WORK_DIR}/never.txt after 1 seconds")
+expect_line("ERROR: Gone")
+
 # Usage errors.
 run_batch(2 --batch)
 run_batch(2 --bogus ${WORK_DIR}/confirm.scr)
 run_batch(2 --batch --view 12 ${WORK_DIR}/confirm.scr)
+run_batch(2 --batch --max-wait soon ${WORK_DIR}/confirm.scr)
+
 
 # Saving with --save-map. The map made on Windows, with the data it names laid out as in
 # tests/data, saved unchanged where it lies keeps its bytes; saved elsewhere (its placeholders then

@@ -1,7 +1,11 @@
 // delete, copy, system_execute, wait_for_file and zip.
 #include "script_test_fixture.h"
+#include "../support/file_bytes.h"
+#include "../support/file_size_limit.h"
 
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <zip.h>
 
@@ -81,4 +85,63 @@ TEST_F(FileCommands, ZipMakesTheArchiveAfreshWithFileNamesOnly) {
   EXPECT_EQ(stat.size, 6u);   // "view" + CR LF
   zip_close(archive);
   EXPECT_EQ(names, QStringList({"view.emf", "print.pdt"}));
+}
+
+// A copy that does not fit on the disk leaves the target as it was, says so and cancels.
+TEST_F(FileCommands, ACopyThatDoesNotFitKeepsTheTarget) {
+  writeBytes(path("big.bin"), QByteArray(100000, 'b'));
+  writeBytes(path("target.bin"), "old");
+  {
+    FileSizeLimit full(30000);
+    ASSERT_TRUE(full.active());
+    run({"copy " + path("big.bin") + "," + path("target.bin"), "set after,1,+,1"});
+  }
+  EXPECT_EQ(readBytes(path("target.bin")), QByteArray("old"));
+  EXPECT_EQ(interpreter.Mode(), scriptCancelled);
+  EXPECT_EQ(var("after"), "<unset>");
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages().first().startsWith("ERROR: Unable to copy the file :\r" + path("big.bin"))) << messages().first().toStdString();
+}
+
+// Two files of one name cannot both go into an archive: the clash is reported, the old archive
+// stays and the script is cancelled. The same file listed twice is stored once.
+TEST_F(FileCommands, ZipReportsTwoFilesOfOneName) {
+  QDir(dir.path()).mkpath("a");
+  QDir(dir.path()).mkpath("b");
+  write("a/view.emf", {"first"});
+  write("b/VIEW.emf", {"second"});
+  writeBytes(path("old.zip"), "old archive");
+  run({"zip " + path("old.zip") + "," + path("a/view.emf") + "@" + path("b/VIEW.emf"), "set after,1,+,1"});
+  EXPECT_EQ(readBytes(path("old.zip")), QByteArray("old archive"));
+  EXPECT_EQ(interpreter.Mode(), scriptCancelled);
+  EXPECT_EQ(messages(), QStringList{"ERROR: The archive " + path("old.zip") + " cannot hold both\r" + path("a/view.emf") +
+                                    "\rand\r" + path("b/VIEW.emf") + "\rbecause they have the same name."});
+  EXPECT_EQ(QDir(dir.path()).entryList({"*zip*"}, QDir::Files | QDir::Hidden), QStringList{"old.zip"});   // no leftovers
+
+  dialogs.clear();
+  run({"zip " + path("twice.zip") + "," + path("a/view.emf") + "@" + path("a/view.emf")});
+  EXPECT_TRUE(messages().isEmpty());
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(path("twice.zip")).constData(), ZIP_RDONLY, &error);
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(zip_get_num_entries(archive, 0), 1);
+  zip_close(archive);
+}
+
+// A new archive is made with the user's file mode (the umask), not readable by its owner only;
+// a replaced archive keeps the mode it had.
+TEST_F(FileCommands, ZipArchivesTakeTheUsersFileMode) {
+  write("view.emf", {"view"});
+  const mode_t saved = ::umask(027);
+  run({"zip " + path("new.zip") + "," + path("view.emf")});
+  writeBytes(path("kept.zip"), "old");
+  ::chmod(QFile::encodeName(path("kept.zip")).constData(), 0604);
+  run({"zip " + path("kept.zip") + "," + path("view.emf")});
+  ::umask(saved);
+  struct stat made, kept;
+  ASSERT_EQ(::stat(QFile::encodeName(path("new.zip")).constData(), &made), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(path("kept.zip")).constData(), &kept), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0640u);
+  EXPECT_EQ(kept.st_mode & 0777, 0604u);
+  EXPECT_TRUE(messages().isEmpty());
 }

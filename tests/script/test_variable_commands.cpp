@@ -1,5 +1,6 @@
 // set, variable, check_variable, load_variables, attribute files, prompt, message and dialog.
 #include "script_test_fixture.h"
+#include "../support/file_size_limit.h"
 
 #include <QRegularExpression>
 
@@ -112,6 +113,38 @@ TEST_F(VariableCommands, AttributeFiles) {
        "add_to_attribute_file " + path("none.txt") + ",Colour,red"});
   EXPECT_EQ(read("attr.txt"), QStringList({"name=New$Value", "Size=1", "Colour=red"}));
   EXPECT_FALSE(QFile::exists(path("none.txt")));
+}
+
+// A full disk while an attribute file is written: the old file stays whole, the failure is shown
+// and the script is cancelled (it used to commit the first 8,192 bytes and carry on).
+TEST_F(VariableCommands, AttributeFilesThatCannotBeWrittenKeepTheOldFile) {
+  QStringList big;
+  for (int i = 0; i < 2000; ++i) big << QString("KEY%1=%value%").arg(i);
+  write("in.txt", big);
+  write("out.txt", {"OLD=1"});
+  write("attr.txt", {"Name=Old"});
+  const QByteArray oldOut = cv::encodeText("OLD=1\r\n");
+  const QStringList commands[] = {
+      {"variable default,value,a$long$value$that$fills$the$disk",
+       "set_variables_in_attribute_file " + path("in.txt") + "," + path("out.txt"), "set after,1,+,1"},
+      {"add_to_attribute_file " + path("attr.txt") + ",Colour," + QString(20000, QChar('r')), "set after,1,+,1"},
+  };
+  for (const QStringList& lines : commands) {
+    dialogs.clear();
+    {
+      FileSizeLimit full(8192);
+      ASSERT_TRUE(full.active());
+      run(lines);
+    }
+    EXPECT_EQ(interpreter.Mode(), scriptCancelled) << lines.first().toStdString();
+    EXPECT_EQ(var("after"), "<unset>");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().startsWith("ERROR: Cannot write")) << messages().first().toStdString();
+    EXPECT_TRUE(messages().first().contains("of")) << messages().first().toStdString();
+  }
+  EXPECT_EQ(read("out.txt"), QStringList{"OLD=1"});
+  EXPECT_EQ(read("attr.txt"), QStringList{"Name=Old"});
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.txt*"}, QDir::Files), QStringList({"attr.txt", "in.txt", "out.txt"}));
 }
 
 TEST_F(VariableCommands, PromptItemAndFiles) {
