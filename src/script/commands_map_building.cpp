@@ -365,7 +365,7 @@ void cmdAddRelate(TScriptInterpreter& interpreter, int&, const QString& argument
     relate->User = line.text(6);
     relate->Password = line.text(7);
     relate->Server = line.text(9);
-    relate->DatabaseType = line.count > 12 ? line.text(13) : QString();
+    relate->DatabaseType = line.has(13) ? line.text(13) : QString();
   }
   layer->AddRelate(std::move(relate));
 }

@@ -70,7 +70,6 @@ run_batch(2 --bogus ${WORK_DIR}/confirm.scr)
 run_batch(2 --batch --view 12 ${WORK_DIR}/confirm.scr)
 run_batch(2 --batch --max-wait soon ${WORK_DIR}/confirm.scr)
 
-
 # Saving with --save-map. The map made on Windows, with the data it names laid out as in
 # tests/data, saved unchanged where it lies keeps its bytes; saved elsewhere (its placeholders then
 # written out), read and saved again, it gives the same bytes twice.
