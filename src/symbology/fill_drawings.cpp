@@ -141,14 +141,16 @@ void drawHatch(QPainter& p, const QPainterPath& area, const FillPaint& f) {
   if (!box.isEmpty()) {
     p.save();
     p.setClipPath(area, Qt::IntersectClip);
-    const double angle = -f.index * 6.0 * std::numbers::pi / 180;
+    // Lines half a turn apart are the same lines.
+    const double angle = -(f.index * 6 % 180) * std::numbers::pi / 180;
     const QPointF along(std::cos(angle), std::sin(angle)), across(-along.y(), along.x());
     const QPointF centre = box.center();
     const double reach = std::hypot(box.width(), box.height()) / 2 + 1;
     const double spacing = 8 * f.scale;
-    // Lines at whole multiples of the spacing from the device origin, so neighbours line up.
+    // Lines at whole multiples of the spacing from the device origin, so neighbours line up, moved
+    // by half a pen so that level and upright lines cover whole pixels.
     const double offset = QPointF::dotProduct(centre, across);
-    const double first = std::ceil((offset - reach) / spacing) * spacing;
+    const double first = std::ceil((offset - reach) / spacing) * spacing + f.scale / 2;
     QPainterPath lines;
     for (double d = first; d <= offset + reach; d += spacing) {
       const QPointF foot = centre + across * (d - offset);

@@ -42,22 +42,15 @@ void drawArrowLine(QPainter& p, const QPolygonF& line, const LinePaint& l, bool 
 void drawArrows(QPainter& p, const QPolygonF& line, const LinePaint& l) { drawArrowLine(p, line, l, false); }
 void drawDoubleArrows(QPainter& p, const QPolygonF& line, const LinePaint& l) { drawArrowLine(p, line, l, true); }
 
-// The line with open chevrons along it, pointing the way the line runs.
+// The line with small arrow heads along it, pointing the way the line runs.
 void drawDirectionArrows(QPainter& p, const QPolygonF& line, const LinePaint& l) {
   p.setPen(l.pen(l.width));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(line);
-  const double size = 2 * l.width + 4 * l.scale;
-  const double step = std::max(24 * l.scale, 10 * l.width);
-  QPainterPath chevrons;
-  forEachStation(line, step / 2, step, l.visible, [&](const LineStation& s) {
-    const QPointF back = s.at - s.direction * size;
-    chevrons.moveTo(back + s.left() * size);
-    chevrons.lineTo(s.at);
-    chevrons.lineTo(back - s.left() * size);
-  });
-  p.setPen(QPen(l.colour, std::max(l.scale, l.width * 0.75), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.drawPath(chevrons);
+  const double length = 2 * l.width + 6 * l.scale;
+  const double step = std::max(30 * l.scale, 10 * l.width);
+  forEachStation(line, step / 2 + length / 2, step, l.visible,
+                 [&](const LineStation& s) { drawArrowHead(p, s, length, l.width + 3 * l.scale, l.colour); });
 }
 
 // Short strokes across the line (ties) or to one side (ticks), every `step`.
@@ -121,7 +114,7 @@ void drawRoad(QPainter& p, const QPolygonF& line, const LinePaint& l) {
 // wave is drawn in pieces.
 void drawWave(QPainter& p, const QPolygonF& line, const LinePaint& l) {
   const double amplitude = l.width + 2 * l.scale;
-  const double wavelength = 6 * l.width + 10 * l.scale;
+  const double wavelength = 4 * l.width + 10 * l.scale;
   const double step = std::max(0.5, wavelength / 12);
   QPainterPath wave;
   double previous = -2 * step;
