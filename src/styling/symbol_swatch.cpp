@@ -46,8 +46,10 @@ bool customSwatchSymbol(const Symbol& symbol, Symbol& swatch) {
   return cv::mc::drawingCustomSymbol(swatch) != nullptr;
 }
 
+// Clipped to the square, so that wide custom lines and markers leave the caption alone.
 void paintCustom(QPainter& painter, const QRectF& square, const Symbol& swatch) {
   const cv::mc::CustomSymbol& custom = *swatch.customSymbol();
+  painter.setClipRect(square, Qt::IntersectClip);
   switch (custom.symbolType()) {
     case cv::mc::symbolMarker: custom.drawMarker(painter, square.center(), swatch, 1.0); break;
     case cv::mc::symbolLine:
@@ -56,7 +58,6 @@ void paintCustom(QPainter& painter, const QRectF& square, const Symbol& swatch) 
     default: {
       QPainterPath area;
       area.addRect(square);
-      painter.setClipRect(square, Qt::IntersectClip);
       custom.drawFill(painter, area, swatch, 1.0);
       break;
     }
@@ -66,8 +67,9 @@ void paintCustom(QPainter& painter, const QRectF& square, const Symbol& swatch) 
 void paintMarker(QPainter& painter, const QRectF& square, const Symbol& s) {
   const int cap = s.style() == cv::mc::markerFont ? 12 : 10;
   const double side = std::min(double(std::lround(std::min(s.size(), cap) * 1.5)), square.height());
-  QRectF box(0, 0, side, side);
-  box.moveCenter(square.center());
+  // On whole pixels, its one-pixel outline inside them, so that the marker covers side pixels.
+  const QRectF box = QRectF(std::floor(square.center().x() - side / 2), std::floor(square.center().y() - side / 2), side, side)
+                         .adjusted(0.5, 0.5, -0.5, -0.5);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(s.colour());
   switch (s.style()) {

@@ -22,8 +22,8 @@ void drawArrowHead(QPainter& p, const LineStation& s, double length, double half
   p.drawPolygon(QPolygonF{s.at, base + s.left() * halfWidth, base - s.left() * halfWidth});
 }
 
-double headLength(const LinePaint& l) { return 3 * l.width + 6 * l.scale; }
-double headHalfWidth(const LinePaint& l) { return 1.5 * l.width + 3 * l.scale; }
+double headLength(const LinePaint& l) { return 2 * l.width + 5 * l.scale; }
+double headHalfWidth(const LinePaint& l) { return l.width + 2.5 * l.scale; }
 
 void drawArrowLine(QPainter& p, const QPolygonF& line, const LinePaint& l, bool atStart) {
   LineStation end, start;
@@ -47,10 +47,10 @@ void drawDirectionArrows(QPainter& p, const QPolygonF& line, const LinePaint& l)
   p.setPen(l.pen(l.width));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(line);
-  const double length = 2 * l.width + 6 * l.scale;
+  const double length = 1.5 * l.width + 5 * l.scale;
   const double step = std::max(30 * l.scale, 10 * l.width);
   forEachStation(line, step / 2 + length / 2, step, l.visible,
-                 [&](const LineStation& s) { drawArrowHead(p, s, length, l.width + 3 * l.scale, l.colour); });
+                 [&](const LineStation& s) { drawArrowHead(p, s, length, 0.75 * l.width + 2.5 * l.scale, l.colour); });
 }
 
 // Short strokes across the line (ties) or to one side (ticks), every `step`.
@@ -68,9 +68,9 @@ void drawRailway(QPainter& p, const QPolygonF& line, const LinePaint& l) {
   p.setPen(l.pen(l.width));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(line);
-  const double half = 1.5 * l.width + 2 * l.scale;
-  p.setPen(l.pen(std::max(l.scale, l.width * 0.6)));
-  p.drawPath(crossStrokes(line, l, 4 * l.width + 6 * l.scale, half, half));
+  const double half = l.width + 2 * l.scale;
+  p.setPen(l.pen(std::max(l.scale, l.width * 0.5)));
+  p.drawPath(crossStrokes(line, l, 3 * l.width + 6 * l.scale, half, half));
 }
 
 // Ticks on the left of the line's direction, as on an embankment or a cliff edge.
@@ -79,7 +79,7 @@ void drawTicks(QPainter& p, const QPolygonF& line, const LinePaint& l) {
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(line);
   p.setPen(l.pen(std::max(l.scale, l.width * 0.6)));
-  p.drawPath(crossStrokes(line, l, 3 * l.width + 5 * l.scale, 2 * l.width + 4 * l.scale, 0));
+  p.drawPath(crossStrokes(line, l, 3 * l.width + 5 * l.scale, 1.5 * l.width + 3 * l.scale, 0));
 }
 
 // A thin line with small crosses along it.
@@ -101,12 +101,12 @@ void drawFence(QPainter& p, const QPolygonF& line, const LinePaint& l) {
   p.drawPath(crosses);
 }
 
-// A road: the line three times as wide in the colour with a white core of the line's width.
+// A road: two edges in the colour around a white core of the line's width.
 void drawRoad(QPainter& p, const QPolygonF& line, const LinePaint& l) {
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(l.colour, 3 * l.width + 2 * l.scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(l.colour, 2 * l.width + 2 * l.scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(line);
-  p.setPen(QPen(Qt::white, l.width + 0.5 * l.scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(Qt::white, l.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(line);
 }
 
