@@ -1,51 +1,36 @@
 #include "styling/colour_panel.h"
 
-#include <QColorDialog>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
-#include "common/dialogs.h"
+#include "styling/symbol_editors.h"
 
-bool ChooseColour(QWidget* parent, QColor& colour) {
-  QColorDialog dialog(colour, parent);
-  dialog.setObjectName(QStringLiteral("dlgColour"));
-  if (!cv::dialogs().runForm(dialog)) return false;
-  // A scripted answer accepts the dialog without closing it, so the current colour is the answer.
-  const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
-  if (!chosen.isValid()) return false;
-  colour = chosen;
-  return true;
+TColourPanel::TColourPanel(QWidget* parent) : QPushButton(parent) {
+  setMinimumSize(40, 22);
+  connect(this, &QPushButton::clicked, this, &TColourPanel::choose);
 }
 
-TColourPanel::TColourPanel(QWidget* parent) : QFrame(parent) {
-  setFrameShape(QFrame::Panel);
-  setFrameShadow(QFrame::Sunken);
-  setCursor(Qt::PointingHandCursor);
-  setMinimumSize(40, 20);
-}
-
-void TColourPanel::SetColour(const QColor& colour) {
-  if (!colour.isValid() || colour == colour_) return;
-  colour_ = colour;
+void TColourPanel::setColour(const QColor& colour) {
+  m_colour = colour;
   update();
-  emit ColourChanged(colour_);
 }
 
-bool TColourPanel::ChooseColour() {
-  QColor colour = colour_;
-  if (!::ChooseColour(this, colour)) return false;
-  SetColour(colour);
-  return true;
+void TColourPanel::choose() {
+  QColor colour = m_colour;
+  if (!ChooseColour(this, colour)) return;
+  setColour(colour);
+  emit colourChanged(colour);
 }
 
-void TColourPanel::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint())) ChooseColour();
-}
-
-void TColourPanel::paintEvent(QPaintEvent* event) {
-  {
-    QPainter painter(this);
-    painter.fillRect(contentsRect(), isEnabled() ? colour_ : palette().color(QPalette::Button));
-  }
-  QFrame::paintEvent(event);
+void TColourPanel::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.text.clear();
+  painter.drawControl(QStyle::CE_PushButtonBevel, option);
+  const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(1, 1, -1, -1);
+  painter.fillRect(inside, isEnabled() ? m_colour : palette().color(QPalette::Disabled, QPalette::Button));
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(inside.adjusted(0, 0, -1, -1));
 }

@@ -1,8 +1,6 @@
 #include "styling/form_parts.h"
 
 #include <QCheckBox>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,19 +45,6 @@ QLabel* NoteLabel(const QStringList& lines, QWidget* parent) {
   auto* label = new QLabel(lines.join(u'\n'), parent);
   label->setForegroundRole(QPalette::PlaceholderText);
   return label;
-}
-
-QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel) {
-  ok = NamedButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), &dialog);
-  ok->setDefault(true);
-  cancel = NamedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), &dialog);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  return row;
 }
 
 QString ScaleText(double scale) { return cv::formatFloat(QStringLiteral("0."), scale); }

@@ -1,13 +1,11 @@
 #pragma once
-// Pieces the theme and image properties dialogs share: named controls, notes, the Ok and Cancel
-// row, the scale texts, and the renaming of a theme from a dialog.
+// Pieces the theme and image properties dialogs share: named controls, notes, the scale texts,
+// and the renaming of a theme from a dialog.
 
 #include <QString>
 #include <QStringList>
 
 class QCheckBox;
-class QDialog;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,9 +22,6 @@ QPushButton* BrowseButton(const QString& name, const QString& hint, QWidget* par
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
 // A note of several lines in a muted font.
 QLabel* NoteLabel(const QStringList& lines, QWidget* parent);
-// "&Ok" (btnOk, the default button, accepting the dialog) and "&Cancel" (btnCancel, rejecting it),
-// right-aligned.
-QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel);
 
 // A scale as the dialogs show it (no decimals), and read back (0 when it is no number).
 QString ScaleText(double scale);

@@ -5,13 +5,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/dialogs.h"
 #include "component/colour.h"
 #include "document/layer.h"
 #include "styling/colour_panel.h"
+#include "styling/form_buttons.h"
 #include "styling/form_parts.h"
 
 TformImageProperties::TformImageProperties(TLayer& layer, TLayerManager* manager, QWidget* parent)
@@ -61,7 +61,7 @@ TformImageProperties::TformImageProperties(TLayer& layer, TLayerManager* manager
                   7, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(OkCancelRow(*this, btnOk, btnCancel));
+  layout->addLayout(OkCancelRow(*this));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   edtFilename->setText(layer_.Filename());
@@ -72,7 +72,7 @@ TformImageProperties::TformImageProperties(TLayer& layer, TLayerManager* manager
   cbExpanded->setChecked(layer_.Expanded);
   cbPrint->setChecked(layer_.PrintInLegend);
   chkTransparent->setChecked(layer_.Transparent());
-  pnlTransparentColour->SetColour(cv::mc::colourFromValue(layer_.TransparentColour()));
+  pnlTransparentColour->setColour(cv::mc::colourFromValue(layer_.TransparentColour()));
 }
 
 bool TformImageProperties::Execute() {
@@ -89,5 +89,5 @@ void TformImageProperties::Apply() {
   layer_.PrintInLegend = cbPrint->isChecked();
   layer_.Expanded = cbExpanded->isChecked();
   layer_.SetTransparent(chkTransparent->isChecked());
-  layer_.SetTransparentColour(cv::mc::colourValue(pnlTransparentColour->Colour()));
+  layer_.SetTransparentColour(cv::mc::colourValue(pnlTransparentColour->colour()));
 }

@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 class TColourPanel;
 class TLayer;
 class TLayerManager;
@@ -31,8 +30,6 @@ public:
   QCheckBox* cbPrint = nullptr;
   QCheckBox* chkTransparent = nullptr;
   TColourPanel* pnlTransparentColour = nullptr;
-  QPushButton* btnOk = nullptr;
-  QPushButton* btnCancel = nullptr;
 
 private:
   void Apply();

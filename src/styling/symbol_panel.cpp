@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "document/legend_painter.h"
+#include "styling/symbol_swatch.h"
 
 TSymbolPanel::TSymbolPanel(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::Panel);
@@ -12,8 +12,9 @@ TSymbolPanel::TSymbolPanel(QWidget* parent) : QFrame(parent) {
   setFixedSize(36, 36);
 }
 
-void TSymbolPanel::SetSymbol(const cv::mc::Symbol& symbol) {
+void TSymbolPanel::SetSymbol(const cv::mc::Symbol& symbol, int kind) {
   symbol_ = symbol;
+  kind_ = kind;
   update();
 }
 
@@ -26,7 +27,7 @@ void TSymbolPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inside = contentsRect();
     painter.fillRect(inside, Qt::white);
-    DrawSymbolSwatch(painter, inside.adjusted(4, 4, -4, -4), symbol_, Qt::white, false);
+    PaintSymbolSwatch(painter, inside.adjusted(4, 4, -4, -4), kind_, symbol_, QString(), Qt::white);
   }
   QFrame::paintEvent(event);
 }

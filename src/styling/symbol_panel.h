@@ -1,6 +1,6 @@
 #pragma once
-// A symbol swatch of a dialog: a white box showing a symbol as the legends draw it; a click asks
-// the dialog to edit the symbol.
+// A symbol swatch of a dialog: a white box showing a symbol for the geometry it draws (a
+// TLayerShape code, as PaintSymbolSwatch takes it); a click asks the dialog to edit the symbol.
 
 #include <QFrame>
 
@@ -13,7 +13,7 @@ public:
   explicit TSymbolPanel(QWidget* parent = nullptr);
 
   const cv::mc::Symbol& Symbol() const { return symbol_; }
-  void SetSymbol(const cv::mc::Symbol& symbol);
+  void SetSymbol(const cv::mc::Symbol& symbol, int kind);
 
 signals:
   void Clicked();
@@ -24,4 +24,5 @@ protected:
 
 private:
   cv::mc::Symbol symbol_;
+  int kind_ = 0;
 };

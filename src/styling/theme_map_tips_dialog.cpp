@@ -8,6 +8,7 @@
 
 #include "common/dialogs.h"
 #include "document/layer.h"
+#include "styling/form_buttons.h"
 #include "styling/form_parts.h"
 
 namespace {
@@ -60,7 +61,7 @@ TformThemeMapTips::TformThemeMapTips(TLayer& layer, QWidget* parent) : QDialog(p
   lists->addWidget(lstUsedFields, 1, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(lists);
-  layout->addLayout(OkCancelRow(*this, btnOk, btnCancel));
+  layout->addLayout(OkCancelRow(*this));
 
   layer_.GetFieldNames(kTipFieldTypes, &fields_, false, false);
   lstUsedFields->addItems(layer_.Hints);

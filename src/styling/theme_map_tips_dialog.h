@@ -34,8 +34,6 @@ public:
   QPushButton* btnAdd = nullptr;
   QPushButton* btnRemove = nullptr;
   QPushButton* btnRemoveAll = nullptr;
-  QPushButton* btnOk = nullptr;
-  QPushButton* btnCancel = nullptr;
 
 private:
   // The theme fields that are not used, in the theme's field order.

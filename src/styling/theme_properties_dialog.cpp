@@ -27,10 +27,12 @@
 #include "component/renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "styling/form_buttons.h"
 #include "styling/form_parts.h"
 #include "styling/image_properties_dialog.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_dialogs.h"
+#include "styling/symbol_editors.h"
 #include "styling/symbol_panel.h"
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_renderer_choice.h"
@@ -143,7 +145,8 @@ TformLayerProperties::TformLayerProperties(TLayerManager& manager, TLayer& layer
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pgcProperties);
-  layout->addLayout(OkCancelRow(*this, btnOk, btnCancel));
+  layout->addLayout(OkCancelRow(*this));
+  btnCancel = findChild<QPushButton*>(QStringLiteral("btnCancel"));
 
   cv::BusyCursor busy;
   LoadSettings();
@@ -438,8 +441,8 @@ void TformLayerProperties::LoadSettings() {
     initial.InitialiseFromSymbol(symbol_);
     selectionSymbol_ = *initial.Symbol();
   }
-  paintboxSymbol->SetSymbol(symbol_);
-  pbSelection->SetSymbol(selectionSymbol_);
+  paintboxSymbol->SetSymbol(symbol_, layer_.Shape);
+  pbSelection->SetSymbol(selectionSymbol_, layer_.Shape);
 
   editName->setText(layer_.Name());
   edtID->setText(layer_.LayerID);
@@ -570,17 +573,12 @@ void TformLayerProperties::AttachRenderer(const std::shared_ptr<cv::mc::Renderer
   if (IsLibraryRendererKind(kind)) layer_.ApplyRendererSettings(manager_, map_);
 }
 
-void TformLayerProperties::SymbolClick() {
-  EditSymbol(*paintboxSymbol, symbol_);
-}
+void TformLayerProperties::SymbolClick() { EditSwatchSymbol(*paintboxSymbol, symbol_); }
 
-void TformLayerProperties::SelectionSymbolClick() {
-  EditSymbol(*pbSelection, selectionSymbol_);
-}
+void TformLayerProperties::SelectionSymbolClick() { EditSwatchSymbol(*pbSelection, selectionSymbol_); }
 
-void TformLayerProperties::EditSymbol(TSymbolPanel& panel, cv::mc::Symbol& symbol) {
-  (void)panel;
-  (void)symbol;
+void TformLayerProperties::EditSwatchSymbol(TSymbolPanel& panel, cv::mc::Symbol& symbol) {
+  if (EditSymbol(this, symbol, layer_.Shape)) panel.SetSymbol(symbol, layer_.Shape);
 }
 
 void TformLayerProperties::MapTipsClick() {

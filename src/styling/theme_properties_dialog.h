@@ -135,7 +135,7 @@ public:
   QPushButton* btnHotLinkApplication = nullptr;
   QLineEdit* edtHotLinkCommandLine = nullptr;
 
-  QPushButton* btnOk = nullptr;
+  // Disabled once a renderer was edited on the theme itself.
   QPushButton* btnCancel = nullptr;
 
 public slots:
@@ -157,8 +157,8 @@ private:
   void ShowRendererChoice();
   // The theme's renderer becomes renderer; background records made for another renderer go.
   void AttachRenderer(const std::shared_ptr<cv::mc::Renderer>& renderer, int kind);
-  // Symbol Editor on a copy of symbol for the theme's shape; Ok copies it back.
-  void EditSymbol(TSymbolPanel& panel, cv::mc::Symbol& symbol);
+  // The Symbol Editor on a copy of symbol, for the theme's geometry; Ok copies it back.
+  void EditSwatchSymbol(TSymbolPanel& panel, cv::mc::Symbol& symbol);
   void Apply();
 
   TLayerManager& manager_;

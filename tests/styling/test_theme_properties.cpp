@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -327,6 +328,41 @@ TEST_F(ThemePropertiesTest, CancelWritesNothingAndKeepsTheRendererAndTheMapTips)
   EXPECT_EQ(world->BackgroundRendererCount(), 1) << "the group keeps its members";
   EXPECT_EQ(world->Hints, QStringList{"name_long"}) << "the map tips chosen in the dialog are taken back";
   EXPECT_EQ(world->DefaultSymbol(), symbol);
+}
+
+// The swatches edit copies of the theme's symbol and of its selection's symbol in the Symbol
+// Editor; the theme takes them only with Ok.
+TEST_F(ThemePropertiesTest, SymbolsAreEditedAsCopiesAndWrittenOnOk) {
+  TLayer* world = theme("vector/world.shp", "World");
+  const cv::mc::Symbol selection = *world->Selection.Symbol();
+  ASSERT_NE(world->DefaultSymbol().size(), 7);
+  int editors = 0;
+  const auto editor = [&](QDialog& form) {
+    EXPECT_EQ(form.windowTitle(), "Symbol Editor");
+    form.findChild<QSpinBox*>("edtSize")->setValue(7);
+    return ++editors == 1;  // the first is accepted, the second cancelled
+  };
+  auto edit = [&](Form& f) {
+    f.paintboxSymbol->Clicked();
+    EXPECT_EQ(f.DefaultSymbol().size(), 7);
+    EXPECT_EQ(f.paintboxSymbol->Symbol().size(), 7) << "the swatch shows the edited symbol";
+    EXPECT_NE(world->DefaultSymbol().size(), 7) << "not before Ok";
+    f.pbSelection->Clicked();
+    EXPECT_EQ(f.SelectionSymbol(), selection);
+  };
+  show(*world, [&](Form& f) {
+    edit(f);
+    return false;
+  }, editor);
+  EXPECT_NE(world->DefaultSymbol().size(), 7);
+  editors = 0;
+  show(*world, [&](Form& f) {
+    edit(f);
+    return pressOk(f);
+  }, editor);
+  EXPECT_EQ(world->DefaultSymbol().size(), 7);
+  EXPECT_EQ(world->DefaultSymbol().symbolType(), cv::mc::symbolFill);
+  EXPECT_EQ(*world->Selection.Symbol(), selection);
 }
 
 TEST_F(ThemePropertiesTest, ChoosingARendererFollowsTheCataloguesRules) {
