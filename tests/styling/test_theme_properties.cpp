@@ -19,6 +19,8 @@
 #include "component/external_renderer.h"
 #include "component/group_renderer.h"
 #include "component/map_view.h"
+#include "document/map_writer.h"
+#include "script/script_interpreter.h"
 #include "common/fields.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_dialogs.h"
@@ -239,6 +241,38 @@ TEST_F(ThemePropertiesTest, OkWritesEveryPageBack) {
   EXPECT_EQ(world->HotLinkType, hlUserDefinedApplication);
   EXPECT_EQ(world->HotLinkApplication, "/usr/bin/evince");
   EXPECT_EQ(world->HotLinkCommandLine, "-f");
+}
+
+// Accepting the dialog without a change gives the theme back as it was: its map file lines do not
+// change by a byte.
+TEST_F(ThemePropertiesTest, OkWithoutChangesKeepsTheThemesMapLines) {
+  TLayer* world = theme("vector/world.shp", "World");
+  world->MaxScale = 250000;
+  world->MinScale = 1000;
+  world->IDTolerance = 0.0125;
+  world->IDField = "iso_a2";
+  world->LayerID = "land";
+  world->SetFilterExpression("pop > 1000");
+  world->SetFilterOrder(2);
+  world->SetFilterExtent(-20.25, -35.5, 52.125, 38.000001);
+  world->SnappingLayer = true;
+  world->SnappingTolerance = 0.5;
+  world->SnappingTypes = 15;
+  world->HotLinkField = "name_long";
+  world->HotLinkType = hlUserDefinedApplication;
+  world->HotLinkApplication = "/usr/bin/okular";
+  world->Hints = QStringList{"name_long", "pop"};
+  auto breaks = std::make_shared<cv::mc::ClassBreaksRenderer>();
+  breaks->setField("pop");
+  breaks->setBreakCount(2);
+  breaks->setBreakValue(0, 1e6);
+  breaks->setBreakValue(1, 1e8);
+  world->SetRenderer(breaks, rendererClassBreaks);
+  QStringList before, after;
+  WriteLayer(*world, path("map.map"), before);
+  ASSERT_TRUE(show(*world, [](Form& f) { return pressOk(f); }));
+  WriteLayer(*world, path("map.map"), after);
+  EXPECT_EQ(after, before);
 }
 
 // Numbers that cannot be read take their defaults; the draw-scale box is not consulted; a filter
@@ -646,6 +680,29 @@ TEST_F(ThemePropertiesTest, MapTipFieldsMoveBetweenTheLists) {
   tips.btnRemoveAll->click();
   EXPECT_TRUE(tips.UsedFields().isEmpty());
   EXPECT_EQ(texts(tips.lstThemeFields).size(), 5);
+}
+
+// adjust_layer_properties opens the theme's editing properties for "editing" and its properties
+// for any other word; an unknown theme opens nothing.
+TEST_F(ThemePropertiesTest, ScriptsOpenTheDialogs) {
+  TLayer* world = theme("vector/world.shp", "World");
+  InstallThemePropertiesDialogs();
+  int editing = 0;
+  TLayer::hooks().editingProperties = [&](TLayer& layer, TLayerManager&, cv::mc::MapView* map) {
+    EXPECT_EQ(&layer, world);
+    EXPECT_EQ(map, &view);
+    return ++editing > 0;
+  };
+  TScriptInterpreter interpreter;
+  interpreter.Manager = &manager;
+  dialogs.setAnswers({"ok"});
+  interpreter.AddScriptLines({"adjust_layer_properties World,general", "adjust_layer_properties World,editing",
+                              "adjust_layer_properties Nowhere,general"});
+  interpreter.RunScriptLines();
+  TLayer::hooks().editingProperties = {};
+  EXPECT_EQ(editing, 1);
+  EXPECT_EQ(messages("FORM"), QStringList{"Theme Properties"});
+  EXPECT_EQ(dialogs.remainingAnswers(), 0) << "accepted as it stood";
 }
 
 }  // namespace
