@@ -133,6 +133,7 @@ TformLayerProperties::TformLayerProperties(TLayerManager& manager, TLayer& layer
 
   pgcProperties = new QTabWidget(this);
   pgcProperties->setObjectName(QStringLiteral("pgcProperties"));
+  pgcProperties->setUsesScrollButtons(false);  // every page's tab in sight
   pgcProperties->addTab(CreateGeneralPage(), QStringLiteral("General"));
   pgcProperties->addTab(CreateDrawingPage(), QStringLiteral("Drawing"));
   pgcProperties->addTab(CreateFilterPage(), QStringLiteral("Filter"));
@@ -308,6 +309,8 @@ QWidget* TformLayerProperties::CreateFieldsPage() {
                                         QStringLiteral("Prec"), QStringLiteral("Scale")});
   grdFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdFields->verticalHeader()->hide();
+  grdFields->verticalHeader()->setDefaultSectionSize(grdFields->fontMetrics().height() + 6);
+  grdFields->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grdFields->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   btnRefresh = NamedButton(QStringLiteral("Refresh Field List"), QStringLiteral("btnRefresh"), page);
   connect(btnRefresh, &QPushButton::clicked, this, [this] { RefreshFieldsClick(); });
