@@ -17,7 +17,6 @@
 
 #include "common/dialogs.h"
 #include "component/colour.h"
-#include "component/label_placer_renderer.h"
 #include "component/map_view.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -406,23 +405,7 @@ void TLayerTOC::Redraw() {
 
 int TLayerTOC::LegendHeight(TLayer& layer) const {
   if (layer.TypeOfLayer == layerDynamic || layer.IsImageLayer()) return LegendRowHeight;
-  switch (layer.Renderer()) {
-    case rendererGroup: {
-      int height = 0;
-      for (const TBackgroundRendererRec& rec : layer.BackgroundRenderers)
-        height += MeasureLegend(rec.Renderer.get(), rec.Kind, LegendRowHeight);
-      return height;
-    }
-    case rendererLabelPlacer: {
-      const auto renderer = layer.MapRenderer();
-      int height = MeasureLegend(renderer.get(), rendererLabelPlacer, LegendRowHeight);
-      const auto* placer = dynamic_cast<const cv::mc::LabelPlacerRenderer*>(renderer.get());
-      if (placer && !layer.BackgroundRenderers.empty())
-        height += MeasureLegend(placer->backgroundRenderer().get(), layer.BackgroundRenderers.front().Kind, LegendRowHeight);
-      return height;
-    }
-    default: return MeasureLegend(layer.MapRenderer().get(), layer.Renderer(), LegendRowHeight);
-  }
+  return int(ThemeLegendRows(layer).size()) * LegendRowHeight;
 }
 
 int TLayerTOC::MeasureItem(int index) const {
@@ -486,22 +469,7 @@ void TLayerTOC::DrawThemeLegend(QPainter& painter, const QRect& rect, TLayer& la
                        area.top() + LegendRowHeight + (LegendRowHeight - kIconStep) / 2, TocPicture(QStringLiteral("IMAGE")));
     return;
   }
-  const auto renderer = layer.MapRenderer();
-  switch (layer.Renderer()) {
-    case rendererGroup:
-      for (const TBackgroundRendererRec& rec : layer.BackgroundRenderers)
-        DrawLegend(painter, area, rec.Renderer.get(), rec.Kind, theme, LegendRowHeight, offset);
-      break;
-    case rendererLabelPlacer: {
-      DrawLegend(painter, area, renderer.get(), rendererLabelPlacer, theme, LegendRowHeight, offset);
-      const auto* placer = dynamic_cast<const cv::mc::LabelPlacerRenderer*>(renderer.get());
-      if (placer && !layer.BackgroundRenderers.empty())
-        DrawLegend(painter, area, placer->backgroundRenderer().get(), layer.BackgroundRenderers.front().Kind, theme,
-                   LegendRowHeight, offset);
-      break;
-    }
-    default: DrawLegend(painter, area, renderer.get(), layer.Renderer(), theme, LegendRowHeight, offset); break;
-  }
+  DrawLegendRows(painter, area, ThemeLegendRows(layer), theme, LegendRowHeight, offset);
 }
 
 void TLayerTOC::DrawItem(QPainter& painter, int index, const QRect& rect) {

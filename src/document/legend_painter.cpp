@@ -22,6 +22,7 @@
 #include "component/symbol_painter.h"
 #include "component/text_symbol.h"
 #include "component/value_map_renderer.h"
+#include "document/layer.h"
 #include "symbology/custom_symbols.h"
 
 namespace {
@@ -313,6 +314,30 @@ std::vector<TLegendRow> LegendRows(const cv::mc::Renderer* renderer, int kind, c
     default:
       externalRows(kind, Properties{dynamic_cast<const cv::mc::ExternalRenderer*>(renderer)}, themeSymbol, rows);
       break;
+  }
+  return rows;
+}
+
+std::vector<TLegendRow> ThemeLegendRows(const TLayer& layer) {
+  const Symbol themeSymbol = layer.DefaultSymbol();
+  const auto renderer = layer.MapRenderer();
+  auto append = [](std::vector<TLegendRow>& rows, std::vector<TLegendRow> more) {
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
+  std::vector<TLegendRow> rows;
+  switch (layer.Renderer()) {
+    case rendererGroup:
+      for (const TBackgroundRendererRec& member : layer.BackgroundRenderers)
+        append(rows, LegendRows(member.Renderer.get(), member.Kind, themeSymbol));
+      break;
+    case rendererLabelPlacer: {
+      rows = LegendRows(renderer.get(), rendererLabelPlacer, themeSymbol);
+      const auto* placer = dynamic_cast<const cv::mc::LabelPlacerRenderer*>(renderer.get());
+      if (placer && !layer.BackgroundRenderers.empty())
+        append(rows, LegendRows(placer->backgroundRenderer().get(), layer.BackgroundRenderers.front().Kind, themeSymbol));
+      break;
+    }
+    default: rows = LegendRows(renderer.get(), layer.Renderer(), themeSymbol); break;
   }
   return rows;
 }

@@ -13,6 +13,7 @@
 #include "document/layer_types.h"
 
 class QPainter;
+class TLayer;
 
 namespace cv::mc {
 class Renderer;
@@ -43,6 +44,12 @@ struct TLegendTheme {
 
 // The rows of a renderer's legend, top to bottom.
 std::vector<TLegendRow> LegendRows(const cv::mc::Renderer* renderer, int kind, const cv::mc::Symbol& themeSymbol);
+
+// The rows of a feature theme's legend, as the table of contents and printed legends show it: a
+// group renderer's members one below the other, each with its own kind; a label placer's rows
+// followed, when the theme records background renderers, by those of the placer's background
+// renderer (of the first record's kind); any other renderer's own rows.
+std::vector<TLegendRow> ThemeLegendRows(const TLayer& layer);
 
 // Height in pixels of a renderer's legend with rows of rowHeight pixels.
 int MeasureLegend(const cv::mc::Renderer* renderer, int kind, int rowHeight);

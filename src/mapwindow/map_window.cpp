@@ -39,6 +39,7 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/navigation.h"
 #include "mapwindow/view_tracker.h"
+#include "styling/theme_properties_dialog.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
     : QWidget(parent), frame_(frame), connections_(connections) {
   setObjectName(QStringLiteral("frmMap"));
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
+  // Its themes open their properties (the Properties command, a double click, scripts).
+  InstallThemePropertiesDialogs();
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);

@@ -381,6 +381,7 @@ const TScriptCommandTable& commandTable() {
     RegisterSpatialIndexCommands(families);
     RegisterRendererCommands(families);
     RegisterThemeFileCommands(families);
+    RegisterThemePropertiesCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

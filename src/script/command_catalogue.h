@@ -41,3 +41,4 @@ void RegisterMapWindowCommands(TScriptCommandTable& table);
 void RegisterSpatialIndexCommands(TScriptCommandTable& table);
 void RegisterRendererCommands(TScriptCommandTable& table);
 void RegisterThemeFileCommands(TScriptCommandTable& table);
+void RegisterThemePropertiesCommands(TScriptCommandTable& table);

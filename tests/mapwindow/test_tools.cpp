@@ -1,7 +1,10 @@
 // Choosing tools through buttons and menus, the view's pointer and status bar, the context menu,
 // the coordinate readout and the command states.
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
@@ -173,35 +176,44 @@ TEST_F(ToolsTest, CommandStatesFollowTheCurrentThemeAndTheLock) {
   EXPECT_FALSE(window->MenuAction("mniAddTheme")->isEnabled());
 }
 
-// Properties stay greyed, saying why, until a properties dialog is installed; a double click on
-// the theme is answered either way.
-TEST_F(ToolsTest, ThemePropertiesWaitForTheirDialog) {
+// The properties of the current theme open from the command and from a double click on its
+// entry, as Theme Properties for a feature theme and Image Theme Properties for an image; the
+// entry takes the name accepted there. A locked view opens neither.
+TEST_F(ToolsTest, ThemePropertiesOpenFromTheCommandAndADoubleClick) {
+  addTheme("raster/L7_ETMs.tif", "Landsat");
   addTheme("vector/world.shp", "World");
   toc().SelectRow(0);
   QToolButton* button = window->ToolButton("buttonThemeProperties");
   QAction* item = window->MenuAction("mniThemeProperties");
-  EXPECT_FALSE(button->isEnabled());
-  EXPECT_FALSE(item->isEnabled());
-  EXPECT_EQ(button->toolTip(), "Theme properties are not available yet.");
-  EXPECT_EQ(item->statusTip(), "Theme properties are not available yet.");
-  QTest::mouseDClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().RowRect(0).center());
-  EXPECT_EQ(messages("INFORMATION"),
-            QStringList{"The properties of the theme World cannot be shown: theme properties are not available yet."});
-
-  int shown = 0;
-  TLayer::hooks().themeProperties = [&shown](TLayer&, TLayerManager&, cv::mc::MapView*) {
-    ++shown;
-    return false;
-  };
-  window->UpdateCommandStates();
   EXPECT_TRUE(button->isEnabled());
   EXPECT_TRUE(item->isEnabled());
   EXPECT_EQ(button->toolTip(), "Properties of the current theme.");
+
+  QStringList shown;
+  QString newName = "Countries";
+  dialogs.setFormHandler([&](QDialog& form) {
+    shown << form.windowTitle();
+    form.findChild<QLineEdit*>("editName")->setText(newName);
+    form.findChild<QPushButton*>("btnOk")->click();
+    return form.result() == QDialog::Accepted;
+  });
   button->click();
+  EXPECT_EQ(manager().GetLayer(0)->Name(), "Countries");
+  EXPECT_EQ(toc().ItemText(0), "Countries");
+  newName = "Nations";
   QTest::mouseDClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().RowRect(0).center());
-  TLayer::hooks().themeProperties = nullptr;
-  EXPECT_EQ(shown, 2);
-  EXPECT_EQ(messages("INFORMATION").size(), 1);
+  EXPECT_EQ(toc().ItemText(0), "Nations");
+  newName = "Scene";
+  QTest::mouseDClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().RowRect(1).center());
+  EXPECT_EQ(toc().ItemText(1), "Scene");
+  EXPECT_EQ(shown, QStringList({"Theme Properties", "Theme Properties", "Image Theme Properties"}));
+
+  dialogs.setAnswers({""});
+  window->SetViewLock(true);
+  EXPECT_FALSE(button->isEnabled());
+  QTest::mouseDClick(toc().viewport(), Qt::LeftButton, Qt::NoModifier, toc().RowRect(0).center());
+  dialogs.setFormHandler({});
+  EXPECT_EQ(shown.size(), 3);
 }
 
 TEST_F(ToolsTest, ImageThemeCurrentKeepsThemeExtentEnabled) {
