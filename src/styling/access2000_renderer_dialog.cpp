@@ -190,14 +190,8 @@ void TformAccess2000Renderer::DatabaseClick() {
 }
 
 void TformAccess2000Renderer::SQLClick() {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("SQL File...");
-  options.defaultExt = QStringLiteral("sql");
-  options.filter = QStringLiteral("SQL Files (*.sql)|*.sql|All Files (*.*)|*.*");
-  options.fileMustExist = options.pathMustExist = true;
-  options.initialFile = SQLFilename;
   QString path = SQLFilename;
-  if (!cv::dialogs().openFile(options, path)) return;
+  if (!ChooseSQLFile(this, path)) return;
   SQLFilename = path;
   ShowPaths();
 }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "common/dialogs.h"
 #include "common/fields.h"
 #include "document/legend_painter.h"
 #include "styling/access2000_renderer_dialog.h"
@@ -134,4 +135,14 @@ void RegisterLibraryRendererDialogs() {
   RegisterRendererDialog(rendererAccess2000, EditAccess2000Renderer);
   RegisterRendererDialog(rendererSQLValueMap, EditSQLRenderer);
   RegisterRendererDialog(rendererSQLClassBreaks, EditSQLRenderer);
+}
+
+bool ChooseSQLFile(QWidget*, QString& path) {
+  cv::FileDialogOptions options;
+  options.title = QStringLiteral("SQL File...");
+  options.defaultExt = QStringLiteral("sql");
+  options.filter = QStringLiteral("SQL Files (*.sql)|*.sql|All Files (*.*)|*.*");
+  options.fileMustExist = options.pathMustExist = true;
+  options.initialFile = path;
+  return cv::dialogs().openFile(options, path);
 }

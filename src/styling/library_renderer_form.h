@@ -83,6 +83,8 @@ int SymbolTypeForShape(TLayerShape shape);
 // 4, 5, 6, ... characters and followed by "...\" and the file name, until it fits or nothing of the
 // folder is left.
 QString ShortenPath(const QString& path, int width, const QFontMetrics& metrics);
+// The "SQL File..." open dialog, starting at path; true (path set) when a file was chosen.
+bool ChooseSQLFile(QWidget* parent, QString& path);
 // Registers the dialogs of the FLU, advanced label, SQL value map and SQL class breaks kinds.
 void RegisterLibraryRendererDialogs();
 // A number box's text read as a real; text that is no number gives 0.

@@ -262,12 +262,8 @@ void TformSQLRenderer::CountChanged(int n) {
 }
 
 void TformSQLRenderer::SQLClick() {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("SQL File...");
-  options.filter = QStringLiteral("SQL Files (*.sql)|*.sql|All Files (*.*)|*.*");
-  options.defaultExt = QStringLiteral("sql");
   QString path = SQLFilename;
-  if (!cv::dialogs().openFile(options, path)) return;
+  if (!ChooseSQLFile(this, path)) return;
   SQLFilename = path;
   pnlSQL->setText(ShortenPath(SQLFilename.toLower(), pnlSQL->width() - 8, pnlSQL->fontMetrics()));
 }
