@@ -5,8 +5,17 @@
 // written with Symbols(i); with RelateSymbol the features are drawn with MatchSymbol or
 // NoMatchSymbol by whether a related record exists. The unit and decimal properties come from
 // the map.
+//
+// Drawing: the records are read once per view for the keys in view (IncludeKeyInSQL; otherwise the
+// whole table or query, matched in memory) and kept for redraws of the same view. Each feature with
+// a record gets its non-empty label values stacked over its anchor, the first on top; without
+// AllowDuplicates a label text already drawn is not drawn again. Displays(i) are legend texts.
+// Values are bound, never written into the SQL, so Delimiter is kept only for the map file;
+// OpenMode 1 ("Client") reads the records into a scrollable set, 0 streams them.
 
+#include "symbology/library_notices.h"
 #include "symbology/library_renderer.h"
+#include "symbology/related_table.h"
 
 namespace cv::sym {
 
@@ -89,6 +98,13 @@ public:
   void setFields(int i, const QString& value) { setItem(countedFields, i, value); }
   QString displays(int i) const { return item(countedDisplays, i).toString(); }
   void setDisplays(int i, const QString& value) { setItem(countedDisplays, i, value); }
+
+  bool draw(cv::mc::LayerDrawContext& context, const cv::mc::MapLayer& layer) const override;
+  const RelatedLookup& lookup() const { return lookup_; }
+
+private:
+  RelatedLookup lookup_;
+  NoticeBoard notices_;
 };
 
 }  // namespace cv::sym

@@ -3,7 +3,18 @@
 // Buffer zones of another theme (Layer) around this theme's features by a fixed distance (Mode 0),
 // a distance in Field (1) or a distance looked up by Field's value in Matrix (2: lines
 // "value=width" joined by "@"), up to MaxDistance, labelled with TextField.
+//
+// Drawing: the zones are the buffers of the Layer theme's features (Field and the matrix are that
+// theme's); what the renderer draws with Symbol is the part of each of this theme's features in
+// view that lies within a zone, labelled with its TextField value (only results of several parts
+// with OnlyLabelMultiparts). Distances that are no number take Distance; a positive MaxDistance
+// caps every distance. The zones of the features near the view are found through an STRtree and
+// united per feature; the results are kept per theme, data revision, buffer theme and view, so a
+// redraw computes nothing. Background first draws the theme with its own symbol.
 
+#include <QHash>
+
+#include "symbology/library_notices.h"
 #include "symbology/shape_renderer.h"
 
 namespace cv::sym {
@@ -44,6 +55,20 @@ public:
   void setMaxDistance(double value) { setAt(propMaxDistance, value); }
   bool onlyLabelMultiparts() const { return flagAt(propOnlyLabelMultiparts); }
   void setOnlyLabelMultiparts(bool value) { setAt(propOnlyLabelMultiparts, value); }
+
+  // The matrix as field value -> width (lines without "=" or with a width that is no number are
+  // passed over).
+  QHash<QString, double> matrixWidths() const;
+
+  bool draw(cv::mc::LayerDrawContext& context, const cv::mc::MapLayer& layer) const override;
+  // How many times the zones were computed (for tests and benchmarks).
+  int computations() const;
+
+private:
+  struct Cache;
+  std::shared_ptr<Cache> cache_ = makeCache();
+  static std::shared_ptr<Cache> makeCache();
+  NoticeBoard notices_;
 };
 
 }  // namespace cv::sym

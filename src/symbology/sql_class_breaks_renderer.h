@@ -1,8 +1,11 @@
 #pragma once
 // "MSSymbol.R_SQLClassBreaks".
 // Classes of ranges looked up in a database table: a feature whose looked-up value lies between
-// MinValues(i) and MaxValues(i) is drawn with Symbols(i), sized in points or map units
-// (SizeType), offset, joined to its feature by a line and masked as asked.
+// MinValues(i) and MaxValues(i) (both included; numbers compare as numbers, other texts as texts;
+// an empty bound is open) is drawn with Symbols(i). With a SymbolWidth and SymbolHeight the class
+// symbol is drawn as a box of that size (SizeType 0 points, 1 map units) beside the feature's
+// anchor, moved by OffsetX and OffsetY (up), on a MaskColour mask when Mask is on and joined to the
+// anchor by a LineColour line when LineToSymbol is on; without them the feature itself is drawn.
 
 #include "symbology/sql_renderer.h"
 
@@ -59,6 +62,11 @@ public:
   void setMaxValues(int i, const QString& value) { setItem(countedMaxValues, i, value); }
   QString displays(int i) const { return item(countedDisplays, i).toString(); }
   void setDisplays(int i, const QString& value) { setItem(countedDisplays, i, value); }
+
+protected:
+  int classOf(const QVariant& value) const override;
+  void drawClassed(const cv::mc::LayerDrawContext& context, const cv::mc::DeviceFeature& feature,
+                   const cv::mc::SymbolPainter& painter) const override;
 };
 
 }  // namespace cv::sym

@@ -2,10 +2,26 @@
 // What the two database-linked class renderers share: the connection (Alias, User, Password),
 // the query (the SQL file, or Table with its fields), the theme fields matched against it, and
 // the default symbol of features without a class. Both list these properties first, in this order.
+//
+// Drawing: the theme's features in view are matched by ThemeKeyField against TableKeyField of the
+// records the query returns (paired with ThemeSQLField and TableSQLField when IncludeSQLFieldInKey
+// is on; ThemeSQLField's values restrict the records read). A feature whose record's
+// TableValueField falls in a class is drawn with the class's symbol; one whose value falls in no
+// class, or that has no record (unless OnlyDrawSQL), with DefaultSymbol when UseDefaultSymbol.
+// Background first draws every feature with the theme's own symbol. A database that cannot be
+// reached leaves the theme drawn plainly; a theme field that is missing draws the features with
+// DefaultSymbol; either is told once.
 
 #include <vector>
 
+#include "symbology/library_notices.h"
 #include "symbology/library_renderer.h"
+#include "symbology/related_table.h"
+
+namespace cv::mc {
+class DeviceFeature;
+class SymbolPainter;
+}  // namespace cv::mc
 
 namespace cv::sym {
 
@@ -71,10 +87,28 @@ public:
   std::optional<cv::mc::Symbol> defaultSymbol() const { return symbolAt(propDefaultSymbol); }
   void setDefaultSymbol(const std::optional<cv::mc::Symbol>& value) { setSymbolAt(propDefaultSymbol, value); }
 
+  bool draw(cv::mc::LayerDrawContext& context, const cv::mc::MapLayer& layer) const override;
+  // The database asked for the records (for tests and benchmarks).
+  const RelatedLookup& lookup() const { return lookup_; }
+
 protected:
   using LibraryRenderer::LibraryRenderer;
   // The shared properties, to start a schema with.
   static std::vector<PropertyInfo> sharedProperties();
+  // Both classes keep their symbols as the first counted property.
+  static constexpr int kCountedSymbols = 0;
+
+  // The class a record's value falls in, -1 for none.
+  virtual int classOf(const QVariant& value) const = 0;
+  // Draws one feature of a class with its symbol; by default the feature itself.
+  virtual void drawClassed(const cv::mc::LayerDrawContext& context, const cv::mc::DeviceFeature& feature,
+                           const cv::mc::SymbolPainter& painter) const;
+
+private:
+  RelatedLookup::Request request(QString* error, std::optional<DatabaseTarget>& target) const;
+
+  RelatedLookup lookup_;
+  NoticeBoard notices_;
 };
 
 }  // namespace cv::sym

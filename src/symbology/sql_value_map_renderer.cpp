@@ -1,5 +1,7 @@
 #include "symbology/sql_value_map_renderer.h"
 
+#include "component/value_map_renderer.h"
+
 namespace cv::sym {
 
 const RendererSchema& R_SQLValueMap::Schema() {
@@ -15,5 +17,12 @@ const RendererSchema& R_SQLValueMap::Schema() {
 }
 
 R_SQLValueMap::R_SQLValueMap() : LibraryRendererOf(Schema()) {}
+
+int R_SQLValueMap::classOf(const QVariant& value) const {
+  const QString text = cv::mc::valueText(value).trimmed();
+  for (int i = 0; i < count(); ++i)
+    if (values(i).trimmed() == text) return i;
+  return -1;
+}
 
 }  // namespace cv::sym

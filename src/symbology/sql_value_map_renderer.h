@@ -26,6 +26,10 @@ public:
   void setValues(int i, const QString& value) { setItem(countedValues, i, value); }
   QString displays(int i) const { return item(countedDisplays, i).toString(); }
   void setDisplays(int i, const QString& value) { setItem(countedDisplays, i, value); }
+
+protected:
+  // The first class whose value equals the record's value as text (blanks around either ignored).
+  int classOf(const QVariant& value) const override;
 };
 
 }  // namespace cv::sym

@@ -1,0 +1,91 @@
+#pragma once
+// What the dialogs of the library's renderers share (FLU, advanced label, SQL value map, SQL class
+// breaks): they close only through "Ok", which writes every control into the renderer; a symbol
+// swatch that edits its symbol when clicked; a font panel that edits a text symbol; file names
+// shortened to fit their panel.
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <functional>
+#include <optional>
+
+#include "component/symbol.h"
+#include "component/text_symbol.h"
+#include "document/layer_types.h"
+
+class QPushButton;
+
+// The symbol editing of the swatches and font panels: the Symbol Editor with a theme shape, and the
+// Text Symbol Editor. True when the user accepted; the symbol is then changed. Until the symbol
+// editors are attached (SetLibraryFormEditors), a click changes nothing.
+struct TLibraryFormEditors {
+  std::function<bool(QWidget* parent, cv::mc::Symbol& symbol, TLayerShape shape)> editSymbol;
+  std::function<bool(QWidget* parent, cv::mc::TextSymbol& symbol)> editTextSymbol;
+};
+void SetLibraryFormEditors(TLibraryFormEditors editors);
+const TLibraryFormEditors& LibraryFormEditors();
+
+class TLibraryRendererForm : public QDialog {
+public:
+  explicit TLibraryRendererForm(QWidget* parent, const QString& caption, const QString& objectName);
+
+  QPushButton* btnOk = nullptr;
+
+  // Presses "Ok": writes the controls into the renderer (WriteRenderer) and closes, unless the
+  // controls refuse (WriteRenderer false).
+  void OkClick();
+  // The window's close box and Escape do nothing before "Ok" was pressed.
+  void reject() override;
+
+protected:
+  virtual bool WriteRenderer() = 0;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  bool m_okPressed = false;
+};
+
+// A swatch showing a symbol; a click edits a copy in the Symbol Editor and keeps it on Ok.
+class TSymbolSwatch : public QFrame {
+public:
+  TSymbolSwatch(const QString& objectName, TLayerShape shape, QWidget* parent);
+  cv::mc::Symbol symbol;
+  TLayerShape shape;
+  // Edits a copy of the symbol; true when the user accepted.
+  bool Edit();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A panel showing "ABCabc123" in a text symbol's font and colour; a click edits a copy in the Text
+// Symbol Editor and keeps it on Ok.
+class TFontPanel : public QLabel {
+public:
+  TFontPanel(const QString& objectName, QWidget* parent);
+  cv::mc::TextSymbol textSymbol() const { return m_symbol; }
+  void setTextSymbol(const cv::mc::TextSymbol& symbol);
+  bool Edit();
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  cv::mc::TextSymbol m_symbol;
+};
+
+// The symbol type a theme's symbols take: 0 marker for points and multipoints, 1 line for lines,
+// 2 fill for polygons and every other shape.
+int SymbolTypeForShape(TLayerShape shape);
+// The path as it fits width on a font: whole when it fits; otherwise its folder cut from the end by
+// 4, 5, 6, ... characters and followed by "...\" and the file name, until it fits or nothing of the
+// folder is left.
+QString ShortenPath(const QString& path, int width, const QFontMetrics& metrics);
+// The "SQL File..." open dialog, starting at path; true (path set) when a file was chosen.
+bool ChooseSQLFile(QWidget* parent, QString& path);
+// Registers the dialogs of the FLU, advanced label, SQL value map and SQL class breaks kinds.
+void RegisterLibraryRendererDialogs();
+// A number box's text read as a real; text that is no number gives 0.
+double NumberOf(const QString& text);

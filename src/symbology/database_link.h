@@ -1,0 +1,58 @@
+#pragma once
+// How the database-linked renderers reach their tables: the text a renderer holds ("Alias" of the
+// SQL renderers, "Database" of the advanced label renderer) names a database, which is opened
+// through Qt SQL. The forms of that text:
+//
+//   postgresql://host:port/database     PostgreSQL (host, port and user may be left out)
+//   PG:host=... port=... dbname=...     PostgreSQL, in the form the spatial-database themes use
+//   ODBC:DSN=name;...  or  ODBC:name    an ODBC connection string or data source name
+//   file.mdb, file.accdb                an Access file, read-only through unixODBC and MDBTools
+//   file.udl                            a data link file: its provider and data source are read
+//   any other file (.sqlite, .db, ...)  an SQLite file, opened read-only
+//   name                                a bare name is an ODBC data source name, the way a
+//                                       configured alias names a database on this machine
+//
+// A PostgreSQL connection without a password takes it from the password file (~/.pgpass or
+// PGPASSFILE) as every PostgreSQL client does. Passwords are never part of a message.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QSqlDatabase;
+
+namespace cv::sym {
+
+struct DatabaseTarget {
+  QString driver;        // the Qt SQL driver: "QPSQL", "QSQLITE" or "QODBC"
+  QString databaseName;  // database, file, or ODBC connection string
+  QString host;
+  int port = -1;
+  QString user;
+  QString password;
+  QString options;       // Qt connect options
+  bool accessFile = false;  // an Access file through MDBTools: plain SQL only, no parameters
+  // What the target is called in messages (never with a password).
+  QString description;
+  // The same database, user and password give the same key.
+  QString key() const;
+};
+
+// The database named by text, with the user and password given beside it (either may be empty).
+// Relative file names are taken from baseFolder. Null with *error set when the text names nothing
+// this system can open (a missing file, an unknown data link provider, an Access file without its
+// ODBC driver).
+std::optional<DatabaseTarget> resolveDatabase(const QString& text, const QString& user, const QString& password,
+                                              QString* error, const QString& baseFolder = {});
+
+// An open connection to target, shared by every renderer of the calling thread that names the same
+// database. Null with *error set (without the password) when it cannot be opened.
+std::optional<QSqlDatabase> openDatabase(const DatabaseTarget& target, QString* error);
+
+// The name of the ODBC driver registered for Access files (empty when none is registered).
+QString accessDriverName();
+
+// text with every occurrence of password replaced, for messages.
+QString withoutPassword(const QString& text, const QString& password);
+
+}  // namespace cv::sym
