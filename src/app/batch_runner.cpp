@@ -141,6 +141,8 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     err << "ERROR: Unable to write the picture " << options.pictureFile << Qt::endl;
     result = batchFailed;
   }
+  // What the last drawings have to tell (records they passed over) is told before the map goes.
+  QCoreApplication::processEvents();
   window.reset();
   err.flush();
   cv::setDialogs(nullptr);

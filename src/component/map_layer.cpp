@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "component/map_layer_impl.h"
 
@@ -216,13 +217,32 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
   if (cancelRequested(cancel)) return false;
   if (!ok)
     setLastError(error);
-  else if (d.skipped.count > 0)
+  else if (d.skipped.count > 0) {
     setLastError(QStringLiteral("%1 of the records of %2 could not be read and were left out. %3")
                      .arg(d.skipped.count)
                      .arg(d.path, d.skipped.firstError));
+    d.unread->note(d.skipped.count, lastError());
+  }
   return ok;
 }
 
 qint64 MapLayer::skippedRecords() const { return impl_->skipped.count; }
+std::shared_ptr<UnreadRecords> MapLayer::unreadRecords() const { return impl_->unread; }
+void MapLayer::shareUnreadRecords(std::shared_ptr<UnreadRecords> records) {
+  if (records) impl_->unread = std::move(records);
+}
+
+void UnreadRecords::note(qint64 count, const QString& message) {
+  std::lock_guard lock(mutex_);
+  if (count_ == 0) message_ = message;
+  count_ += count;
+}
+
+bool UnreadRecords::take(qint64& count, QString& message) {
+  std::lock_guard lock(mutex_);
+  count = std::exchange(count_, 0);
+  message = std::exchange(message_, {});
+  return count > 0;
+}
 
 }  // namespace cv::mc

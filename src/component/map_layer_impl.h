@@ -81,6 +81,7 @@ struct MapLayer::Impl {
   QStringList filterFields;
 
   SkippedRecords skipped;  // by the last visit
+  std::shared_ptr<UnreadRecords> unread = std::make_shared<UnreadRecords>();
   // Which kinds of geometry the layer shows (drawings split by kind of entity); every kind when All.
   MapLayer::EntityKind entityKind = MapLayer::EntityKind::All;
 

@@ -99,6 +99,7 @@ struct TLayerCopy {
   cv::mc::Rect filterRectangle;
   std::shared_ptr<cv::mc::Symbol> symbol;
   std::shared_ptr<cv::mc::Renderer> renderer;
+  std::shared_ptr<cv::mc::UnreadRecords> unread;  // the original's: records the copy passes over
   // Image layers.
   bool transparent = false;
   QColor transparentColour;
@@ -174,6 +175,7 @@ void TBackgroundRenderer::Render(const std::vector<std::shared_ptr<cv::mc::Layer
       copy.filterRectangle = map.filterRectangle();
       if (const auto symbol = map.symbol()) copy.symbol = std::make_shared<cv::mc::Symbol>(*symbol);
       if (const auto renderer = map.renderer()) copy.renderer = renderer->clone();
+      copy.unread = map.unreadRecords();
     }
     request->layers.push_back(std::move(copy));
   }
@@ -251,6 +253,7 @@ void TBackgroundRenderer::Run() {
         map.setFilterRectangle(copy.filterRectangle);
         map.setSymbol(copy.symbol);
         map.setRenderer(copy.renderer);
+        map.shareUnreadRecords(copy.unread);
       }
       layers.push_back(mirror.layer);
       used.emplace(copy.id, std::move(mirror));
