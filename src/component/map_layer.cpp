@@ -32,6 +32,7 @@ void queryIndex(const SpatialIndex& index, const Rect& area, std::vector<qint64>
 bool MapLayer::Impl::ensureReader(QString& error) {
   if (!isShapefile()) return false;
   if (!cache->readerOpen) {
+    cache->files = FileIdentity::of(shpPath);
     if (!cache->reader.open(shpPath)) {
       error = cache->reader.error();
       return false;
@@ -39,6 +40,14 @@ bool MapLayer::Impl::ensureReader(QString& error) {
     cache->readerOpen = true;
   }
   return true;
+}
+
+void MapLayer::Impl::followFiles() {
+  if (!isShapefile() || !cache->readerOpen || FileIdentity::of(shpPath) == cache->files) return;
+  cache->invalidate();
+  source.reset();
+  QString error;
+  if (ensureReader(error) && cache->reader.shapeType() != shapeNone) shapeType = cache->reader.shapeType();
 }
 
 bool MapLayer::Impl::ensureIndexFile() {
@@ -175,6 +184,7 @@ QString MapLayer::source() const { return impl_->path; }
 QString MapLayer::layerName() const { return impl_->name; }
 
 Rect MapLayer::extent() const {
+  impl_->followFiles();
   QString error;
   if (impl_->ensureReader(error)) return impl_->cache->reader.bounds();
   return ogrLayerReads && impl_->source ? ogrLayerReads->extent(*impl_) : Rect{};
@@ -196,6 +206,7 @@ void MapLayer::setFilterFields(const QStringList& f) { impl_->filterFields = f; 
 bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit,
                              const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
+  d.followFiles();
   setLastError({});
   d.skipped = {};
   Rect area = box;

@@ -1,16 +1,14 @@
 #include "mapwindow/background_renderer.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
-#include <sys/stat.h>
 #include <unordered_map>
 
 #include "component/coordinate_system.h"
 #include "component/draw_map.h"
 #include "component/external_renderer.h"
+#include "component/file_identity.h"
 #include "component/group_renderer.h"
 #include "component/image_layer.h"
 #include "component/label_placer_renderer.h"
@@ -38,43 +36,6 @@ bool rendererIsPortable(const cv::mc::Renderer* renderer) {
 }
 
 bool isShapefile(const QString& source) { return source.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive); }
-
-// Which files a source is, as the system knows them: a file rewritten or replaced under the same
-// name has another size, modification time or inode. A shapefile is its .shp, .shx and .dbf.
-struct FileIdentity {
-  struct One {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    bool operator==(const One& o) const {
-      return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-             modified.tv_nsec == o.modified.tv_nsec;
-    }
-  };
-  std::vector<One> files;
-  bool operator==(const FileIdentity&) const = default;
-
-  static FileIdentity of(const QString& source) {
-    QStringList paths{source};
-    if (isShapefile(source)) {
-      const QString base = source.left(source.size() - 4);
-      for (const char* ext : {".shx", ".dbf"}) {
-        const QString lower = base + QLatin1String(ext);
-        paths << (QFileInfo::exists(lower) ? lower : base + QString::fromLatin1(ext).toUpper());
-      }
-    }
-    FileIdentity identity;
-    for (const QString& path : paths) {
-      One one;
-      struct stat info;
-      if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        one = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-      identity.files.push_back(one);
-    }
-    return identity;
-  }
-};
 
 // Coordinate systems travel as text: the worker builds its own, so that no PROJ object is shared
 // between threads.
@@ -201,7 +162,7 @@ void TBackgroundRenderer::Run() {
     QString source;
     QString layerName;
     quint64 revision = 0;
-    FileIdentity files;
+    cv::mc::FileIdentity files;
     std::shared_ptr<cv::mc::Layer> layer;
   };
   std::unordered_map<quint64, Mirror> mirrors;
@@ -227,7 +188,7 @@ void TBackgroundRenderer::Run() {
     std::unordered_map<quint64, Mirror> used;
     for (const TLayerCopy& copy : request->layers) {
       auto found = mirrors.find(copy.id);
-      FileIdentity files = FileIdentity::of(copy.source);
+      cv::mc::FileIdentity files = cv::mc::FileIdentity::of(copy.source);
       Mirror mirror;
       if (found != mirrors.end() && found->second.source == copy.source && found->second.layerName == copy.layerName &&
           found->second.revision == copy.revision && found->second.files == files) {
