@@ -262,17 +262,12 @@ std::shared_ptr<MapLayer> MapLayer::open(const QString& source, const QString& l
   layer->setName(d.name);
 
   // The coordinate system: a shapefile's projection file as written, otherwise the source's own.
-  QString prj;
-  if (d.isShapefile()) {
-    const QString base = d.shpPath.left(d.shpPath.size() - 4);
-    prj = QFileInfo::exists(base + ".prj") ? base + ".prj" : QFileInfo::exists(base + ".PRJ") ? base + ".PRJ" : QString();
-  }
-  if (!prj.isEmpty()) {
-    auto cs = std::make_shared<CoordinateSystem>(CoordinateSystem::fromFile(prj));
-    if (cs->isValid())
-      layer->setCoordinateSystem(cs);
+  const auto prj = d.isShapefile() ? CoordinateSystem::ofShapefile(d.shpPath) : nullptr;
+  if (prj) {
+    if (prj->isValid())
+      layer->setCoordinateSystem(prj);
     else
-      layer->setLastError(cs->error());
+      layer->setLastError(prj->error());
   } else if (const OGRSpatialReference* srs = d.source->layer->GetSpatialRef()) {
     char* wkt = nullptr;
     srs->exportToWkt(&wkt);

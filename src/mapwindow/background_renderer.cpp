@@ -40,7 +40,7 @@ bool isShapefile(const QString& source) { return source.endsWith(QLatin1String("
 // Coordinate systems travel as text: the worker builds its own, so that no PROJ object is shared
 // between threads.
 QString textOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
-  return system && system->isValid() ? system->exportText() : QString();
+  return system ? system->exportText() : QString();
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ void TBackgroundRenderer::Run() {
     if (text.isEmpty()) return nullptr;
     auto& system = systems[text];
     if (!system) system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromDefinition(text));
-    return system->isValid() ? system : nullptr;
+    return system;  // parsed only if it must be compared with another system's
   };
   for (;;) {
     std::unique_ptr<TRenderRequest> request;
@@ -196,7 +196,7 @@ void TBackgroundRenderer::Run() {
       } else {
         std::shared_ptr<cv::mc::Layer> opened;
         if (copy.image) opened = cv::mc::ImageLayer::open(copy.source);
-        else opened = cv::mc::MapLayer::open(copy.source, copy.layerName);
+        else opened = cv::mc::MapLayer::openShapefile(copy.source);  // OGR only if a filter or renderer needs it
         mirror = {copy.source, copy.layerName, copy.revision, std::move(files), std::move(opened)};
       }
       if (!mirror.layer) continue;

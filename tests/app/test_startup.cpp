@@ -2,6 +2,7 @@
 // the dynamic loader's own report (LD_DEBUG=files). GDAL (with PROJ), GEOS and libzip load only
 // when a run first needs them, and then work as if they had been linked as usual.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -114,6 +115,27 @@ TEST_F(StartupTest, TheFirstGdalSourceLoadsGdal) {
   ASSERT_FALSE(geopackage.picture.isNull());
   // The hundred counties fill about a quarter of the view zoomed to the state.
   EXPECT_GT(drawnPixels(geopackage.picture), geopackage.picture.width() * geopackage.picture.height() / 6);
+}
+
+// The example map draws its shapefile themes without GDAL or PROJ: geometry comes through the
+// program's own reader, and the projection files, of the same text as the map's, are the same
+// system without being parsed.
+TEST_F(StartupTest, DrawingTheExampleMapOfShapefilesLoadsNoGdal) {
+  if (QStringLiteral(CARTOVERIS_LAZY_LIBRARIES).isEmpty()) GTEST_SKIP() << "this build links GDAL as usual";
+  const QString examples = QStringLiteral(CARTOVERIS_EXAMPLES);
+  ASSERT_TRUE(QDir().mkpath(path("data")));
+  ASSERT_TRUE(QFile::copy(examples + "/world.map", path("world.map")));
+  for (const QString& file : QDir(examples + "/data").entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(examples + "/data/" + file, path("data/" + file)));
+  const ProgramRun run = runBatch("world.map");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("ERROR:")) << run.err.toStdString();
+  EXPECT_FALSE(loads(run, "libgdal"));
+  EXPECT_FALSE(loads(run, "libproj"));
+  ASSERT_FALSE(run.picture.isNull());
+  // Europe: land over at least a third of the view.
+  EXPECT_GT(drawnPixels(run.picture), run.picture.width() * run.picture.height() / 3);
 }
 
 // The zip command loads libzip, and nothing it does not need.
