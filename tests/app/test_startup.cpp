@@ -1,6 +1,7 @@
 // The program's start: which shared libraries a run loads, seen from outside the process through
 // the dynamic loader's own report (LD_DEBUG=files). GDAL (with PROJ), GEOS and libzip load only
-// when a run first needs them, and then work as if they had been linked as usual.
+// when a run first needs them, and then work as if they had been linked as usual. Also what a
+// batch run that draws tells of the data it could not read.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../component/shapefile_fixture.h"
 #include "../support/program_environment.h"
 
 namespace {
@@ -136,6 +138,35 @@ TEST_F(StartupTest, DrawingTheExampleMapOfShapefilesLoadsNoGdal) {
   ASSERT_FALSE(run.picture.isNull());
   // Europe: land over at least a third of the view.
   EXPECT_GT(drawnPixels(run.picture), run.picture.width() * run.picture.height() / 3);
+}
+
+// A batch run drawing a damaged shapefile (three points, the middle record unreadable) draws the
+// other two and warns once, after the drawing, before the run ends.
+TEST_F(StartupTest, ABatchRunDrawsADamagedShapefileWithoutItsBadRecordAndWarnsOnce) {
+  QByteArray bad = fixture::pointRecord(50, 40);
+  bad[0] = 3;  // a polyline's shape code in a file of points
+  const auto file = fixture::shapefileOf({fixture::pointRecord(20, 20), bad, fixture::pointRecord(80, 60)}, 1,
+                                         cv::mc::Rect{20, 60, 80, 20});
+  const QString shp = path("damaged.shp");
+  ASSERT_TRUE(fixture::write(file, shp));
+  QFile table(path("damaged.dbf"));
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly) && table.write(fixture::tableOf(3)) > 0);
+  table.close();
+  writeScript("damaged.scr", {"add_layer " + shp + ",0,true,1,,false,,,0,false",
+                              "set_layer_properties damaged.shp,Damaged,0,0,true,false,65535,true,true,false,16777215,100,,,true,",
+                              "set_maplayer_symbol Damaged,0@6@0@2631890@0@true@false@@@-1@false@false",
+                              "zoom_rectangle 0,0,100,75"});
+  const ProgramRun run = runBatch("damaged.scr");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("WARNING:"), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("WARNING: The theme Damaged is drawn without the records that could not be read.\\r"
+                               "1 of the records of " + shp)) << run.err.toStdString();
+  ASSERT_FALSE(run.picture.isNull());
+  // Two pixels a map unit on the 200 x 150 picture.
+  auto drawnAt = [&](double x, double y) { return (run.picture.pixel(int(2 * x), int(150 - 2 * y)) & 0xffffff) != 0xffffff; };
+  EXPECT_TRUE(drawnAt(20, 20));
+  EXPECT_FALSE(drawnAt(50, 40));
+  EXPECT_TRUE(drawnAt(80, 60));
 }
 
 // The zip command loads libzip, and nothing it does not need.
