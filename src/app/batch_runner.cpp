@@ -7,6 +7,7 @@
 #include "component/png_writer.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
+#include "document/layer_toc.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "script/script_interpreter.h"
@@ -19,6 +20,16 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+
+namespace {
+
+// A data set (a shapefile, an image, a drawing, a theme file...) opens as the one theme of a new
+// map, as the window opens it; any other file is a map or script file.
+bool isDataFile(const QString& file) {
+  return TLayerTOC::DroppableExtensions().contains(u'.' + QFileInfo(file).suffix().toUpper());
+}
+
+}  // namespace
 
 bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, bool& batch, QString& message) {
   batch = false;
@@ -101,6 +112,16 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     window = std::make_unique<TfrmMap>(nullptr, &connections, nullptr, TfrmMap::TCommandsBuild::WhenNeeded);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->FixViewSize(options.viewSize);
+    if (isDataFile(file)) {
+      window->SetMapTitle(cv::changeFileExt(cv::extractFileName(file), QString()));
+      if (!window->AddDataFile(QFileInfo(file).absoluteFilePath())) {
+        err << "ERROR: Unable to open the data file " << file << Qt::endl;
+        result = batchFailed;
+      }
+      window->RefreshMapWindow();
+      QCoreApplication::processEvents();
+      continue;
+    }
     TScriptInterpreter& interpreter = window->Interpreter();
     interpreter.LineLimit = options.lineLimit;
     interpreter.WaitLimit = qMin<qint64>(options.waitLimitSeconds, std::numeric_limits<qint64>::max() / 1000) * 1000;
@@ -141,6 +162,8 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     err << "ERROR: Unable to write the picture " << options.pictureFile << Qt::endl;
     result = batchFailed;
   }
+  // What the last drawings have to tell (records they passed over) is told before the map goes.
+  QCoreApplication::processEvents();
   window.reset();
   err.flush();
   cv::setDialogs(nullptr);

@@ -1,48 +1,89 @@
 #include "component/coordinate_system.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
 #include <limits>
 #include <cpl_error.h>
+#include <mutex>
 #include <ogr_spatialref.h>
 #include <vector>
 
 namespace cv::mc {
 
+// A system read from text is parsed when first asked something only PROJ can answer: reading a
+// projection file, telling whether two systems read from the same text are the same, and writing
+// the text back need neither PROJ nor GDAL.
 struct CoordinateSystem::Impl {
-  OGRSpatialReference srs;
   QString text;   // as read, exported unchanged
+  QString file;   // the projection file the text came from (for the message when it is garbage)
+  std::mutex mutex;
+  bool parsed = true;  // false while text waits to be parsed
+  std::unique_ptr<OGRSpatialReference> srs;  // set when valid
   QString error;
   bool valid = false;
+
+  // Parses the text on first need; true when the system is valid.
+  bool ensureParsed();
+  void setSpatialReference(std::unique_ptr<OGRSpatialReference> reference) {
+    srs = std::move(reference);
+    srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    valid = parsed = true;
+    error.clear();
+  }
 };
 
 namespace {
 
 // A system built from text: WKT (plain or ESRI flavour), "EPSG:n", a PROJ string.
-std::unique_ptr<CoordinateSystem::Impl> parse(const QString& text) {
-  auto impl = std::make_unique<CoordinateSystem::Impl>();
-  impl->srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  impl->text = text;
+std::unique_ptr<OGRSpatialReference> parse(const QString& text, QString& error) {
   const QByteArray utf8 = text.trimmed().toUtf8();
   if (utf8.isEmpty()) {
-    impl->error = QStringLiteral("The coordinate system definition is empty.");
-    return impl;
+    error = QStringLiteral("The coordinate system definition is empty.");
+    return nullptr;
   }
-  OGRErr err = impl->srs.importFromWkt(utf8.constData());
+  auto srs = std::make_unique<OGRSpatialReference>();
+  OGRErr err = srs->importFromWkt(utf8.constData());
   // Other definitions must name a system, never a file to read or an address to fetch one from.
   if (err != OGRERR_NONE)
-    err = impl->srs.SetFromUserInput(utf8.constData(), OGRSpatialReference::SET_FROM_USER_INPUT_LIMITATIONS_get());
-  if (err != OGRERR_NONE || (!impl->srs.IsGeographic() && !impl->srs.IsProjected() && !impl->srs.IsLocal())) {
-    impl->error = QStringLiteral("The coordinate system definition cannot be read: %1").arg(QString::fromUtf8(utf8.left(80)));
-    impl->srs.Clear();
-    return impl;
+    err = srs->SetFromUserInput(utf8.constData(), OGRSpatialReference::SET_FROM_USER_INPUT_LIMITATIONS_get());
+  if (err != OGRERR_NONE || (!srs->IsGeographic() && !srs->IsProjected() && !srs->IsLocal())) {
+    error = QStringLiteral("The coordinate system definition cannot be read: %1").arg(QString::fromUtf8(utf8.left(80)));
+    return nullptr;
   }
-  impl->valid = true;
-  return impl;
+  return srs;
+}
+
+// The semi-major axis of the ellipsoid of a plain geographic WKT in degrees, as most projection
+// files of geographic data are: GEOGCS["name", DATUM["name", SPHEROID["name", a, rf]],
+// PRIMEM["Greenwich", 0], UNIT["Degree", 0.0174532925199433]] (authorities and axes allowed). 0
+// for any other text, which only PROJ can read.
+double plainGeographicSemiMajorAxis(const QString& text) {
+  static const QRegularExpression plain(
+      QStringLiteral(R"(^\s*GEOGCS\[\s*"[^"]*"\s*,\s*DATUM\[\s*"[^"]*"\s*,\s*SPHEROID\[\s*"[^"]*"\s*,\s*)"
+                     R"(([0-9]+(?:\.[0-9]*)?)\s*,\s*[0-9]+(?:\.[0-9]*)?\s*(?:,\s*AUTHORITY\[[^\]]*\]\s*)?\]\s*)"
+                     R"((?:,\s*(?:TOWGS84|AUTHORITY)\[[^\]]*\]\s*)*\]\s*,\s*PRIMEM\[\s*"[^"]*"\s*,\s*0(?:\.0*)?\s*)"
+                     R"((?:,\s*AUTHORITY\[[^\]]*\]\s*)?\]\s*,\s*UNIT\[\s*"degree"\s*,\s*0\.0174532925199\d*\s*)"
+                     R"((?:,\s*AUTHORITY\[[^\]]*\]\s*)?\]\s*(?:,\s*(?:AXIS|AUTHORITY)\[[^\]]*\]\s*)*\]\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = plain.match(text);
+  return match.hasMatch() ? match.captured(1).toDouble() : 0;
 }
 
 }  // namespace
+
+bool CoordinateSystem::Impl::ensureParsed() {
+  std::lock_guard lock(mutex);
+  if (parsed) return valid;
+  parsed = true;
+  if (auto reference = parse(text, error)) {
+    setSpatialReference(std::move(reference));
+  } else if (!file.isEmpty()) {
+    error = QStringLiteral("The projection file %1 does not hold a coordinate system.").arg(file);
+  }
+  return valid;
+}
 
 CoordinateSystem::CoordinateSystem() : impl_(std::make_unique<Impl>()) {
   impl_->error = QStringLiteral("No coordinate system.");
@@ -54,12 +95,18 @@ CoordinateSystem::CoordinateSystem(const CoordinateSystem& other) : impl_(std::m
 }
 
 CoordinateSystem& CoordinateSystem::operator=(const CoordinateSystem& other) {
-  if (this != &other) {
-    impl_->srs = other.impl_->srs;
-    impl_->srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    impl_->text = other.impl_->text;
-    impl_->error = other.impl_->error;
-    impl_->valid = other.impl_->valid;
+  if (this == &other) return *this;
+  Impl& o = *other.impl_;
+  std::lock_guard lock(o.mutex);
+  impl_->text = o.text;
+  impl_->file = o.file;
+  impl_->parsed = o.parsed;
+  impl_->error = o.error;
+  impl_->valid = o.valid;
+  impl_->srs.reset();
+  if (o.srs) {
+    impl_->srs = std::make_unique<OGRSpatialReference>(*o.srs);
+    impl_->srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   }
   return *this;
 }
@@ -71,63 +118,95 @@ CoordinateSystem CoordinateSystem::fromFile(const QString& prjFile) {
     cs.impl_->error = QStringLiteral("Cannot open the projection file %1: %2").arg(prjFile, file.errorString());
     return cs;
   }
-  const QByteArray bytes = file.read(1 << 20);
-  cs.impl_ = parse(QString::fromUtf8(bytes));
-  if (!cs.impl_->valid)
-    cs.impl_->error = QStringLiteral("The projection file %1 does not hold a coordinate system.").arg(prjFile);
-  cs.impl_->text = QString::fromUtf8(bytes);
+  cs.impl_->text = QString::fromUtf8(file.read(1 << 20));
+  cs.impl_->file = prjFile;
+  cs.impl_->parsed = false;
   return cs;
+}
+
+std::shared_ptr<CoordinateSystem> CoordinateSystem::ofShapefile(const QString& shpPath) {
+  const QString base = shpPath.left(shpPath.size() - 4);
+  for (const QString& prj : {base + QStringLiteral(".prj"), base + QStringLiteral(".PRJ")})
+    if (QFile::exists(prj)) return std::make_shared<CoordinateSystem>(fromFile(prj));
+  return nullptr;
 }
 
 CoordinateSystem CoordinateSystem::fromDefinition(const QString& definition) {
   CoordinateSystem cs;
-  cs.impl_ = parse(definition);
+  cs.impl_->text = definition;
+  cs.impl_->parsed = false;
   return cs;
 }
 
 CoordinateSystem CoordinateSystem::fromEpsg(int code) {
   CoordinateSystem cs;
-  cs.impl_->srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  if (cs.impl_->srs.importFromEPSG(code) != OGRERR_NONE) {
+  auto srs = std::make_unique<OGRSpatialReference>();
+  if (srs->importFromEPSG(code) != OGRERR_NONE) {
     cs.impl_->error = QStringLiteral("Unknown EPSG code %1.").arg(code);
     return cs;
   }
-  cs.impl_->valid = true;
-  cs.impl_->error.clear();
+  cs.impl_->setSpatialReference(std::move(srs));
   return cs;
 }
 
 CoordinateSystem CoordinateSystem::metreBasedFor(const CoordinateSystem& geographic) {
   CoordinateSystem cs;
-  OGRSpatialReference& srs = cs.impl_->srs;
-  srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  if (geographic.isValid() && srs.CopyGeogCSFrom(&geographic.impl_->srs) != OGRERR_NONE) return cs;
-  if (!geographic.isValid()) srs.SetWellKnownGeogCS("WGS84");
-  srs.SetProjCS("World Equidistant Cylindrical (metres)");
-  srs.SetEquirectangular2(0, 0, 0, 0, 0);
-  srs.SetLinearUnits(SRS_UL_METER, 1.0);
-  cs.impl_->valid = true;
-  cs.impl_->error.clear();
+  auto srs = std::make_unique<OGRSpatialReference>();
+  if (geographic.isValid() && srs->CopyGeogCSFrom(geographic.impl_->srs.get()) != OGRERR_NONE) return cs;
+  if (!geographic.isValid()) srs->SetWellKnownGeogCS("WGS84");
+  srs->SetProjCS("World Equidistant Cylindrical (metres)");
+  srs->SetEquirectangular2(0, 0, 0, 0, 0);
+  srs->SetLinearUnits(SRS_UL_METER, 1.0);
+  cs.impl_->setSpatialReference(std::move(srs));
   return cs;
 }
 
-bool CoordinateSystem::isValid() const { return impl_->valid; }
-bool CoordinateSystem::isProjected() const { return impl_->valid && impl_->srs.IsProjected(); }
-bool CoordinateSystem::isGeographic() const { return impl_->valid && impl_->srs.IsGeographic(); }
-QString CoordinateSystem::name() const {
-  return impl_->valid ? QString::fromUtf8(impl_->srs.GetName() ? impl_->srs.GetName() : "") : QString();
+bool CoordinateSystem::isValid() const { return impl_->ensureParsed(); }
+
+bool CoordinateSystem::isPlausible() const {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->parsed) return impl_->valid;
+    if (!impl_->file.isEmpty()) {
+      // A keyword, then brackets around the rest: GEOGCS[...], PROJCS[...], PROJCRS[...] ...
+      static const QRegularExpression wkt(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*\\[.*\\]\\s*$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+      return wkt.match(impl_->text).hasMatch();
+    }
+  }
+  return isValid();
 }
-QString CoordinateSystem::error() const { return impl_->valid ? QString() : impl_->error; }
+bool CoordinateSystem::isProjected() const {
+  return plainGeographicSemiMajorAxis(impl_->text) == 0 && isValid() && impl_->srs->IsProjected();
+}
+bool CoordinateSystem::isGeographic() const {
+  return plainGeographicSemiMajorAxis(impl_->text) > 0 || (isValid() && impl_->srs->IsGeographic());
+}
+
+Point CoordinateSystem::metresPerUnit() const {
+  // The metre-based system is an equidistant cylindrical projection on the sphere of the
+  // ellipsoid's semi-major axis: a degree is the same length along both axes.
+  if (const double a = plainGeographicSemiMajorAxis(impl_->text); a > 0) return {a * M_PI / 180, a * M_PI / 180};
+  if (!isGeographic()) return {0, 0};
+  const CoordinateTransform toMetres(*this, metreBasedFor(*this));
+  double xy[] = {0, 0, 1, 0, 0, 1};
+  if (!toMetres.isValid() || !toMetres.transform(xy, 3)) return {0, 0};
+  return {xy[2] - xy[0], xy[5] - xy[1]};
+}
+QString CoordinateSystem::name() const {
+  return isValid() ? QString::fromUtf8(impl_->srs->GetName() ? impl_->srs->GetName() : "") : QString();
+}
+QString CoordinateSystem::error() const { return isValid() ? QString() : impl_->error; }
 
 QString CoordinateSystem::exportText() const {
   if (!impl_->text.isEmpty()) return impl_->text;
-  if (!impl_->valid) return {};
+  if (!isValid()) return {};
   char* wkt = nullptr;
   const char* options[] = {"FORMAT=WKT1_ESRI", nullptr};
-  if (impl_->srs.exportToWkt(&wkt, options) != OGRERR_NONE || !wkt) {
+  if (impl_->srs->exportToWkt(&wkt, options) != OGRERR_NONE || !wkt) {
     CPLFree(wkt);
     wkt = nullptr;
-    impl_->srs.exportToWkt(&wkt);
+    impl_->srs->exportToWkt(&wkt);
   }
   QString result = QString::fromUtf8(wkt ? wkt : "");
   CPLFree(wkt);
@@ -149,9 +228,12 @@ bool CoordinateSystem::exportToFile(const QString& prjFile, QString* error) cons
 }
 
 bool CoordinateSystem::isSame(const CoordinateSystem& other) const {
-  if (!impl_->valid || !other.impl_->valid) return impl_->valid == other.impl_->valid;
+  // The same text is the same system (or the same garbage), without asking PROJ.
+  if (!impl_->text.isEmpty() && impl_->text.trimmed() == other.impl_->text.trimmed()) return true;
+  const bool valid = isValid(), otherValid = other.isValid();
+  if (!valid || !otherValid) return valid == otherValid;
   const char* options[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", "CRITERION=EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS", nullptr};
-  return impl_->srs.IsSame(&other.impl_->srs, options);
+  return impl_->srs->IsSame(other.impl_->srs.get(), options);
 }
 
 std::unique_ptr<CoordinateTransform> CoordinateSystem::transformTo(const CoordinateSystem& to) const {
@@ -174,7 +256,7 @@ CoordinateTransform::CoordinateTransform(const CoordinateSystem& from, const Coo
     impl_->identity = impl_->valid = true;
     return;
   }
-  impl_->ct.reset(OGRCreateCoordinateTransformation(&from.impl()->srs, &to.impl()->srs));
+  impl_->ct.reset(OGRCreateCoordinateTransformation(from.impl()->srs.get(), to.impl()->srs.get()));
   impl_->valid = impl_->ct != nullptr;
   impl_->toGeographic = to.isGeographic();
 }

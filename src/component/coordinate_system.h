@@ -2,6 +2,8 @@
 // Coordinate systems (read from and exported to projection files) and transforms between them.
 // The methods that drawing calls are virtual: code that only meets systems and transforms made
 // elsewhere reaches PROJ through them, so a program that never makes one does not load PROJ.
+// A system read from a file or a definition keeps its text and is parsed only when asked what
+// only PROJ knows: two systems of the same text are the same without it.
 
 #include <QString>
 #include <memory>
@@ -21,6 +23,8 @@ public:
 
   // From a projection file; an invalid system with error() set when the file is missing or garbage.
   static CoordinateSystem fromFile(const QString& prjFile);
+  // The system of the projection file beside a shapefile (.prj, or .PRJ); null when there is none.
+  static std::shared_ptr<CoordinateSystem> ofShapefile(const QString& shpPath);
   // From WKT (as in a projection file), "EPSG:n" or any definition PROJ understands.
   static CoordinateSystem fromDefinition(const QString& definition);
   static CoordinateSystem fromEpsg(int code);
@@ -29,8 +33,16 @@ public:
   static CoordinateSystem metreBasedFor(const CoordinateSystem& geographic);
 
   virtual bool isValid() const;
+  // Whether the system may be valid, asking PROJ only for definitions that are not from a file:
+  // false for a missing or empty projection file or one whose text is not well-known text (WKT);
+  // its text is parsed when first needed.
+  bool isPlausible() const;
   bool isProjected() const;
   bool isGeographic() const;
+  // For a geographic system, the metres of one unit of longitude and of latitude at the origin of
+  // its metre-based system (metreBasedFor), which grows linearly: what scales are measured in.
+  // {0, 0} for other systems. A plain geographic WKT in degrees answers from its ellipsoid alone.
+  Point metresPerUnit() const;
   QString name() const;
   QString error() const;
   // The text the system was read from, unchanged, or WKT1 (ESRI flavour) when built otherwise.
@@ -57,6 +69,10 @@ public:
   CoordinateTransform& operator=(const CoordinateTransform&) = delete;
 
   virtual bool isValid() const;
+  // Whether the system may be valid, asking PROJ only for definitions that are not from a file:
+  // false for a missing or empty projection file or one whose text is not well-known text (WKT);
+  // its text is parsed when first needed.
+  bool isPlausible() const;
   virtual bool isIdentity() const;
   // In place, interleaved x,y. False when any point fails (those become infinite).
   virtual bool transform(double* xy, int pointCount) const;

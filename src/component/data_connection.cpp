@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <ogrsf_frmts.h>
 
+#include "component/coordinate_system.h"
 #include "component/map_layer.h"
 #include "component/ogr_source.h"
 
@@ -120,11 +121,11 @@ bool DataConnection::connect() {
   connected_ = false;
   errorCode_ = NoError;
   errorText_.clear();
-  ensureGdalRegistered();
   const QString where = location();
   switch (kind()) {
     case GeoPackage:
     case PostGis: {
+      ensureGdalRegistered();
       CPLErrorReset();
       GDALDatasetUniquePtr ds(GDALDataset::Open(where.toUtf8().constData(), GDAL_OF_VECTOR));
       if (!ds) {
@@ -150,6 +151,7 @@ QStringList DataConnection::dataSetNames() const {
         names << f.completeBaseName();
       break;
     case Coverage:
+      ensureGdalRegistered();
       for (const QFileInfo& sub : QDir(where).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!isCoverageFolder(QDir(sub.filePath()))) continue;
         GDALDatasetUniquePtr ds(GDALDataset::Open(sub.filePath().toUtf8().constData(), GDAL_OF_VECTOR));
@@ -166,6 +168,7 @@ QStringList DataConnection::dataSetNames() const {
         names << f.fileName();
       break;
     default: {
+      ensureGdalRegistered();
       GDALDatasetUniquePtr ds(GDALDataset::Open(where.toUtf8().constData(), GDAL_OF_VECTOR));
       if (ds)
         for (int i = 0; i < ds->GetLayerCount(); ++i) names << QString::fromUtf8(ds->GetLayer(i)->GetName());
@@ -200,7 +203,15 @@ std::shared_ptr<MapLayer> DataConnection::findLayer(const QString& name) {
   QString error;
   std::shared_ptr<MapLayer> layer;
   switch (k) {
-    case Folder: layer = MapLayer::open(QDir(where).filePath(match + ".shp"), {}, &error); break;
+    case Folder: {
+      // Geometry through the component's own reader, its projection file read but not parsed:
+      // drawing the layer loads neither GDAL nor PROJ; attributes open OGR when first asked for.
+      QString shp = QDir(where).filePath(match + ".shp");
+      if (!QFileInfo::exists(shp)) shp = QDir(where).filePath(match + ".SHP");
+      layer = MapLayer::openShapefile(shp, &error);
+      if (layer) layer->setCoordinateSystem(CoordinateSystem::ofShapefile(shp));
+      break;
+    }
     case Coverage: {
       const int dot = match.lastIndexOf('.');
       QString folder;
@@ -245,6 +256,7 @@ std::shared_ptr<MapLayer> DataConnection::addShapefile(const QString& name, Shap
   }
   const QString where = location();
   QString error;
+  ensureGdalRegistered();
   CPLErrorReset();
   if (k == Folder) {
     const QString path = QDir(where).filePath(name + ".shp");
@@ -295,6 +307,7 @@ bool DataConnection::deleteDataSet(const QString& name) {
     return ok || fail(CannotDelete, QStringLiteral("Not every file of %1 could be deleted.").arg(name));
   }
   if (kind() == GeoPackage || kind() == PostGis) {
+    ensureGdalRegistered();
     GDALDatasetUniquePtr ds(GDALDataset::Open(where.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
     if (!ds) return fail(CannotOpen, QString::fromUtf8(CPLGetLastErrorMsg()));
     for (int i = 0; i < ds->GetLayerCount(); ++i)

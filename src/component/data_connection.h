@@ -42,7 +42,9 @@ public:
 
   // Names of the data sets (shapefile names without extension, coverage "NAME.CLASS", drawing file names...).
   QStringList dataSetNames() const;
-  // The data set of that name (case-insensitive), or null when there is none.
+  // The data set of that name (case-insensitive), or null when there is none. A folder's shapefile
+  // opens through the component's own reader, its projection file read as text: drawing it needs
+  // neither GDAL nor PROJ, and its attributes open OGR when first asked for.
   std::shared_ptr<MapLayer> findLayer(const QString& name);
   // Creates an empty shapefile (folder connections) or table (GeoPackage) with those fields.
   std::shared_ptr<MapLayer> addShapefile(const QString& name, ShapeType type, const TableDescription& fields);

@@ -67,7 +67,8 @@ bool drawImageLayer(DrawContext& context, const ImageLayer& layer, const Coordin
 }  // namespace
 
 bool needsTransform(const CoordinateSystem* layerSystem, const CoordinateSystem* mapSystem) {
-  return layerSystem && mapSystem && layerSystem->isValid() && mapSystem->isValid() && !layerSystem->isSame(*mapSystem);
+  // Sameness first: systems read from the same text are the same without parsing them.
+  return layerSystem && mapSystem && !layerSystem->isSame(*mapSystem) && layerSystem->isValid() && mapSystem->isValid();
 }
 
 bool drawLayer(DrawContext& context, const Layer& layer, const CoordinateSystem* mapSystem) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "component/map_layer_impl.h"
 
@@ -31,6 +32,7 @@ void queryIndex(const SpatialIndex& index, const Rect& area, std::vector<qint64>
 bool MapLayer::Impl::ensureReader(QString& error) {
   if (!isShapefile()) return false;
   if (!cache->readerOpen) {
+    cache->files = FileIdentity::of(shpPath);
     if (!cache->reader.open(shpPath)) {
       error = cache->reader.error();
       return false;
@@ -38,6 +40,14 @@ bool MapLayer::Impl::ensureReader(QString& error) {
     cache->readerOpen = true;
   }
   return true;
+}
+
+void MapLayer::Impl::followFiles() {
+  if (!isShapefile() || !cache->readerOpen || FileIdentity::of(shpPath) == cache->files) return;
+  cache->invalidate();
+  source.reset();
+  QString error;
+  if (ensureReader(error) && cache->reader.shapeType() != shapeNone) shapeType = cache->reader.shapeType();
 }
 
 bool MapLayer::Impl::ensureIndexFile() {
@@ -174,6 +184,7 @@ QString MapLayer::source() const { return impl_->path; }
 QString MapLayer::layerName() const { return impl_->name; }
 
 Rect MapLayer::extent() const {
+  impl_->followFiles();
   QString error;
   if (impl_->ensureReader(error)) return impl_->cache->reader.bounds();
   return ogrLayerReads && impl_->source ? ogrLayerReads->extent(*impl_) : Rect{};
@@ -195,6 +206,7 @@ void MapLayer::setFilterFields(const QStringList& f) { impl_->filterFields = f; 
 bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit,
                              const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
+  d.followFiles();
   setLastError({});
   d.skipped = {};
   Rect area = box;
@@ -216,13 +228,32 @@ bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, con
   if (cancelRequested(cancel)) return false;
   if (!ok)
     setLastError(error);
-  else if (d.skipped.count > 0)
+  else if (d.skipped.count > 0) {
     setLastError(QStringLiteral("%1 of the records of %2 could not be read and were left out. %3")
                      .arg(d.skipped.count)
                      .arg(d.path, d.skipped.firstError));
+    d.unread->note(d.skipped.count, lastError());
+  }
   return ok;
 }
 
 qint64 MapLayer::skippedRecords() const { return impl_->skipped.count; }
+std::shared_ptr<UnreadRecords> MapLayer::unreadRecords() const { return impl_->unread; }
+void MapLayer::shareUnreadRecords(std::shared_ptr<UnreadRecords> records) {
+  if (records) impl_->unread = std::move(records);
+}
+
+void UnreadRecords::note(qint64 count, const QString& message) {
+  std::lock_guard lock(mutex_);
+  if (count_ == 0) message_ = message;
+  count_ += count;
+}
+
+bool UnreadRecords::take(qint64& count, QString& message) {
+  std::lock_guard lock(mutex_);
+  count = std::exchange(count_, 0);
+  message = std::exchange(message_, {});
+  return count > 0;
+}
 
 }  // namespace cv::mc

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "field_types.h"
 #include "layer.h"
@@ -15,6 +16,22 @@ namespace cv::mc {
 class RecordSet;
 class Renderer;
 class Symbol;
+
+// The records the reads of a layer passed over because they could not be read, gathered until
+// someone takes them to tell the user. A copy of the layer drawn on another thread shares its
+// original's, so whatever thread draws, the original hears of it.
+class UnreadRecords {
+public:
+  // Keeps the message of the first read that passed records over.
+  void note(qint64 count, const QString& message);
+  // The count and message gathered since the last take; false when there are none.
+  bool take(qint64& count, QString& message);
+
+private:
+  std::mutex mutex_;
+  qint64 count_ = 0;
+  QString message_;
+};
 
 // A view of one feature's geometry, valid only inside the visit callback.
 struct FeatureGeometry {
@@ -60,9 +77,13 @@ public:
   bool visitFeatures(const Rect& box, const QStringList& fieldNames,
                      const std::function<void(const FeatureGeometry&, const QVariantList& values)>& visit,
                      const std::atomic<bool>* cancel = nullptr) const;
-  // Records the last visitFeatures passed over because they could not be read (0: none); a theme
-  // reports them once, with lastError().
+  // Records the last visitFeatures passed over because they could not be read (0: none), with
+  // lastError() saying why.
   qint64 skippedRecords() const;
+  // Every read's passed-over records, for a theme to report once; shareUnreadRecords makes a copy
+  // of the layer report into its original's.
+  std::shared_ptr<UnreadRecords> unreadRecords() const;
+  void shareUnreadRecords(std::shared_ptr<UnreadRecords> records);
 
   std::shared_ptr<Symbol> symbol() const;
   void setSymbol(std::shared_ptr<Symbol>);

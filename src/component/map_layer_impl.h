@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "background_index.h"
+#include "file_identity.h"
 #include "map_layer.h"
 #include "shapefile_reader.h"
 #include "spatial_index.h"
@@ -23,6 +24,7 @@ struct OgrSource;
 struct LayerCache {
   ShapefileReader reader;  // shapefiles only
   bool readerOpen = false;
+  FileIdentity files;      // the shapefile's files when the reader opened them
   // The shapefile's index file, while it is there, current and sound; one found damaged is not
   // opened again.
   SpatialIndexFile indexFile;
@@ -81,12 +83,19 @@ struct MapLayer::Impl {
   QStringList filterFields;
 
   SkippedRecords skipped;  // by the last visit
+  std::shared_ptr<UnreadRecords> unread = std::make_shared<UnreadRecords>();
   // Which kinds of geometry the layer shows (drawings split by kind of entity); every kind when All.
   MapLayer::EntityKind entityKind = MapLayer::EntityKind::All;
 
   bool isShapefile() const { return !shpPath.isEmpty(); }
   // Opens the lean reader of a shapefile once; false (error set) for other sources or on failure.
   bool ensureReader(QString& error);
+  // A shapefile rewritten or replaced on disk since the reader opened it is read anew from here
+  // on: what was read and the OGR side are dropped, and the layer's data revision grows. Every
+  // public read calls this first.
+  void followFiles();
+  // The shape of feature fid (a null shape when absent; error set when it cannot be read).
+  Shape shapeOf(qint64 fid, QString& error);
   // Opens the shapefile's index file when it is there and not known to be damaged.
   bool ensureIndexFile();
   // Writes the shapefile's index file from its record boxes and opens it; false with error set.

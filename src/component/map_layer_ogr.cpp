@@ -262,17 +262,12 @@ std::shared_ptr<MapLayer> MapLayer::open(const QString& source, const QString& l
   layer->setName(d.name);
 
   // The coordinate system: a shapefile's projection file as written, otherwise the source's own.
-  QString prj;
-  if (d.isShapefile()) {
-    const QString base = d.shpPath.left(d.shpPath.size() - 4);
-    prj = QFileInfo::exists(base + ".prj") ? base + ".prj" : QFileInfo::exists(base + ".PRJ") ? base + ".PRJ" : QString();
-  }
-  if (!prj.isEmpty()) {
-    auto cs = std::make_shared<CoordinateSystem>(CoordinateSystem::fromFile(prj));
-    if (cs->isValid())
-      layer->setCoordinateSystem(cs);
+  const auto prj = d.isShapefile() ? CoordinateSystem::ofShapefile(d.shpPath) : nullptr;
+  if (prj) {
+    if (prj->isValid())
+      layer->setCoordinateSystem(prj);
     else
-      layer->setLastError(cs->error());
+      layer->setLastError(prj->error());
   } else if (const OGRSpatialReference* srs = d.source->layer->GetSpatialRef()) {
     char* wkt = nullptr;
     srs->exportToWkt(&wkt);
@@ -284,6 +279,7 @@ std::shared_ptr<MapLayer> MapLayer::open(const QString& source, const QString& l
 }
 
 QList<FieldInfo> MapLayer::fields() const {
+  impl_->followFiles();
   QString error;
   if (!ensureSource(*impl_, error)) {
     setLastError(error);
@@ -300,6 +296,7 @@ int MapLayer::fieldIndex(const QString& name) const {
 }
 
 bool MapLayer::setFilterExpression(const QString& expression) {
+  impl_->followFiles();
   QString error;
   if (!ensureSource(*impl_, error)) {
     setLastError(error);
@@ -320,24 +317,28 @@ bool MapLayer::setFilterExpression(const QString& expression) {
 }
 
 qint64 MapLayer::featureCount() const {
+  impl_->followFiles();
   QString error;
   if (impl_->ensureReader(error)) return impl_->cache->reader.recordCount();
   return impl_->source && impl_->source->layer ? qint64(impl_->source->layer->GetFeatureCount(TRUE)) : -1;
 }
 
 bool MapLayer::updatable() const {
+  impl_->followFiles();
   QString error;
   return ensureSource(*impl_, error) && impl_->source->canUpdate();
 }
 
 bool MapLayer::hasSpatialIndex() const {
   Impl& d = *impl_;
+  d.followFiles();
   if (d.isShapefile()) return d.ensureIndexFile();
   return d.cache->indexBuilt || (d.source && d.source->layer && d.source->layer->TestCapability(OLCFastSpatialFilter));
 }
 
 bool MapLayer::buildSpatialIndex() const {
   Impl& d = *impl_;
+  d.followFiles();
   if (d.isShapefile()) {
     QString error;
     const bool written = d.writeIndexFile(error);
@@ -349,20 +350,28 @@ bool MapLayer::buildSpatialIndex() const {
   return true;
 }
 
-Shape MapLayer::shapeOf(qint64 fid) const {
-  QString err;
-  if (impl_->ensureReader(err)) {
+Shape MapLayer::Impl::shapeOf(qint64 fid, QString& error) {
+  if (ensureReader(error)) {
     std::vector<double> xy;
     std::vector<int> starts;
-    if (!impl_->cache->reader.readRecord(int(fid), xy, starts)) {
-      setLastError(impl_->cache->reader.error());
+    if (!cache->reader.readRecord(int(fid), xy, starts)) {
+      error = cache->reader.error();
       return {};
     }
-    return shapeFromBuffers(impl_->cache->reader.shapeType(), xy, starts);
+    return shapeFromBuffers(cache->reader.shapeType(), xy, starts);
   }
-  if (!impl_->source) return {};
-  std::unique_ptr<OGRFeature> f = impl_->source->feature(fid);
+  error.clear();
+  if (!source) return {};
+  std::unique_ptr<OGRFeature> f = source->feature(fid);
   return f ? shapeFromOgr(f->GetGeometryRef()) : Shape();
+}
+
+Shape MapLayer::shapeOf(qint64 fid) const {
+  impl_->followFiles();
+  QString error;
+  const Shape shape = impl_->shapeOf(fid, error);
+  if (!error.isEmpty()) setLastError(error);
+  return shape;
 }
 
 namespace {
@@ -434,6 +443,7 @@ bool filteredIds(const MapLayer& layer, MapLayer::Impl& d, const QString& expres
 std::unique_ptr<RecordSet> MapLayer::records() const { return searchExpression({}); }
 
 std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression) const {
+  impl_->followFiles();
   std::vector<qint64> ids;
   QString error;
   if (!ensureSource(*impl_, error) || !filteredIds(*this, *impl_, expression, ids, error)) {
@@ -445,6 +455,7 @@ std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression)
 
 std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relation, const QString& expression) const {
   Impl& d = *impl_;
+  d.followFiles();
   if (shape.isNull()) {
     setLastError(QStringLiteral("The search shape is empty."));
     return nullptr;
@@ -457,7 +468,7 @@ std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relatio
   }
   std::vector<qint64> ids;
   for (qint64 id : candidates) {
-    const Shape feature = shapeOf(id);
+    const Shape feature = d.shapeOf(id, error);
     if (relation == relationExtentOverlap ? feature.extent().intersects(shape.extent())
                                           : geometry::relates(feature, shape, relation))
       ids.push_back(id);
@@ -467,6 +478,7 @@ std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relatio
 
 std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double distance, const QString& expression) const {
   Impl& d = *impl_;
+  d.followFiles();
   if (shape.isNull() || distance < 0) {
     setLastError(QStringLiteral("The search needs a shape and a distance of 0 or more."));
     return nullptr;
@@ -485,7 +497,7 @@ std::unique_ptr<RecordSet> MapLayer::searchByDistance(const Shape& shape, double
   }
   std::vector<std::pair<double, qint64>> found;
   for (qint64 id : candidates) {
-    const double dist = geometry::distance(shapeOf(id), shape);
+    const double dist = geometry::distance(d.shapeOf(id, error), shape);
     if (dist >= 0 && dist <= distance) found.push_back({dist, id});
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

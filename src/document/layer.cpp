@@ -133,6 +133,16 @@ cv::mc::MapLayer* TLayer::MapLayer() const {
   return static_cast<cv::mc::MapLayer*>(SourceLayer.get());
 }
 
+void TLayer::ReportUnreadRecords() {
+  const cv::mc::MapLayer* layer = MapLayer();
+  qint64 count = 0;
+  QString message;
+  if (!layer || !layer->unreadRecords()->take(count, message) || unreadRecordsReported_) return;
+  unreadRecordsReported_ = true;
+  cv::dialogs().warning(QStringLiteral("The theme ") + Name() +
+                        QStringLiteral(" is drawn without the records that could not be read.\r") + message);
+}
+
 cv::mc::ImageLayer* TLayer::ImageLayer() const {
   if (!SourceLayer || SourceLayer->kind() != cv::mc::LayerKind::Image) return nullptr;
   return static_cast<cv::mc::ImageLayer*>(SourceLayer.get());

@@ -112,6 +112,9 @@ public:
   // The component layer as a feature layer or as an image layer; null for other kinds.
   cv::mc::MapLayer* MapLayer() const;
   cv::mc::ImageLayer* ImageLayer() const;
+  // Tells the user, once for the theme, that drawing it passed over records that could not be
+  // read (a damaged shapefile); later drawings that pass them over again say nothing.
+  void ReportUnreadRecords();
 
   // The component layer's symbol (map layers; neutral values for the others).
   cv::mc::Symbol DefaultSymbol() const;
@@ -217,6 +220,7 @@ private:
   int transparentColour_ = 16777215;
   TLayerRendererType renderer_ = rendererNone;
   int filterOrder_ = 0;
+  bool unreadRecordsReported_ = false;
 };
 
 // Gives an advanced label renderer the map's area and distance factors, unit abbreviations and

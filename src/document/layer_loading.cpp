@@ -220,21 +220,31 @@ QString shapefileHeaderProblem(const QString& shpFile) {
   return {};
 }
 
-// Why a shapefile that opened has no attributes although it has an attribute table: the table
-// cannot be read (the data source then leaves it out without a word). Empty when all is well.
-QString unreadableAttributeTable(const QString& shpFile, const cv::mc::Layer& layer) {
-  const auto& map = static_cast<const cv::mc::MapLayer&>(layer);
-  if (!map.fields().isEmpty()) return {};
+// Why a shapefile's attribute table (.dbf), when it has one, cannot be read, from its header alone
+// (the table is opened when attributes are first asked for): too short, a header that does not
+// fit the file, or no field. Empty when the header is sound or there is no table.
+QString attributeTableProblem(const QString& shpFile) {
   QString table = cv::changeFileExt(shpFile, QStringLiteral(".dbf"));
   if (!QFileInfo::exists(table)) table = cv::changeFileExt(shpFile, QStringLiteral(".DBF"));
   if (!QFileInfo::exists(table)) return {};
-  CPLErrorReset();
-  GDALDatasetUniquePtr probe(GDALDataset::Open(table.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-  if (probe && probe->GetLayerCount() > 0 && probe->GetLayer(0)->GetLayerDefn()->GetFieldCount() > 0) return {};
-  const QString why = QString::fromUtf8(CPLGetLastErrorMsg()).trimmed();
-  return QStringLiteral("The attribute table ") + table + QStringLiteral(" cannot be read; the theme is shown without "
-                                                                          "attributes.") +
-         (why.isEmpty() ? QString() : u'\r' + why);
+  QFile file(table);
+  const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(32 + 32 + 1) : QByteArray();
+  QString why;
+  // Bytes 8-9: the header's length (32 bytes, 32 a field, a terminating byte); 10-11: a record's.
+  auto little16 = [&header](int at) { return int(quint8(header[at])) | int(quint8(header[at + 1])) << 8; };
+  if (!file.isOpen())
+    why = file.errorString();
+  else if (header.size() < 32)
+    why = QStringLiteral("The table holds %1 bytes, fewer than the 32 of its header.").arg(file.size());
+  else if (little16(8) < 32 + 32 + 1 || little16(10) < 2)
+    why = QStringLiteral("Its header describes no field.");
+  else if (little16(8) > file.size())
+    why = QStringLiteral("Its header is longer than the table.");
+  else if (header.size() < 64 || header[32] == '\0' || header[32] == '\x0d')
+    why = QStringLiteral("Its first field has no name.");
+  if (why.isEmpty()) return {};
+  return QStringLiteral("The attribute table ") + table +
+         QStringLiteral(" cannot be read; the theme is shown without attributes.\r") + why;
 }
 
 // What a source that opened lacks, for a warning: a damaged shapefile or attribute table, an image
@@ -246,7 +256,7 @@ QString loadShortcomings(SourceKind kind, const QString& path, const QString& fi
     if (!header.isEmpty())
       found << QStringLiteral("The shapefile ") + path +
                    QStringLiteral(" is damaged; features past the damage are not shown.\r") + header;
-    found << unreadableAttributeTable(file, layer);
+    found << attributeTableProblem(file);
   } else if (kind == SourceKind::Image) {
     found << layer.lastError();
   }

@@ -299,7 +299,9 @@ void TLayerManager::ViewExtentChanged() {
 bool TLayerManager::SetMapCoordinateSystemFile(const QString& path) {
   if (!cv::fileExists(path)) return false;
   auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
-  if (!system->isValid()) {
+  // Parsed when a theme's system differs or a read-out needs it: a map of themes in its own
+  // system draws without PROJ.
+  if (!system->isPlausible()) {
     ClearMapCoordinateSystem();
     return false;
   }
@@ -319,7 +321,7 @@ void TLayerManager::ClearMapCoordinateSystem() {
 bool TLayerManager::SetDisplayCoordinateSystemFile(const QString& path) {
   if (!cv::fileExists(path)) return false;
   auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
-  if (!system->isValid()) {
+  if (!system->isPlausible()) {
     ClearDisplayCoordinateSystem();
     return false;
   }

@@ -1,16 +1,14 @@
 #include "mapwindow/background_renderer.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
-#include <sys/stat.h>
 #include <unordered_map>
 
 #include "component/coordinate_system.h"
 #include "component/draw_map.h"
 #include "component/external_renderer.h"
+#include "component/file_identity.h"
 #include "component/group_renderer.h"
 #include "component/image_layer.h"
 #include "component/label_placer_renderer.h"
@@ -39,47 +37,10 @@ bool rendererIsPortable(const cv::mc::Renderer* renderer) {
 
 bool isShapefile(const QString& source) { return source.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive); }
 
-// Which files a source is, as the system knows them: a file rewritten or replaced under the same
-// name has another size, modification time or inode. A shapefile is its .shp, .shx and .dbf.
-struct FileIdentity {
-  struct One {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    bool operator==(const One& o) const {
-      return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-             modified.tv_nsec == o.modified.tv_nsec;
-    }
-  };
-  std::vector<One> files;
-  bool operator==(const FileIdentity&) const = default;
-
-  static FileIdentity of(const QString& source) {
-    QStringList paths{source};
-    if (isShapefile(source)) {
-      const QString base = source.left(source.size() - 4);
-      for (const char* ext : {".shx", ".dbf"}) {
-        const QString lower = base + QLatin1String(ext);
-        paths << (QFileInfo::exists(lower) ? lower : base + QString::fromLatin1(ext).toUpper());
-      }
-    }
-    FileIdentity identity;
-    for (const QString& path : paths) {
-      One one;
-      struct stat info;
-      if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        one = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-      identity.files.push_back(one);
-    }
-    return identity;
-  }
-};
-
 // Coordinate systems travel as text: the worker builds its own, so that no PROJ object is shared
 // between threads.
 QString textOf(const std::shared_ptr<cv::mc::CoordinateSystem>& system) {
-  return system && system->isValid() ? system->exportText() : QString();
+  return system ? system->exportText() : QString();
 }
 
 }  // namespace
@@ -99,6 +60,7 @@ struct TLayerCopy {
   cv::mc::Rect filterRectangle;
   std::shared_ptr<cv::mc::Symbol> symbol;
   std::shared_ptr<cv::mc::Renderer> renderer;
+  std::shared_ptr<cv::mc::UnreadRecords> unread;  // the original's: records the copy passes over
   // Image layers.
   bool transparent = false;
   QColor transparentColour;
@@ -174,6 +136,7 @@ void TBackgroundRenderer::Render(const std::vector<std::shared_ptr<cv::mc::Layer
       copy.filterRectangle = map.filterRectangle();
       if (const auto symbol = map.symbol()) copy.symbol = std::make_shared<cv::mc::Symbol>(*symbol);
       if (const auto renderer = map.renderer()) copy.renderer = renderer->clone();
+      copy.unread = map.unreadRecords();
     }
     request->layers.push_back(std::move(copy));
   }
@@ -199,7 +162,7 @@ void TBackgroundRenderer::Run() {
     QString source;
     QString layerName;
     quint64 revision = 0;
-    FileIdentity files;
+    cv::mc::FileIdentity files;
     std::shared_ptr<cv::mc::Layer> layer;
   };
   std::unordered_map<quint64, Mirror> mirrors;
@@ -208,7 +171,7 @@ void TBackgroundRenderer::Run() {
     if (text.isEmpty()) return nullptr;
     auto& system = systems[text];
     if (!system) system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromDefinition(text));
-    return system->isValid() ? system : nullptr;
+    return system;  // parsed only if it must be compared with another system's
   };
   for (;;) {
     std::unique_ptr<TRenderRequest> request;
@@ -225,7 +188,7 @@ void TBackgroundRenderer::Run() {
     std::unordered_map<quint64, Mirror> used;
     for (const TLayerCopy& copy : request->layers) {
       auto found = mirrors.find(copy.id);
-      FileIdentity files = FileIdentity::of(copy.source);
+      cv::mc::FileIdentity files = cv::mc::FileIdentity::of(copy.source);
       Mirror mirror;
       if (found != mirrors.end() && found->second.source == copy.source && found->second.layerName == copy.layerName &&
           found->second.revision == copy.revision && found->second.files == files) {
@@ -233,7 +196,7 @@ void TBackgroundRenderer::Run() {
       } else {
         std::shared_ptr<cv::mc::Layer> opened;
         if (copy.image) opened = cv::mc::ImageLayer::open(copy.source);
-        else opened = cv::mc::MapLayer::open(copy.source, copy.layerName);
+        else opened = cv::mc::MapLayer::openShapefile(copy.source);  // OGR only if a filter or renderer needs it
         mirror = {copy.source, copy.layerName, copy.revision, std::move(files), std::move(opened)};
       }
       if (!mirror.layer) continue;
@@ -251,6 +214,7 @@ void TBackgroundRenderer::Run() {
         map.setFilterRectangle(copy.filterRectangle);
         map.setSymbol(copy.symbol);
         map.setRenderer(copy.renderer);
+        map.shareUnreadRecords(copy.unread);
       }
       layers.push_back(mirror.layer);
       used.emplace(copy.id, std::move(mirror));

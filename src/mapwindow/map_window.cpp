@@ -233,6 +233,7 @@ void TfrmMap::CreateLayout() {
   };
   mapView->BeforeLayer = [this](int index, QPainter& painter) { MapViewBeforeLayerDraw(index, painter); };
   mapView->AfterLayer = [this](int index, QPainter& painter) { MapViewAfterLayerDraw(index, painter); };
+  connect(mapView, &TMapCanvas::PictureShown, this, &TfrmMap::ReportUnreadRecords);
 }
 
 void TfrmMap::CreateStatusBar() {

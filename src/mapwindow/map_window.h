@@ -282,6 +282,8 @@ private:
   TLayer* ThemeDrawnAt(int index) const;
   void MapViewBeforeLayerDraw(int index, QPainter& painter);
   void MapViewAfterLayerDraw(int index, QPainter& painter);
+  // Tells of the records the last drawings of the themes passed over (once per theme).
+  void ReportUnreadRecords();
   void SyncToolChecks();
   void SetToolPointer();
   void ZoomPrevious();
@@ -318,6 +320,7 @@ private:
   QList<QAction*> toolbarSetItems_;
   QStringList recentScripts_;
   bool closePending_ = false;
+  bool unreadReportQueued_ = false;
   bool closeAsks_ = true;         // the close under way is the user's (asks about unsaved changes)
   bool pendingCloseAsks_ = false;  // the same for a close deferred until the running script ends
   std::optional<QStringList> savedContent_;  // ContentSnapshot when last opened, created or saved

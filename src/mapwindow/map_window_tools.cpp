@@ -256,6 +256,11 @@ void TfrmMap::MapViewBeforeLayerDraw(int index, QPainter& painter) {
 
 // The selected features of a theme are drawn over it with the selection's symbol.
 void TfrmMap::MapViewAfterLayerDraw(int index, QPainter&) {
+  // A message box must not open inside a paint: the report waits for the drawing to end.
+  if (!unreadReportQueued_) {
+    unreadReportQueued_ = true;
+    QMetaObject::invokeMethod(this, &TfrmMap::ReportUnreadRecords, Qt::QueuedConnection);
+  }
   TLayer* layer = ThemeDrawnAt(index);
   const TLayerManager& m = *layermanagerMap;
   if (!layer || !layer->IsMapLayer() || layer->Selection.Count() == 0 ||
@@ -274,6 +279,11 @@ void TfrmMap::MapViewAfterLayerDraw(int index, QPainter&) {
     const cv::mc::Shape shape = layer->LayerToMap(source->shapeOf(id), m.MapCoordinateSystem.get());
     if (!shape.isNull()) mapView->drawShape(shape, symbol);
   }
+}
+
+void TfrmMap::ReportUnreadRecords() {
+  unreadReportQueued_ = false;
+  for (const auto& theme : layermanagerMap->Layers()) theme->ReportUnreadRecords();
 }
 
 // ---- navigation ----

@@ -11,21 +11,13 @@
 
 namespace {
 
-bool geographic(const TLayerManager& manager) {
-  return manager.MapCoordinateSystem && manager.MapCoordinateSystem->isGeographic();
-}
-
 // Metres per map unit in x and y for a geographic map: the metre-based system grows linearly with
 // longitude and latitude, so one degree at the origin gives the factors for every extent. Going
 // through the projection for each extent would wrap a view that reaches past 180 degrees (a wider
 // view would read as a smaller scale) and refuse one past the poles.
 std::optional<cv::mc::Point> metresPerUnit(const TLayerManager& manager) {
-  if (!geographic(manager)) return std::nullopt;
-  const auto metres = cv::mc::CoordinateSystem::metreBasedFor(*manager.MapCoordinateSystem);
-  const cv::mc::CoordinateTransform toMetres(*manager.MapCoordinateSystem, metres);
-  double xy[] = {0, 0, 1, 0, 0, 1};
-  if (!toMetres.isValid() || !toMetres.transform(xy, 3)) return std::nullopt;
-  const cv::mc::Point factors{xy[2] - xy[0], xy[5] - xy[1]};
+  if (!manager.MapCoordinateSystem) return std::nullopt;
+  const cv::mc::Point factors = manager.MapCoordinateSystem->metresPerUnit();
   if (!(factors.x > 0) || !(factors.y > 0)) return std::nullopt;
   return factors;
 }

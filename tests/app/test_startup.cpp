@@ -1,7 +1,9 @@
 // The program's start: which shared libraries a run loads, seen from outside the process through
 // the dynamic loader's own report (LD_DEBUG=files). GDAL (with PROJ), GEOS and libzip load only
-// when a run first needs them, and then work as if they had been linked as usual.
+// when a run first needs them, and then work as if they had been linked as usual. Also what a
+// batch run that draws tells of the data it could not read.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../component/shapefile_fixture.h"
 #include "../support/program_environment.h"
 
 namespace {
@@ -114,6 +117,56 @@ TEST_F(StartupTest, TheFirstGdalSourceLoadsGdal) {
   ASSERT_FALSE(geopackage.picture.isNull());
   // The hundred counties fill about a quarter of the view zoomed to the state.
   EXPECT_GT(drawnPixels(geopackage.picture), geopackage.picture.width() * geopackage.picture.height() / 6);
+}
+
+// The example map draws its shapefile themes without GDAL or PROJ: geometry comes through the
+// program's own reader, and the projection files, of the same text as the map's, are the same
+// system without being parsed.
+TEST_F(StartupTest, DrawingTheExampleMapOfShapefilesLoadsNoGdal) {
+  if (QStringLiteral(CARTOVERIS_LAZY_LIBRARIES).isEmpty()) GTEST_SKIP() << "this build links GDAL as usual";
+  const QString examples = QStringLiteral(CARTOVERIS_EXAMPLES);
+  ASSERT_TRUE(QDir().mkpath(path("data")));
+  ASSERT_TRUE(QFile::copy(examples + "/world.map", path("world.map")));
+  for (const QString& file : QDir(examples + "/data").entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(examples + "/data/" + file, path("data/" + file)));
+  const ProgramRun run = runBatch("world.map");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("ERROR:")) << run.err.toStdString();
+  EXPECT_FALSE(loads(run, "libgdal"));
+  EXPECT_FALSE(loads(run, "libproj"));
+  ASSERT_FALSE(run.picture.isNull());
+  // Europe: land over at least a third of the view.
+  EXPECT_GT(drawnPixels(run.picture), run.picture.width() * run.picture.height() / 3);
+}
+
+// A batch run drawing a damaged shapefile (three points, the middle record unreadable) draws the
+// other two and warns once, after the drawing, before the run ends.
+TEST_F(StartupTest, ABatchRunDrawsADamagedShapefileWithoutItsBadRecordAndWarnsOnce) {
+  QByteArray bad = fixture::pointRecord(50, 40);
+  bad[0] = 3;  // a polyline's shape code in a file of points
+  const auto file = fixture::shapefileOf({fixture::pointRecord(20, 20), bad, fixture::pointRecord(80, 60)}, 1,
+                                         cv::mc::Rect{20, 60, 80, 20});
+  const QString shp = path("damaged.shp");
+  ASSERT_TRUE(fixture::write(file, shp));
+  QFile table(path("damaged.dbf"));
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly) && table.write(fixture::tableOf(3)) > 0);
+  table.close();
+  writeScript("damaged.scr", {"add_layer " + shp + ",0,true,1,,false,,,0,false",
+                              "set_layer_properties damaged.shp,Damaged,0,0,true,false,65535,true,true,false,16777215,100,,,true,",
+                              "set_maplayer_symbol Damaged,0@6@0@2631890@0@true@false@@@-1@false@false",
+                              "zoom_rectangle 0,0,100,75"});
+  const ProgramRun run = runBatch("damaged.scr");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("WARNING:"), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("WARNING: The theme Damaged is drawn without the records that could not be read.\\r"
+                               "1 of the records of " + shp)) << run.err.toStdString();
+  ASSERT_FALSE(run.picture.isNull());
+  // Two pixels a map unit on the 200 x 150 picture.
+  auto drawnAt = [&](double x, double y) { return (run.picture.pixel(int(2 * x), int(150 - 2 * y)) & 0xffffff) != 0xffffff; };
+  EXPECT_TRUE(drawnAt(20, 20));
+  EXPECT_FALSE(drawnAt(50, 40));
+  EXPECT_TRUE(drawnAt(80, 60));
 }
 
 // The zip command loads libzip, and nothing it does not need.

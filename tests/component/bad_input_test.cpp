@@ -96,10 +96,12 @@ TEST(BadInputTest, ShapefileShortenedWhileOpenGivesErrorsForWhatIsGone) {
     shx.close();
     truncateFile(shp, 2 * qint64(qFromBigEndian<qint32>(index.constData() + 100 + 8 * 100)));
     truncateFile(dir.filePath("world.shx"), 100 + 8 * 150);
+    // The layer reads the files as they now are: 150 records in the index, the last 50 of them
+    // past the end of the .shp.
     visited = 0;
     EXPECT_TRUE(world->visitFeatures(everywhere, {}, count));
     EXPECT_EQ(visited, 100);
-    EXPECT_EQ(world->skippedRecords(), 77);
+    EXPECT_EQ(world->skippedRecords(), 50);
     EXPECT_FALSE(world->lastError().isEmpty());
     EXPECT_TRUE(world->shapeOf(170).isNull());
     EXPECT_FALSE(world->lastError().isEmpty());

@@ -181,3 +181,56 @@ TEST(CoordinateSystemTest, ProjectionFileNamingAnotherFileIsNotFollowed) {
   EXPECT_TRUE(CoordinateSystem::fromDefinition("EPSG:32618").isProjected());
   EXPECT_TRUE(CoordinateSystem::fromDefinition("+proj=longlat +datum=WGS84").isGeographic());
 }
+
+// A plain geographic projection file answers the units question from its ellipsoid; the answer is
+// the one PROJ gives for the same system. Other systems have no metres per degree.
+TEST(CoordinateSystemTest, MetresPerUnitOfGeographicSystemsFromTheirTextAsFromProj) {
+  const struct {
+    QString text;
+    int epsg;  // the same system, built by PROJ
+  } geographic[] = {
+      {QString::fromUtf8(readAll(data + "/vector/world.prj")), 4326},
+      {R"(GEOGCS["NAD27",DATUM["North_American_Datum_1927",SPHEROID["Clarke 1866",6378206.4,294.978698213898,)"
+       R"(AUTHORITY["EPSG","7008"]],AUTHORITY["EPSG","6267"]],PRIMEM["Greenwich",0,AUTHORITY["EPSG","8901"]],)"
+       R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9122"]],AUTHORITY["EPSG","4267"]])",
+       4267},
+  };
+  for (const auto& c : geographic) {
+    const auto fromText = CoordinateSystem::fromDefinition(c.text);
+    const auto fromProj = CoordinateSystem::fromEpsg(c.epsg);
+    EXPECT_TRUE(fromText.isGeographic()) << c.epsg;
+    const Point text = fromText.metresPerUnit(), proj = fromProj.metresPerUnit();
+    EXPECT_GT(proj.x, 110000) << c.epsg;
+    EXPECT_NEAR(text.x, proj.x, 1e-6) << c.epsg;
+    EXPECT_NEAR(text.y, proj.y, 1e-6) << c.epsg;
+  }
+  for (const QString& other : {data + "/vector/NY8_utm18.prj", data + "/vector/railroads.prj"}) {
+    const Point none = CoordinateSystem::fromFile(other).metresPerUnit();
+    EXPECT_EQ(none.x, 0) << other.toStdString();
+    EXPECT_EQ(none.y, 0) << other.toStdString();
+  }
+}
+
+// Systems read from the same text are the same without being parsed, garbage included; a map's
+// projection file is taken when it may hold a system and refused when it surely does not.
+TEST(CoordinateSystemTest, SameTextIsTheSameSystemAndImplausibleFilesAreRefused) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& text) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    return dir.filePath(name);
+  };
+  const QString world = data + "/vector/world.prj";
+  const auto a = CoordinateSystem::fromFile(world), b = CoordinateSystem::fromFile(world);
+  EXPECT_TRUE(a.isSame(b));
+  EXPECT_TRUE(a.isSame(CoordinateSystem::fromEpsg(4326))) << "the same system in other words";
+  EXPECT_FALSE(a.isSame(CoordinateSystem::fromFile(data + "/vector/NY8_utm18.prj")));
+  const auto garbage = CoordinateSystem::fromFile(write("garbage.prj", "GEOGCS[nonsense]"));
+  EXPECT_TRUE(garbage.isPlausible());
+  EXPECT_FALSE(garbage.isValid());
+  EXPECT_FALSE(garbage.isSame(a));
+  EXPECT_TRUE(a.isPlausible());
+  for (const QString& implausible : {write("text.prj", "this is not a coordinate system"), write("empty.prj", ""),
+                                     dir.filePath("missing.prj")})
+    EXPECT_FALSE(CoordinateSystem::fromFile(implausible).isPlausible()) << implausible.toStdString();
+}

@@ -11,6 +11,7 @@
 #include "component/coordinate_system.h"
 #include "component/geometry.h"
 #include "component/record_set.h"
+#include "test_draw_support.h"
 
 using namespace cv::mc;
 
@@ -365,5 +366,47 @@ TEST(MapLayerTest, AVisitStopsReadingAtItsCancelFlag) {
     EXPECT_TRUE(c.layer->visitFeatures(everywhere, c.fields, [&](const FeatureGeometry&, const QVariantList&) { ++visited; },
                                        &cancel));
     EXPECT_EQ(visited, c.all) << c.what;
+  }
+}
+
+// A shapefile another program writes anew over the one a layer has open is read as it now is at
+// the layer's next read: geometry, extent, count, attributes and searches; the data revision grows
+// so that copies of the layer know they are stale. Opened either way, the layer follows its files.
+TEST(MapLayerTest, AShapefileReplacedOnDiskIsReadAsItNowIs) {
+  using cv::mc::testing::writeShapefile;
+  auto square = [](double x, double y) {
+    return Shape::polygon({{{x, y}, {x, y + 10}, {x + 10, y + 10}, {x + 10, y}, {x, y}}});
+  };
+  const std::function<std::shared_ptr<MapLayer>(const QString&)> openers[] = {
+      [](const QString& path) { return MapLayer::open(path); },
+      [](const QString& path) { return MapLayer::openShapefile(path); }};
+  for (const auto& openLayer : openers) {
+    QTemporaryDir dir, other;
+    const QString path = writeShapefile(dir, "plots", shapePolygon, {{square(0, 0), "A", 1}});
+    auto layer = openLayer(path);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(countVisited(*layer, everywhere), 1);
+    EXPECT_EQ(layer->records()->count(), 1);
+    const quint64 revision = layer->dataRevision();
+
+    writeShapefile(other, "plots", shapePolygon, {{square(50, 50), "C", 3}, {square(80, 50), "D", 4}});
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+      const QString target = dir.filePath(QStringLiteral("plots") + ext);
+      ASSERT_TRUE(QFile::remove(target));
+      ASSERT_TRUE(QFile::copy(other.filePath(QStringLiteral("plots") + ext), target));
+    }
+
+    EXPECT_EQ(countVisited(*layer, Rect::fromPoints(0, 0, 20, 20)), 0) << "the old square is gone";
+    EXPECT_GT(layer->dataRevision(), revision);
+    EXPECT_EQ(countVisited(*layer, everywhere), 2);
+    EXPECT_EQ(layer->featureCount(), 2);
+    EXPECT_NEAR(layer->extent().left, 50, 1e-9);
+    EXPECT_NEAR(layer->extent().right, 90, 1e-9);
+    auto d = layer->searchExpression("NAME = 'D'");
+    ASSERT_TRUE(d) << layer->lastError().toStdString();
+    ASSERT_EQ(d->count(), 1);
+    d->moveFirst();
+    EXPECT_EQ(d->value("VALUE").toDouble(), 4);
+    EXPECT_TRUE(geometry::pointInPolygon({85, 55}, layer->shapeOf(1)));
   }
 }

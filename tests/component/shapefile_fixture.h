@@ -87,6 +87,30 @@ inline Shapefile shapefileOf(const std::vector<QByteArray>& contents, int fileTy
   return {header(100 + records.size()) + records, header(100 + index.size()) + index};
 }
 
+// An attribute table (.dbf) of one numeric field ID (4 digits) holding 1, 2, ... for each record.
+inline QByteArray tableOf(int records) {
+  auto little16 = [](QByteArray& out, int v) {
+    out.append(char(v & 0xff));
+    out.append(char((v >> 8) & 0xff));
+  };
+  QByteArray t("\x03\x7b\x01\x01", 4);
+  appendLittle(t, qint32(records));
+  little16(t, 32 + 32 + 1);  // header: itself, one field, the terminator
+  little16(t, 1 + 4);        // record: the deletion flag and the field
+  t.append(20, char(0));
+  QByteArray field("ID");
+  field.append(9, char(0));
+  field.append('N');
+  field.append(4, char(0));
+  field.append(char(4));
+  field.append(15, char(0));
+  t += field;
+  t.append('\x0d');
+  for (int i = 1; i <= records; ++i) t += ' ' + QByteArray::number(i).rightJustified(4, ' ');
+  t.append('\x1a');
+  return t;
+}
+
 // Writes shp and shx beside each other at shpPath (ending in .shp).
 inline bool write(const Shapefile& file, const QString& shpPath) {
   QFile shp(shpPath), shx(shpPath.left(shpPath.size() - 4) + ".shx");

@@ -347,6 +347,21 @@ TEST_F(LoadingTest, DamagedSourcesSayWhatIsWrong) {
   writeBytes("cut/world.shp", shp.left(20000));
   const QString noTable = copyShapefile("vector/world", "notable", "world");
   writeBytes("notable/world.dbf", QByteArray("\x03\x7b\x01", 3));
+  // Attribute tables whose headers cannot be right: one that names no field, one that says it is
+  // longer than the whole file.
+  QFile table(testData("vector/world.dbf"));
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  const QByteArray dbf = table.readAll();
+  auto withHeaderLength = [&](int length) {
+    QByteArray bytes = dbf;
+    bytes[8] = char(length & 0xff);
+    bytes[9] = char(length >> 8);
+    return bytes;
+  };
+  const QString noField = copyShapefile("vector/world", "nofield", "world");
+  writeBytes("nofield/world.dbf", withHeaderLength(33));
+  const QString tooLong = copyShapefile("vector/world", "toolong", "world");
+  writeBytes("toolong/world.dbf", withHeaderLength(0xfff0).left(5000));
   QDir().mkpath(path("plain"));
   QFile::copy(testData("raster/l7_rgb.bmp"), path("plain/photo.bmp"));   // without its world file
   const struct {
@@ -357,6 +372,10 @@ TEST_F(LoadingTest, DamagedSourcesSayWhatIsWrong) {
                   "The file is truncated: its header gives " + QString::number(shp.size()) + " bytes, the file holds 20000."},
       {noTable, "The attribute table " + path("notable/world.dbf") +
                 " cannot be read; the theme is shown without attributes."},
+      {noField, "The attribute table " + path("nofield/world.dbf") +
+                " cannot be read; the theme is shown without attributes.\rIts header describes no field."},
+      {tooLong, "The attribute table " + path("toolong/world.dbf") +
+                " cannot be read; the theme is shown without attributes.\rIts header is longer than the table."},
       {path("plain/photo.bmp"), "The image " + path("plain/photo.bmp") + " has no georeferencing; it is placed in pixel units."},
   };
   for (const auto& c : warned) {

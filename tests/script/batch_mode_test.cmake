@@ -108,3 +108,29 @@ if(EXISTS ${WORK_DIR}/locked-saved.map)
 endif()
 run_batch(1 --batch ${WORK_DIR}/confirm.scr --save-map ${WORK_DIR}/no/such/folder/x.map)
 expect_line("ERROR: Unable to save the map to ${WORK_DIR}/no/such/folder/x.map")
+
+# A data file given on the command line opens as the one theme of a new map, as the window opens
+# it, instead of being read as a script: the map then holds the theme and its picture shows it.
+file(COPY ${SOURCE_DIR}/examples/data/ DESTINATION ${WORK_DIR}/themes)
+run_batch(0 --batch --view 160x80 --picture ${WORK_DIR}/world.png --save-map ${WORK_DIR}/world-theme.map
+          ${WORK_DIR}/themes/world.shp)
+foreach(word ERROR "script file")
+  string(FIND "${stderr}" "${word}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a shapefile on the command line was not opened as a theme:\n${stderr}")
+  endif()
+endforeach()
+file(STRINGS ${WORK_DIR}/world-theme.map theme_lines REGEX "^add_layer .*world\\.shp,")
+list(LENGTH theme_lines theme_count)
+if(NOT theme_count EQUAL 1)
+  message(FATAL_ERROR "the saved map should add world.shp once, it has ${theme_count} such lines")
+endif()
+# The world's countries fill much of the picture: its PNG is far larger than a blank one's.
+file(SIZE ${WORK_DIR}/world.png picture_bytes)
+if(picture_bytes LESS 2000)
+  message(FATAL_ERROR "the picture of the theme is blank (${picture_bytes} bytes)")
+endif()
+# A data file that is not there fails the run with a message; a script after it still runs.
+run_batch(1 --batch ${WORK_DIR}/themes/gone.shp ${WORK_DIR}/confirm.scr)
+expect_line("ERROR: Unable to open the data file ${WORK_DIR}/themes/gone.shp")
+expect_line("QUESTION: Really?")
