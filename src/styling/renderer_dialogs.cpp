@@ -1,5 +1,7 @@
 #include "styling/renderer_dialogs.h"
 
+#include "styling/classification_dialogs.h"
+
 #include <array>
 
 namespace {
@@ -21,4 +23,5 @@ TRendererDialog RendererDialogFor(TLayerRendererType kind) {
 
 void RegisterRendererDialogs() {
   // One line per family of dialogs, as each family arrives.
+  RegisterClassificationDialogs();
 }
