@@ -3,6 +3,7 @@
 // them, and reading what the dialogs' lists and grids show.
 
 #include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
