@@ -50,7 +50,7 @@ void TMapCanvas::ReportMissingFields() {
       if (reportedProblems_.contains(text)) continue;
       reportedProblems_.insert(text);
       // After the drawing is under way, not in the middle of whatever asked for it.
-      QMetaObject::invokeMethod(this, [text] { cv::dialogs().warning(text); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { cv::dialogs().warning(text); }, Qt::QueuedConnection);
     }
   }
 }
