@@ -5,7 +5,8 @@
 // counter is its best processor time over the one-symbol drawing's, both measured in this run.
 //
 // Labels: 10,000 points spread over a 1024x768 view, each labelled by the label placer, which
-// keeps labels from overlapping (most are left out); plain and masked labels.
+// keeps labels from overlapping (most are left out); plain and masked labels. Reading the points'
+// names beside reading their geometries alone shows what the attribute reads cost.
 #include <benchmark/benchmark.h>
 
 #include "bench_files.h"
@@ -148,6 +149,35 @@ std::shared_ptr<MapLayer> points() {
   }();
   return layer;
 }
+
+// Reading the name of each of the 10,000 points with its geometry; "vs_geometry_only" is the
+// best time over the best time of reading the geometries alone, both measured in this run.
+void BM_ReadNamesOf10000Points(benchmark::State& state) {
+  auto layer = points();
+  if (!layer) {
+    state.SkipWithError("the points could not be made");
+    return;
+  }
+  const Rect all = Rect::fromPoints(0, 0, 1024, 768);
+  auto read = [&](const QStringList& fields) {
+    int visited = 0;
+    layer->visitFeatures(all, fields, [&](const FeatureGeometry&, const QVariantList& values) {
+      visited += values.isEmpty() ? 1 : int(values[0].toString().size() > 0);
+    });
+    return visited;
+  };
+  double bestGeometry = 1e300, bestNames = 1e300;
+  for (int i = 0; i < 7; ++i) {
+    for (const auto& [fields, bestTime] : {std::pair{QStringList{}, &bestGeometry}, std::pair{QStringList{"name"}, &bestNames}}) {
+      const double start = threadMilliseconds();
+      benchmark::DoNotOptimize(read(fields));
+      *bestTime = std::min(*bestTime, threadMilliseconds() - start);
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(read({"name"}));
+  state.counters["vs_geometry_only"] = bestNames / bestGeometry;
+}
+BENCHMARK(BM_ReadNamesOf10000Points)->Unit(benchmark::kMillisecond);
 
 void drawLabels(benchmark::State& state, bool masked) {
   auto layer = points();

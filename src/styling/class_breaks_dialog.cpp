@@ -70,11 +70,7 @@ TformClassBreaksRenderer::TformClassBreaksRenderer(QWidget* parent) : QDialog(pa
   btnSize = new QPushButton(QStringLiteral("Si&ze"), this);
   btnSize->setObjectName(QStringLiteral("btnSize"));
   btnSize->setToolTip(QStringLiteral("Size the renderers symbols from the first symbol's size to the last symbol's size."));
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
   top->addWidget(BuddyLabel(QStringLiteral("Renderer &Field"), cmbField, this), 0, 0);
@@ -102,8 +98,6 @@ TformClassBreaksRenderer::TformClassBreaksRenderer(QWidget* parent) : QDialog(pa
   connect(grdBreaks, &QTableWidget::cellDoubleClicked, this, [this](int row) { EditClassSymbol(row); });
   connect(btnRamp, &QPushButton::clicked, this, &TformClassBreaksRenderer::RampClick);
   connect(btnSize, &QPushButton::clicked, this, &TformClassBreaksRenderer::SizeClick);
-  connect(btnOk, &QPushButton::clicked, this, &TformClassBreaksRenderer::OkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TformClassBreaksRenderer::Execute() {

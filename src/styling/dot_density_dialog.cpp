@@ -33,11 +33,7 @@ TformDotDensityRenderer::TformDotDensityRenderer(QWidget* parent) : QDialog(pare
   panelDotColour = new TColourPanel(this);
   panelDotColour->setObjectName(QStringLiteral("panelDotColour"));
   panelDotColour->setToolTip(QStringLiteral("The colour of the dots."));
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* grid = new QGridLayout;
   grid->addWidget(BuddyLabel(QStringLiteral("Renderer &Field"), cmbField, this), 0, 0);
@@ -57,9 +53,6 @@ TformDotDensityRenderer::TformDotDensityRenderer(QWidget* parent) : QDialog(pare
   layout->addLayout(grid);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(btnOk, &QPushButton::clicked, this, &TformDotDensityRenderer::OkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TformDotDensityRenderer::Execute() {

@@ -87,11 +87,7 @@ TformLabelPlacerRenderer::TformLabelPlacerRenderer(QWidget* parent) : QDialog(pa
                                QStringLiteral("Delete the background renderer."), this);
   btnEditBackground = button(QStringLiteral("&Edit"), QStringLiteral("btnEditBackground"),
                              QStringLiteral("Edit the background renderer."), this);
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* fields = new QGridLayout;
   fields->addWidget(BuddyLabel(QStringLiteral("Label &Field"), cmbField, this), 0, 0);
@@ -139,8 +135,6 @@ TformLabelPlacerRenderer::TformLabelPlacerRenderer(QWidget* parent) : QDialog(pa
   connect(btnAddBackground, &QPushButton::clicked, this, &TformLabelPlacerRenderer::AddBackgroundClick);
   connect(btnDeleteBackground, &QPushButton::clicked, this, &TformLabelPlacerRenderer::DeleteBackgroundClick);
   connect(btnEditBackground, &QPushButton::clicked, this, &TformLabelPlacerRenderer::EditBackgroundClick);
-  connect(btnOk, &QPushButton::clicked, this, &TformLabelPlacerRenderer::OkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TformLabelPlacerRenderer::SetAllowBackground(bool allow) {

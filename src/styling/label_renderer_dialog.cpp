@@ -53,11 +53,7 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
   panelFont->setMinimumSize(160, 40);
   panelFont->setToolTip(QStringLiteral("The text symbol of the labels."));
   panelFont->Clicked = [this] { FontClick(); };
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
   top->addWidget(BuddyLabel(QStringLiteral("Label &Field"), cmbField, this), 0, 0);
@@ -91,8 +87,6 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(checkboxSplineText, &QCheckBox::toggled, checkboxFlipText, &QCheckBox::setEnabled);
-  connect(btnOk, &QPushButton::clicked, this, &TformLabelRenderer::OkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TformLabelRenderer::Execute() {

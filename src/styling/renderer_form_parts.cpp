@@ -1,9 +1,11 @@
 #include "styling/renderer_form_parts.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 #include "common/dialogs.h"
 #include "component/class_breaks_renderer.h"
@@ -61,6 +63,16 @@ QPixmap SymbolPixmap(const cv::mc::Symbol& symbol, const QSize& size) {
   QPainter painter(&pixmap);
   DrawSymbolSwatch(painter, QRect(QPoint(1, 1), size - QSize(2, 2)), symbol, Qt::white, false);
   return pixmap;
+}
+
+void MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& okClicked) {
+  ok = new QPushButton(QStringLiteral("&Ok"), &form);
+  ok->setObjectName(QStringLiteral("btnOk"));
+  ok->setDefault(true);
+  cancel = new QPushButton(QStringLiteral("&Cancel"), &form);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  QObject::connect(ok, &QPushButton::clicked, &form, okClicked);
+  QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
 }
 
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {

@@ -88,11 +88,7 @@ TformValueMapRenderer::TformValueMapRenderer(QWidget* parent) : QDialog(parent) 
   btnColours = new QPushButton(QStringLiteral("Co&lours"), this);
   btnColours->setObjectName(QStringLiteral("btnColours"));
   btnColours->setToolTip(QStringLiteral("Assign colours from a Cartoveris palette file to the renderer."));
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
   top->addWidget(BuddyLabel(QStringLiteral("Renderer &Field"), cmbField, this), 0, 0);
@@ -130,8 +126,6 @@ TformValueMapRenderer::TformValueMapRenderer(QWidget* parent) : QDialog(parent) 
   connect(btnSearch, &QPushButton::clicked, this, &TformValueMapRenderer::SearchClick);
   connect(btnAdd, &QPushButton::clicked, this, &TformValueMapRenderer::AddClick);
   connect(btnColours, &QPushButton::clicked, this, &TformValueMapRenderer::ColoursClick);
-  connect(btnOk, &QPushButton::clicked, this, &TformValueMapRenderer::OkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TformValueMapRenderer::Execute() {

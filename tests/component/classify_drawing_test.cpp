@@ -27,10 +27,6 @@ namespace {
 
 const QColor red(220, 40, 40), green(40, 160, 60), blue(40, 80, 220), grey(200, 200, 200);
 
-Shape square(double x, double y, double side = 8) {
-  return Shape::polygon({{{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}, {x, y}}});
-}
-
 Symbol fill(const QColor& colour) {
   Symbol s(symbolFill);
   s.setColour(colour);
@@ -51,7 +47,7 @@ TextSymbol text(double height, const QColor& colour = QColor(0, 0, 0)) {
 // Three squares on a 0..30 x 0..10 map: A (5), B (15), C (25), drawn grey by their own symbol.
 std::shared_ptr<MapLayer> squares(const QTemporaryDir& dir) {
   auto layer = MapLayer::open(writeShapefile(dir, "squares", shapePolygon,
-                                             {{square(1, 1), "A", 5}, {square(11, 1), "B", 15}, {square(21, 1), "C", 25}}));
+                                             {{squareAt(1, 1), "A", 5}, {squareAt(11, 1), "B", 15}, {squareAt(21, 1), "C", 25}}));
   if (layer) layer->setSymbol(std::make_shared<Symbol>(fill(grey)));
   return layer;
 }
