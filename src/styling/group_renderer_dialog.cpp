@@ -6,14 +6,11 @@
 #include <QVBoxLayout>
 
 #include "common/dialogs.h"
-#include "component/class_breaks_renderer.h"
 #include "component/group_renderer.h"
 #include "component/label_placer_renderer.h"
-#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "styling/classification_dialogs.h"
 #include "styling/label_placer_dialog.h"
-#include "styling/renderer_catalogue.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/renderer_type_chooser.h"
 
@@ -76,11 +73,8 @@ void TformGroupRenderer::AddClick() {
   TformRendererType chooser;
   chooser.Mask = GroupMemberMask(Layer->Shape);
   if (!chooser.Execute() || chooser.Kind == rendererNone) return;
-  std::shared_ptr<cv::mc::Renderer> member = CreateRenderer(chooser.Kind);
+  std::shared_ptr<cv::mc::Renderer> member = NewRendererForTheme(chooser.Kind, *Layer);
   if (!member) return;
-  const int symbolType = Layer->DefaultSymbol().symbolType();
-  if (auto* breaks = dynamic_cast<cv::mc::ClassBreaksRenderer*>(member.get())) breaks->setSymbolType(symbolType);
-  if (auto* values = dynamic_cast<cv::mc::ValueMapRenderer*>(member.get())) values->setSymbolType(symbolType);
   Layer->AddBackgroundRenderer(member, chooser.Kind, true);
   if (GroupIsDetached()) Renderer->add(member);
   lstRenderers->addItem(RendererTypeText(chooser.Kind));

@@ -14,12 +14,9 @@
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/numberformat.h"
-#include "component/class_breaks_renderer.h"
 #include "component/label_placer_renderer.h"
-#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "styling/classification_dialogs.h"
-#include "styling/renderer_catalogue.h"
 #include "styling/colour_panel.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/renderer_type_chooser.h"
@@ -190,11 +187,8 @@ void TformLabelPlacerRenderer::AddBackgroundClick() {
   chooser.Mask = PlacerBackgroundMask(Layer->Shape);
   if (!chooser.Execute() || chooser.Kind == rendererNone) return;
   const int kind = chooser.Kind;
-  std::shared_ptr<cv::mc::Renderer> background = CreateRenderer(kind);
+  std::shared_ptr<cv::mc::Renderer> background = NewRendererForTheme(kind, *Layer);
   if (!background) return;
-  const int symbolType = Layer->DefaultSymbol().symbolType();
-  if (auto* breaks = dynamic_cast<cv::mc::ClassBreaksRenderer*>(background.get())) breaks->setSymbolType(symbolType);
-  if (auto* values = dynamic_cast<cv::mc::ValueMapRenderer*>(background.get())) values->setSymbolType(symbolType);
   panelBackgroundRenderer->setText(RendererTypeText(kind));
   if (Layer->BackgroundRendererCount() > 0) Layer->RemoveBackgroundRenderer(0, false);
   Renderer->setBackgroundRenderer(background);

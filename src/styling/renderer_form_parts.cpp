@@ -14,6 +14,7 @@
 #include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/legend_painter.h"
+#include "styling/renderer_catalogue.h"
 
 TSymbolSwatch::TSymbolSwatch(const QString& objectName, QWidget* parent) : QFrame(parent) {
   setObjectName(objectName);
@@ -118,6 +119,14 @@ int SymbolKindOfSymbol(const cv::mc::Symbol& symbol) {
     case cv::mc::symbolFill: return shapePolygon;
     default: return shapePoint;
   }
+}
+
+std::shared_ptr<cv::mc::Renderer> NewRendererForTheme(int kind, const TLayer& layer) {
+  std::shared_ptr<cv::mc::Renderer> renderer = CreateRenderer(kind);
+  const int symbolType = layer.DefaultSymbol().symbolType();
+  if (auto* breaks = dynamic_cast<cv::mc::ClassBreaksRenderer*>(renderer.get())) breaks->setSymbolType(symbolType);
+  if (auto* values = dynamic_cast<cv::mc::ValueMapRenderer*>(renderer.get())) values->setSymbolType(symbolType);
+  return renderer;
 }
 
 std::shared_ptr<cv::mc::Renderer> SettingsCopy(const cv::mc::Renderer& renderer) { return renderer.clone(); }

@@ -74,6 +74,10 @@ QString TagLabel(const QString& text);
 int SymbolKindOfShape(TLayerShape shape);
 int SymbolKindOfSymbol(const cv::mc::Symbol& symbol);
 
+// A new component renderer of kind (a TLayerRendererType) for layer: class breaks and value maps
+// take the symbol type of the theme's symbol. Null for kinds that are not made here.
+std::shared_ptr<cv::mc::Renderer> NewRendererForTheme(int kind, const TLayer& layer);
+
 // A copy of a class breaks, dot density, label or value map renderer, and putting such a copy's
 // settings, classes, symbols and tag back into the renderer it was taken from (the renderer object
 // itself stays, so that the theme and groups holding it see the old settings again).
