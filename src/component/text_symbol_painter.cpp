@@ -81,15 +81,17 @@ QPolygonF drawText(QPainter& painter, const QString& text, const TextSymbol& sym
   painter.save();
   painter.setTransform(t, true);
   const QFontMetricsF metrics(l.font);
-  if (l.stretch == 1) {
-    // Text that is not stretched is drawn from the painter's cached glyphs, far faster than from
-    // outlines; its mask is the text drawn in the mask colour around it at the mask's width.
+  // Text that is not stretched is drawn from the painter's cached glyphs, far faster than from
+  // outlines. A mask is then the text drawn in the mask colour a pixel or so around it, which
+  // covers every gap only while the mask is that narrow: larger masked text is drawn from outlines.
+  const double maskWidth = std::max(1.0, placement.pixelHeight / 12);
+  if (l.stretch == 1 && (!placement.halo.isValid() || maskWidth <= 1.5)) {
     painter.setFont(l.font);
     std::vector<QPointF> starts;
     for (int i = 0; i < l.lines.size(); ++i) starts.push_back(lineStart(l, symbol, i, metrics.horizontalAdvance(l.lines[i])));
     if (placement.halo.isValid()) {
       painter.setPen(placement.halo);
-      const double r = std::max(1.0, placement.pixelHeight / 12);
+      const double r = maskWidth;
       for (const QPointF offset : {QPointF(-r, -r), QPointF(0, -r), QPointF(r, -r), QPointF(-r, 0), QPointF(r, 0),
                                    QPointF(-r, r), QPointF(0, r), QPointF(r, r)})
         for (int i = 0; i < l.lines.size(); ++i) painter.drawText(starts[size_t(i)] + offset, l.lines[i]);
@@ -106,7 +108,7 @@ QPolygonF drawText(QPainter& painter, const QString& text, const TextSymbol& sym
   }
   if (l.stretch != 1) path = QTransform::fromScale(l.stretch, 1).map(path);
   if (placement.halo.isValid()) {
-    painter.setPen(QPen(placement.halo, std::max(2.0, placement.pixelHeight / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(placement.halo, 2 * maskWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(placement.halo);
     painter.drawPath(path);
   }
