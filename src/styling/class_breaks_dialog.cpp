@@ -70,7 +70,7 @@ TformClassBreaksRenderer::TformClassBreaksRenderer(QWidget* parent) : QDialog(pa
   btnSize = new QPushButton(QStringLiteral("Si&ze"), this);
   btnSize->setObjectName(QStringLiteral("btnSize"));
   btnSize->setToolTip(QStringLiteral("Size the renderers symbols from the first symbol's size to the last symbol's size."));
-  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
+  QHBoxLayout* buttons = MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
   top->addWidget(BuddyLabel(QStringLiteral("Renderer &Field"), cmbField, this), 0, 0);
@@ -79,12 +79,8 @@ TformClassBreaksRenderer::TformClassBreaksRenderer(QWidget* parent) : QDialog(pa
   top->addWidget(editDisplay, 1, 1);
   top->addWidget(BuddyLabel(QStringLiteral("Number of &Breaks"), editBreakCount, this), 2, 0);
   top->addWidget(editBreakCount, 2, 1, Qt::AlignLeft);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnRamp);
-  buttons->addWidget(btnSize);
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  buttons->insertWidget(0, btnRamp);
+  buttons->insertWidget(1, btnSize);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(BuddyLabel(QStringLiteral("&Symbols and Values"), grdBreaks, this));

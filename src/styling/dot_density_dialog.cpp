@@ -33,7 +33,7 @@ TformDotDensityRenderer::TformDotDensityRenderer(QWidget* parent) : QDialog(pare
   panelDotColour = new TColourPanel(this);
   panelDotColour->setObjectName(QStringLiteral("panelDotColour"));
   panelDotColour->setToolTip(QStringLiteral("The colour of the dots."));
-  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
+  QHBoxLayout* buttons = MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* grid = new QGridLayout;
   grid->addWidget(BuddyLabel(QStringLiteral("Renderer &Field"), cmbField, this), 0, 0);
@@ -45,10 +45,6 @@ TformDotDensityRenderer::TformDotDensityRenderer(QWidget* parent) : QDialog(pare
   grid->addWidget(editDotSize, 3, 1, Qt::AlignLeft);
   grid->addWidget(BuddyLabel(QStringLiteral("Do&t Color"), panelDotColour, this), 4, 0);
   grid->addWidget(panelDotColour, 4, 1, Qt::AlignLeft);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);

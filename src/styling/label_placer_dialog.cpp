@@ -84,7 +84,7 @@ TformLabelPlacerRenderer::TformLabelPlacerRenderer(QWidget* parent) : QDialog(pa
                                QStringLiteral("Delete the background renderer."), this);
   btnEditBackground = button(QStringLiteral("&Edit"), QStringLiteral("btnEditBackground"),
                              QStringLiteral("Edit the background renderer."), this);
-  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
+  QHBoxLayout* buttons = MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* fields = new QGridLayout;
   fields->addWidget(BuddyLabel(QStringLiteral("Label &Field"), cmbField, this), 0, 0);
@@ -116,10 +116,6 @@ TformLabelPlacerRenderer::TformLabelPlacerRenderer(QWidget* parent) : QDialog(pa
                                          "annotation (label) will not be displayed. )"),
                           this);
   note->setObjectName(QStringLiteral("labelNote"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addWidget(placement);

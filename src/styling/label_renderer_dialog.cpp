@@ -53,7 +53,7 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
   panelFont->setMinimumSize(160, 40);
   panelFont->setToolTip(QStringLiteral("The text symbol of the labels."));
   panelFont->Clicked = [this] { FontClick(); };
-  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
+  QHBoxLayout* buttons = MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
   top->addWidget(BuddyLabel(QStringLiteral("Label &Field"), cmbField, this), 0, 0);
@@ -74,10 +74,6 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
     placementGrid->addWidget(BuddyLabel(QString::fromLatin1(text), list, placement), row, 0);
     placementGrid->addWidget(list, row++, 1);
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(switches);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,7 +67,7 @@ QPixmap SymbolPixmap(const cv::mc::Symbol& symbol, const QSize& size) {
   return pixmap;
 }
 
-void MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& okClicked) {
+QHBoxLayout* MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& okClicked) {
   ok = new QPushButton(QStringLiteral("&Ok"), &form);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
@@ -74,6 +75,11 @@ void MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const s
   cancel->setObjectName(QStringLiteral("btnCancel"));
   QObject::connect(ok, &QPushButton::clicked, &form, okClicked);
   QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
 }
 
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {

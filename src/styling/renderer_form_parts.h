@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TLayer;
@@ -53,9 +54,10 @@ private:
 // A picture of a symbol for a grid cell.
 QPixmap SymbolPixmap(const cv::mc::Symbol& symbol, const QSize& size);
 
-// Makes the form's "&Ok" (btnOk, the default button) and "&Cancel" (btnCancel) buttons: Ok calls
-// okClicked, which writes the form into its renderer and accepts it; Cancel rejects the form.
-void MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& okClicked);
+// Makes the form's "&Ok" (btnOk, the default button) and "&Cancel" (btnCancel) buttons and returns
+// a row with them at its right: Ok calls okClicked, which writes the form into its renderer and
+// accepts it; Cancel rejects the form.
+QHBoxLayout* MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& okClicked);
 
 // A label whose mnemonic focuses buddy.
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);

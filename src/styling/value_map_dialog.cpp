@@ -88,7 +88,7 @@ TformValueMapRenderer::TformValueMapRenderer(QWidget* parent) : QDialog(parent) 
   btnColours = new QPushButton(QStringLiteral("Co&lours"), this);
   btnColours->setObjectName(QStringLiteral("btnColours"));
   btnColours->setToolTip(QStringLiteral("Assign colours from a Cartoveris palette file to the renderer."));
-  MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
+  QHBoxLayout* buttons = MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
   top->addWidget(BuddyLabel(QStringLiteral("Renderer &Field"), cmbField, this), 0, 0);
@@ -111,10 +111,6 @@ TformValueMapRenderer::TformValueMapRenderer(QWidget* parent) : QDialog(parent) 
   auto* columns = new QHBoxLayout;
   columns->addLayout(grid, 3);
   columns->addLayout(found, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns);
   layout->addLayout(buttons);
