@@ -42,7 +42,8 @@ void TMapCanvas::ReportMissingFields() {
     if (!layer || layer->kind() != cv::mc::LayerKind::Map) continue;
     const auto& map = static_cast<const cv::mc::MapLayer&>(*layer);
     const std::shared_ptr<cv::mc::Renderer> renderer = map.renderer();
-    if (!renderer) continue;
+    // A table that could not be read at all has its own message when the theme is drawn.
+    if (!renderer || map.fields().isEmpty()) continue;
     for (const QString& field : cv::mc::missingFields(*renderer, map)) {
       const QString text = QStringLiteral("Theme \"%1\": its renderer draws by the field \"%2\", which is not in its "
                                           "table; its features are drawn with the theme's symbol.")
