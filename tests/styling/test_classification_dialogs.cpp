@@ -26,6 +26,7 @@
 #include "styling/dot_density_dialog.h"
 #include "styling/group_renderer_dialog.h"
 #include "styling/renderer_dialogs.h"
+#include "styling/symbol_editor.h"
 #include "styling/value_map_dialog.h"
 
 namespace {
@@ -316,4 +317,42 @@ TEST_F(RendererDialogTest, EveryClassificationAndLabelKindHasARegisteredDialog) 
   EXPECT_TRUE(RendererDialogFor(rendererDotDensity)(nullptr, *layer, renderer));
   EXPECT_EQ(static_cast<cv::mc::DotDensityRenderer&>(*renderer).dotValue(), 12.5);
   EXPECT_TRUE(messages("FORM").contains("Dot Density Renderer"));
+}
+
+TEST_F(RendererDialogTest, SymbolsAreEditedWithTheirOwnKindOrTheThemesAndCopiedBackOnOk) {
+  TLayer* lines = railroads();
+  ASSERT_NE(lines, nullptr);
+  // A class's symbol opens with its own kind; Ok copies the edited size back into the class.
+  auto breaks = breaksAt({10});
+  breaks.setSymbolType(cv::mc::symbolFill);
+  TformClassBreaksRenderer classes;
+  classes.Renderer = &breaks;
+  classes.Layer = lines;
+  classes.FormShow();
+  int kind = 0;
+  onForm<TformSymbolEditor>([&kind](TformSymbolEditor& editor) {
+    kind = editor.SymbolKind();
+    editor.findChild<QSpinBox*>("edtSize")->setValue(7);
+    return press(editor, "btnOk");
+  });
+  classes.EditClassSymbol(1);
+  EXPECT_EQ(kind, shapePolygon);
+  EXPECT_EQ(breaks.symbol(1).size(), 7);
+  EXPECT_NE(breaks.symbol(0).size(), 7);
+
+  // The value map's default symbol opens with the theme's kind; Cancel leaves it as it was.
+  cv::mc::ValueMapRenderer values;
+  const cv::mc::Symbol before = values.defaultSymbol();
+  TformValueMapRenderer form;
+  form.Renderer = &values;
+  form.Layer = lines;
+  form.FormShow();
+  onForm<TformSymbolEditor>([&kind](TformSymbolEditor& editor) {
+    kind = editor.SymbolKind();
+    editor.findChild<QSpinBox*>("edtSize")->setValue(9);
+    return press(editor, "btnCancel");
+  });
+  form.EditDefaultSymbol();
+  EXPECT_EQ(kind, shapeArc);
+  EXPECT_TRUE(values.defaultSymbol() == before);
 }
