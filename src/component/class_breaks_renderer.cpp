@@ -6,6 +6,7 @@
 #include "colour.h"
 #include "draw_context.h"
 #include "draw_features.h"
+#include "renderer_fields.h"
 #include "symbol_painter.h"
 
 namespace cv::mc {
@@ -64,6 +65,7 @@ void ClassBreaksRenderer::rampSizes(int from, int to) {
 }
 
 bool ClassBreaksRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
+  if (lacksField(layer, field_)) return drawLayerWithSymbol(context, layer);
   if (symbols_.empty() || field_.isEmpty()) return true;
   std::vector<SymbolPainter> painters;
   painters.reserve(symbols_.size());

@@ -6,6 +6,7 @@
 
 #include "draw_context.h"
 #include "draw_features.h"
+#include "renderer_fields.h"
 #include "map_layer.h"
 #include "symbol_painter.h"
 
@@ -18,6 +19,7 @@ int DotDensityRenderer::dotCount(double value) const {
 }
 
 bool DotDensityRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
+  if (lacksField(layer, field_)) return drawLayerWithSymbol(context, layer);
   const std::shared_ptr<Symbol> own = layer.symbol();
   const SymbolPainter background(own ? *own : defaultSymbolFor(layer.shapeType()), context.map->symbolScale);
   QPainter& p = context.painter();

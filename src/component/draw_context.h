@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "draw_transform.h"
@@ -16,16 +17,34 @@ namespace cv::mc {
 
 class CoordinateTransform;
 
-// Labels already drawn during one drawing of the map, so that later labels avoid them.
+// Labels already drawn during one drawing of the map, so that later labels avoid them. Taken
+// areas are filed in a grid of square device cells, so a label is compared only with the labels
+// near it; areas spanning very many cells are kept apart and compared with every label.
 class LabelSpace {
 public:
   // True when the device polygon overlaps no polygon taken before.
   bool isFree(const QPolygonF& area) const;
   void take(const QPolygonF& area);
-  void clear() { taken_.clear(); }
+  void clear();
+  int count() const { return int(taken_.size()); }
 
 private:
-  std::vector<std::pair<QRectF, QPolygonF>> taken_;
+  struct Taken {
+    QRectF box;
+    QPolygonF area;
+    bool rectangle = false;  // the area is its box
+  };
+  struct CellRange {
+    int left, top, right, bottom;
+    bool tooLarge() const;
+  };
+  static CellRange cellsOf(const QRectF& box);
+  static quint64 cellKey(int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); }
+  bool overlaps(const Taken& taken, const QRectF& box, const QPolygonF& area, bool rectangle) const;
+
+  std::vector<Taken> taken_;
+  std::unordered_map<quint64, std::vector<int>> cells_;
+  std::vector<int> large_;  // areas spanning too many cells to file
 };
 
 struct DrawContext {

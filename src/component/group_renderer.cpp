@@ -1,6 +1,9 @@
 #include "group_renderer.h"
 
+#include <algorithm>
+
 #include "draw_context.h"
+#include "renderer_fields.h"
 
 namespace cv::mc {
 
@@ -44,10 +47,14 @@ void GroupRenderer::remove(int index) {
 }
 
 bool GroupRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
-  if (drawBackground_ && !drawLayerWithSymbol(context, layer)) return false;
+  // Members whose field the table lacks draw nothing of their own: the theme is drawn plainly once,
+  // under the other members, instead.
+  auto lacksOwnField = [&layer](const std::shared_ptr<Renderer>& r) { return r && lacksField(layer, drawingField(*r)); };
+  const bool plain = drawBackground_ || std::any_of(renderers_.begin(), renderers_.end(), lacksOwnField);
+  if (plain && !drawLayerWithSymbol(context, layer)) return false;
   for (const auto& r : renderers_) {
     if (context.cancelled()) return false;
-    if (r && !r->draw(context, layer)) return false;
+    if (r && !lacksOwnField(r) && !r->draw(context, layer)) return false;
   }
   return true;
 }

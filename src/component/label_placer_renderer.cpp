@@ -5,6 +5,7 @@
 
 #include "draw_context.h"
 #include "draw_features.h"
+#include "renderer_fields.h"
 #include "text_symbol_painter.h"
 #include "value_map_renderer.h"
 
@@ -82,6 +83,7 @@ void LabelPlacerRenderer::setSymbol(int index, const TextSymbol& symbol) {
 }
 
 bool LabelPlacerRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
+  if (lacksField(layer, field_)) return drawLayerWithSymbol(context, layer);
   if (drawBackground_ && !drawLayerWithSymbol(context, layer)) return false;
   if (background_ && !background_->draw(context, layer)) return false;
   if (field_.isEmpty()) return true;

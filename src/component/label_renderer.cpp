@@ -5,6 +5,7 @@
 
 #include "draw_context.h"
 #include "draw_features.h"
+#include "renderer_fields.h"
 #include "text_symbol_painter.h"
 #include "value_map_renderer.h"
 
@@ -43,6 +44,7 @@ bool truthy(const QVariant& v) {
 }  // namespace
 
 bool LabelRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
+  if (lacksField(layer, field_)) return drawLayerWithSymbol(context, layer);
   if (drawBackground_ && !drawLayerWithSymbol(context, layer)) return false;
   if (field_.isEmpty()) return true;
 

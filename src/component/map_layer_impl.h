@@ -18,6 +18,7 @@
 
 namespace cv::mc {
 
+class DbfReader;
 struct OgrSource;
 
 // What a read of the layer keeps between calls; dropped whenever the data changes.
@@ -37,6 +38,10 @@ struct LayerCache {
   int scans = 0;  // searches of part of the shapefile answered by reading every record's box
   std::vector<qint64> filterIds;  // ids passing the filter expression, sorted
   bool filterIdsValid = false;
+  // A shapefile's attribute table, read without OGR when features are drawn by their attributes;
+  // opened at the first such read (map_layer_ogr.cpp), not again once it could not be.
+  std::shared_ptr<DbfReader> table;
+  bool tableUnreadable = false;
   quint64 writes = 0;  // changes written to the data
 
   void invalidate() {
@@ -50,6 +55,8 @@ struct LayerCache {
     indexBuilt = false;
     scans = 0;
     filterIdsValid = false;
+    table.reset();
+    tableUnreadable = false;
   }
 };
 

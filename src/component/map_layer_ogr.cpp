@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "component/coordinate_system.h"
+#include "component/dbf_reader.h"
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/map_layer_impl.h"
@@ -124,6 +125,63 @@ std::function<bool(const OGRFeature&)> entityTest(const MapLayer::Impl& d) {
   return [kind = d.entityKind](const OGRFeature& f) { return ofEntityKind(kind, f); };
 }
 
+// Texts of a table in encoding (OGR's name for it) as OGR decodes them; empty: taken as UTF-8.
+DbfReader::TextDecoder textDecoder(const QByteArray& encoding) {
+  if (encoding.isEmpty() || encoding.compare("UTF-8", Qt::CaseInsensitive) == 0) return {};
+  if (encoding.compare("ISO-8859-1", Qt::CaseInsensitive) == 0)
+    return [](const char* bytes, int length) { return QString::fromLatin1(bytes, length); };
+  return [encoding](const char* bytes, int length) {
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i) ascii = uchar(bytes[i]) < 0x80;
+    if (ascii) return QString::fromLatin1(bytes, length);
+    char* utf8 = CPLRecode(std::string(bytes, size_t(length)).c_str(), encoding.constData(), CPL_ENC_UTF8);
+    const QString text = QString::fromUtf8(utf8);
+    CPLFree(utf8);
+    return text;
+  };
+}
+
+// The shapefile's attribute table, up to date with the file; null when it cannot be read (the
+// features' values then come through OGR).
+DbfReader* shapefileTable(MapLayer::Impl& d) {
+  LayerCache& c = *d.cache;
+  if (c.tableUnreadable) return nullptr;
+  QString error;
+  if (c.table) {
+    if (c.table->refresh(error)) return c.table.get();
+  } else {
+    const QString base = d.shpPath.left(d.shpPath.size() - 4);
+    const QString path = QFileInfo::exists(base + ".dbf") ? base + ".dbf" : base + ".DBF";
+    auto table = std::make_shared<DbfReader>();
+    if (table->open(path, error)) {
+      table->setTextDecoder(textDecoder(QByteArray(d.source->layer->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE"))));
+      c.table = std::move(table);
+      return c.table.get();
+    }
+  }
+  c.table.reset();
+  c.tableUnreadable = true;
+  return nullptr;
+}
+
+// The column of the table that holds OGR's field ogrIndex, with the kind of value OGR gives it.
+DbfReader::Column tableColumn(const DbfReader& table, OGRFeatureDefn* defn, int ogrIndex) {
+  DbfReader::Column column;
+  const OGRFieldDefn* field = ogrIndex >= 0 && ogrIndex < defn->GetFieldCount() ? defn->GetFieldDefn(ogrIndex) : nullptr;
+  if (!field) return column;
+  column.field = table.fieldIndex(QString::fromUtf8(field->GetNameRef()));
+  switch (field->GetType()) {
+    case OFTInteger:
+      column.kind = field->GetSubType() == OFSTBoolean ? DbfReader::ValueKind::Boolean : DbfReader::ValueKind::Integer;
+      break;
+    case OFTInteger64: column.kind = DbfReader::ValueKind::Integer64; break;
+    case OFTReal: column.kind = DbfReader::ValueKind::Real; break;
+    case OFTDate: column.kind = DbfReader::ValueKind::Date; break;
+    default: column.kind = DbfReader::ValueKind::Text; break;
+  }
+  return column;
+}
+
 bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fieldNames, const FeatureVisitor& visit,
                      QString& error, const std::atomic<bool>* cancel) {
   if (!ensureSource(d, error)) return false;
@@ -159,11 +217,17 @@ bool visitThroughOgr(MapLayer::Impl& d, const Rect& area, const QStringList& fie
 
   if (d.isShapefile()) {
     FeatureValues values;
-    if (!fieldIndexes.empty())
+    std::vector<DbfReader::Column> columns;
+    DbfReader* table = fieldIndexes.empty() ? nullptr : shapefileTable(d);
+    if (table) {
+      for (int i : fieldIndexes) columns.push_back(tableColumn(*table, l->GetLayerDefn(), i));
+      values = [&](qint64 id, QVariantList& out) { table->readValues(id, columns, out); };
+    } else if (!fieldIndexes.empty()) {
       values = [&](qint64 id, QVariantList& out) {
         std::unique_ptr<OGRFeature> f(l->GetFeature(id));
         readValues(f.get(), out);
       };
+    }
     return d.visitShapefile(area, allowed, values, visit, error, cancel);
   }
 

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <cmath>
+#include <vector>
 
 namespace cv::mc {
 
@@ -59,6 +60,14 @@ QTransform placementTransform(const TextSymbol& symbol, const TextPlacement& pla
   return t;
 }
 
+// The start of line i on its baseline, for a line lineWidth pixels wide as drawn.
+QPointF lineStart(const TextLayout& l, const TextSymbol& symbol, int i, double lineWidth) {
+  double x = l.box.left();
+  if (symbol.horizontalAlignment() == alignRight) x = l.box.right() - lineWidth;
+  else if (symbol.horizontalAlignment() != alignLeft) x = l.box.left() + (l.box.width() - lineWidth) / 2;
+  return QPointF(x, l.box.top() + l.ascent + i * l.lineHeight);
+}
+
 }  // namespace
 
 QPolygonF textArea(const QString& text, const TextSymbol& symbol, const TextPlacement& placement) {
@@ -71,19 +80,35 @@ QPolygonF drawText(QPainter& painter, const QString& text, const TextSymbol& sym
   const QTransform t = placementTransform(symbol, placement);
   painter.save();
   painter.setTransform(t, true);
-  QPainterPath path;
-  const double w = l.width * l.stretch;
   const QFontMetricsF metrics(l.font);
+  // Text that is not stretched is drawn from the painter's cached glyphs, far faster than from
+  // outlines. A mask is then the text drawn in the mask colour a pixel or so around it, which
+  // covers every gap only while the mask is that narrow: larger masked text is drawn from outlines.
+  const double maskWidth = std::max(1.0, placement.pixelHeight / 12);
+  if (l.stretch == 1 && (!placement.halo.isValid() || maskWidth <= 1.5)) {
+    painter.setFont(l.font);
+    std::vector<QPointF> starts;
+    for (int i = 0; i < l.lines.size(); ++i) starts.push_back(lineStart(l, symbol, i, metrics.horizontalAdvance(l.lines[i])));
+    if (placement.halo.isValid()) {
+      painter.setPen(placement.halo);
+      const double r = maskWidth;
+      for (const QPointF offset : {QPointF(-r, -r), QPointF(0, -r), QPointF(r, -r), QPointF(-r, 0), QPointF(r, 0),
+                                   QPointF(-r, r), QPointF(0, r), QPointF(r, r)})
+        for (int i = 0; i < l.lines.size(); ++i) painter.drawText(starts[size_t(i)] + offset, l.lines[i]);
+    }
+    painter.setPen(symbol.colour());
+    for (int i = 0; i < l.lines.size(); ++i) painter.drawText(starts[size_t(i)], l.lines[i]);
+    painter.restore();
+    return t.map(QPolygonF(l.box));
+  }
+  QPainterPath path;
   for (int i = 0; i < l.lines.size(); ++i) {
-    const double lineWidth = metrics.horizontalAdvance(l.lines[i]) * l.stretch;
-    double x = l.box.left();
-    if (symbol.horizontalAlignment() == alignRight) x = l.box.right() - lineWidth;
-    else if (symbol.horizontalAlignment() != alignLeft) x = l.box.left() + (w - lineWidth) / 2;
-    path.addText(QPointF(x / l.stretch, l.box.top() + l.ascent + i * l.lineHeight), l.font, l.lines[i]);
+    const QPointF start = lineStart(l, symbol, i, metrics.horizontalAdvance(l.lines[i]) * l.stretch);
+    path.addText(QPointF(start.x() / l.stretch, start.y()), l.font, l.lines[i]);
   }
   if (l.stretch != 1) path = QTransform::fromScale(l.stretch, 1).map(path);
   if (placement.halo.isValid()) {
-    painter.setPen(QPen(placement.halo, std::max(2.0, placement.pixelHeight / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(placement.halo, 2 * maskWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(placement.halo);
     painter.drawPath(path);
   }

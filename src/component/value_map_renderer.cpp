@@ -5,6 +5,7 @@
 
 #include "draw_context.h"
 #include "draw_features.h"
+#include "renderer_fields.h"
 #include "symbol_painter.h"
 
 namespace cv::mc {
@@ -63,6 +64,7 @@ int ValueMapRenderer::indexOf(const QVariant& fieldValue) const {
 }
 
 bool ValueMapRenderer::draw(LayerDrawContext& context, const MapLayer& layer) const {
+  if (lacksField(layer, field_)) return drawLayerWithSymbol(context, layer);
   if (field_.isEmpty()) return true;
   std::vector<SymbolPainter> painters;
   QHash<QString, int> lookup;

@@ -7,7 +7,11 @@
 #include <QWheelEvent>
 
 #include "component/draw_transform.h"
+#include "common/dialogs.h"
 #include "component/layer.h"
+#include "component/map_layer.h"
+#include "component/renderer.h"
+#include "component/renderer_fields.h"
 
 TMapCanvas::TMapCanvas(QWidget* parent) : cv::mc::MapView(parent) {
   connect(&renderer_, &TBackgroundRenderer::Finished, this, &TMapCanvas::PictureFinished);
@@ -24,12 +28,32 @@ TMapCanvas::~TMapCanvas() { renderer_.Cancel(); }
 
 void TMapCanvas::refresh() {
   ++content_;
+  ReportMissingFields();
   if (!DrawsInBackground()) {
     cv::mc::MapView::refresh();
     return;
   }
   invalidateLayers();
   update();
+}
+
+void TMapCanvas::ReportMissingFields() {
+  for (const auto& layer : layers()) {
+    if (!layer || layer->kind() != cv::mc::LayerKind::Map) continue;
+    const auto& map = static_cast<const cv::mc::MapLayer&>(*layer);
+    const std::shared_ptr<cv::mc::Renderer> renderer = map.renderer();
+    // A table that could not be read at all has its own message when the theme is drawn.
+    if (!renderer || map.fields().isEmpty()) continue;
+    for (const QString& field : cv::mc::missingFields(*renderer, map)) {
+      const QString text = QStringLiteral("Theme \"%1\": its renderer draws by the field \"%2\", which is not in its "
+                                          "table; its features are drawn with the theme's symbol.")
+                               .arg(map.name(), field);
+      if (reportedProblems_.contains(text)) continue;
+      reportedProblems_.insert(text);
+      // After the drawing is under way, not in the middle of whatever asked for it.
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { cv::dialogs().warning(text); }, Qt::QueuedConnection);
+    }
+  }
 }
 
 bool TMapCanvas::takeLayerPicture(QImage& picture) {

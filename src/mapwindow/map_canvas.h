@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPolygonF>
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -82,6 +83,9 @@ private:
   void RequestPictureIfNeeded();
   void PictureFinished(const QImage& picture, quint64 ticket, bool complete);
   void DrawOverlays(QPainter& painter);
+  // Tells the user, once for each theme and field, of fields that its renderer draws by and its
+  // table lacks (such themes are drawn plainly).
+  void ReportMissingFields();
 
   TBackgroundRenderer renderer_;
   QImage picture_;
@@ -90,6 +94,7 @@ private:
   bool requested_ = false;
   quint64 ticket_ = 0;
   quint64 content_ = 1;
+  QSet<QString> reportedProblems_;
   QPointF panOffset_;
   QPolygonF rubberBand_;
   bool rubberBandClosed_ = false;

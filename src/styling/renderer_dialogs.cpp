@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "styling/classification_dialogs.h"
 #include "styling/library_renderer_form.h"
 
 namespace {
@@ -24,4 +25,5 @@ TRendererDialog RendererDialogFor(TLayerRendererType kind) {
 void RegisterRendererDialogs() {
   // One line per family of dialogs, as each family arrives.
   RegisterLibraryRendererDialogs();
+  RegisterClassificationDialogs();
 }

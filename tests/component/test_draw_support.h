@@ -44,6 +44,11 @@ inline int countInk(const QImage& image, QRect area = {}) {
   return n;
 }
 
+// A square polygon with its lower left corner at (x, y).
+inline Shape squareAt(double x, double y, double side = 8) {
+  return Shape::polygon({{{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}, {x, y}}});
+}
+
 struct FixtureFeature {
   Shape shape;
   QString name;

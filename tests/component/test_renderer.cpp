@@ -24,10 +24,6 @@ namespace {
 
 const QColor red(255, 0, 0), green(0, 160, 0), blue(0, 0, 255), grey(128, 128, 128);
 
-Shape square(double x, double y, double side = 8) {
-  return Shape::polygon({{{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}, {x, y}}});
-}
-
 Symbol fill(const QColor& colour) {
   Symbol s(symbolFill);
   s.setColour(colour);
@@ -38,7 +34,7 @@ Symbol fill(const QColor& colour) {
 // Three squares in a row on a 0..30 x 0..10 map: A (value 5), B (15), C (25).
 std::shared_ptr<MapLayer> squares(const QTemporaryDir& dir) {
   const QString path = writeShapefile(dir, "squares", shapePolygon,
-                                      {{square(1, 1), "A", 5}, {square(11, 1), "B", 15}, {square(21, 1), "C", 25}});
+                                      {{squareAt(1, 1), "A", 5}, {squareAt(11, 1), "B", 15}, {squareAt(21, 1), "C", 25}});
   QString error;
   auto layer = MapLayer::open(path, {}, &error);
   EXPECT_TRUE(layer) << error.toStdString();
