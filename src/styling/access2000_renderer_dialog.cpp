@@ -11,6 +11,7 @@
 
 #include "common/dialogs.h"
 #include "document/layer.h"
+#include "styling/symbol_editors.h"
 #include "symbology/access2000_renderer.h"
 
 namespace {
@@ -70,8 +71,8 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   cursor->addButton(rbClient);
   chkDrawBackground = named(new QCheckBox(QStringLiteral("Draw Background"), this), "chkDrawBackground");
   chkRelateSymbol = named(new QCheckBox(QStringLiteral("Relate Symbols"), this), "chkRelateSymbol");
-  pbMatch = new TSymbolSwatch(QStringLiteral("pbMatch"), layer.Shape, this);
-  pbNoMatch = new TSymbolSwatch(QStringLiteral("pbNoMatch"), layer.Shape, this);
+  pbMatch = NewEditableSwatch(QStringLiteral("pbMatch"), layer.Shape, this);
+  pbNoMatch = NewEditableSwatch(QStringLiteral("pbNoMatch"), layer.Shape, this);
   chkAllowDuplicates = named(new QCheckBox(QStringLiteral("Allow Duplicate Labels"), this), "chkAllowDuplicates");
   edtCount = named(new QSpinBox(this), "edtCount");
   edtCount->setRange(0, 10);
@@ -141,8 +142,8 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
       ((*m_renderer).*set)(s);
     }
   }
-  pbMatch->symbol = m_renderer->matchSymbol().value_or(cv::mc::Symbol());
-  pbNoMatch->symbol = m_renderer->noMatchSymbol().value_or(cv::mc::Symbol());
+  pbMatch->SetSymbol(m_renderer->matchSymbol().value_or(cv::mc::Symbol()));
+  pbNoMatch->SetSymbol(m_renderer->noMatchSymbol().value_or(cv::mc::Symbol()));
   DatabasePath = m_renderer->database();
   SQLFilename = m_renderer->sql();
   ShowPaths();
@@ -227,9 +228,9 @@ void TformAccess2000Renderer::CountChanged(int n) {
 }
 
 void TformAccess2000Renderer::EditRow(int row) {
-  if (row < 1 || row > m_renderer->count() || !LibraryFormEditors().editTextSymbol) return;
+  if (row < 1 || row > m_renderer->count()) return;
   cv::mc::TextSymbol symbol = m_renderer->symbols(row - 1);
-  if (LibraryFormEditors().editTextSymbol(this, symbol)) m_renderer->setSymbols(row - 1, symbol);
+  if (EditTextSymbol(this, symbol)) m_renderer->setSymbols(row - 1, symbol);
 }
 
 bool TformAccess2000Renderer::WriteRenderer() {
@@ -245,8 +246,8 @@ bool TformAccess2000Renderer::WriteRenderer() {
   m_renderer->setAllowDuplicates(chkAllowDuplicates->isChecked());
   m_renderer->setIncludeKeyInSQL(chkIncludeKeyInSQL->isChecked());
   m_renderer->setOpenMode(rbClient->isChecked() ? 1 : 0);
-  m_renderer->setMatchSymbol(pbMatch->symbol);
-  m_renderer->setNoMatchSymbol(pbNoMatch->symbol);
+  m_renderer->setMatchSymbol(pbMatch->symbol());
+  m_renderer->setNoMatchSymbol(pbNoMatch->symbol());
   for (int i = 0; i < m_renderer->count(); ++i) {
     const QTableWidgetItem* field = grdLabels->item(i, 0);
     const QTableWidgetItem* display = grdLabels->item(i, 1);

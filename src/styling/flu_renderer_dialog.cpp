@@ -72,7 +72,7 @@ TformFLURenderer::TformFLURenderer(QWidget* parent, TLayer& layer, std::shared_p
   btnDel->setObjectName(QStringLiteral("btnDel"));
   btnClear = new QPushButton(QStringLiteral("Clear"), this);
   btnClear->setObjectName(QStringLiteral("btnClear"));
-  pbSymbol = new TSymbolSwatch(QStringLiteral("pbSymbol"), layer.Shape, this);
+  pbSymbol = NewEditableSwatch(QStringLiteral("pbSymbol"), layer.Shape, this);
   chkBackground = new QCheckBox(QStringLiteral("Background"), this);
   chkBackground->setObjectName(QStringLiteral("chkBackground"));
   cmbTextField = namedCombo(QStringLiteral("cmbTextField"), false, this);
@@ -143,7 +143,7 @@ void TformFLURenderer::Show() {
   cv::mc::Symbol symbol = m_renderer->symbol().value_or(cv::mc::Symbol());
   symbol.setSymbolType(SymbolTypeForShape(m_layer.Shape));
   m_renderer->setSymbol(symbol);
-  pbSymbol->symbol = symbol;
+  pbSymbol->SetSymbol(symbol);
 
   if (QAbstractButton* mode = modeButtons->button(m_renderer->mode())) mode->setChecked(true);
   edtDisplay->setText(m_renderer->display());
@@ -203,7 +203,7 @@ bool TformFLURenderer::WriteRenderer() {
   m_renderer->setTextField(text == QLatin1String(kNone) ? QString() : text);
   m_renderer->setDisplay(edtDisplay->text());
   m_renderer->setMaxDistance(NumberOf(edtMaxDistance->text()));
-  m_renderer->setSymbol(pbSymbol->symbol);
+  m_renderer->setSymbol(pbSymbol->symbol());
   m_renderer->setTextSymbol(pnlFont->textSymbol());
   return true;
 }

@@ -12,18 +12,7 @@
 #include "styling/flu_renderer_dialog.h"
 #include "styling/renderer_dialogs.h"
 #include "styling/sql_renderer_dialog.h"
-
-namespace {
-
-TLibraryFormEditors& editors() {
-  static TLibraryFormEditors current;
-  return current;
-}
-
-}  // namespace
-
-void SetLibraryFormEditors(TLibraryFormEditors e) { editors() = std::move(e); }
-const TLibraryFormEditors& LibraryFormEditors() { return editors(); }
+#include "styling/symbol_editors.h"
 
 TLibraryRendererForm::TLibraryRendererForm(QWidget* parent, const QString& caption, const QString& objectName)
     : QDialog(parent) {
@@ -51,31 +40,14 @@ void TLibraryRendererForm::closeEvent(QCloseEvent* event) {
   else event->ignore();
 }
 
-TSymbolSwatch::TSymbolSwatch(const QString& objectName, TLayerShape s, QWidget* parent)
-    : QFrame(parent), symbol(cv::mc::SymbolType(SymbolTypeForShape(s))), shape(s) {
-  setObjectName(objectName);
-  setFrameShape(QFrame::Box);
-  setFixedSize(48, 32);
-  setCursor(Qt::PointingHandCursor);
-}
-
-bool TSymbolSwatch::Edit() {
-  if (!LibraryFormEditors().editSymbol) return false;
-  cv::mc::Symbol copy = symbol;
-  if (!LibraryFormEditors().editSymbol(this, copy, shape)) return false;
-  symbol = copy;
-  update();
-  return true;
-}
-
-void TSymbolSwatch::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
-  QPainter painter(this);
-  DrawSymbolSwatch(painter, contentsRect().adjusted(4, 4, -4, -4), symbol, palette().color(QPalette::Window), false);
-}
-
-void TSymbolSwatch::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Edit();
+TSymbolSwatch* NewEditableSwatch(const QString& objectName, TLayerShape shape, QWidget* parent) {
+  auto* swatch = new TSymbolSwatch(objectName, parent);
+  swatch->SetSymbol(cv::mc::Symbol(cv::mc::SymbolType(SymbolTypeForShape(shape))));
+  swatch->Clicked = [swatch, shape] {
+    cv::mc::Symbol copy = swatch->symbol();
+    if (EditSymbol(swatch, copy, SymbolKindOfShape(shape))) swatch->SetSymbol(copy);
+  };
+  return swatch;
 }
 
 TFontPanel::TFontPanel(const QString& objectName, QWidget* parent) : QLabel(QStringLiteral("ABCabc123"), parent) {
@@ -96,9 +68,8 @@ void TFontPanel::setTextSymbol(const cv::mc::TextSymbol& symbol) {
 }
 
 bool TFontPanel::Edit() {
-  if (!LibraryFormEditors().editTextSymbol) return false;
   cv::mc::TextSymbol copy = m_symbol;
-  if (!LibraryFormEditors().editTextSymbol(this, copy)) return false;
+  if (!EditTextSymbol(this, copy)) return false;
   setTextSymbol(copy);
   return true;
 }

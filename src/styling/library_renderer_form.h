@@ -13,18 +13,9 @@
 #include "component/symbol.h"
 #include "component/text_symbol.h"
 #include "document/layer_types.h"
+#include "styling/renderer_form_parts.h"
 
 class QPushButton;
-
-// The symbol editing of the swatches and font panels: the Symbol Editor with a theme shape, and the
-// Text Symbol Editor. True when the user accepted; the symbol is then changed. Until the symbol
-// editors are attached (SetLibraryFormEditors), a click changes nothing.
-struct TLibraryFormEditors {
-  std::function<bool(QWidget* parent, cv::mc::Symbol& symbol, TLayerShape shape)> editSymbol;
-  std::function<bool(QWidget* parent, cv::mc::TextSymbol& symbol)> editTextSymbol;
-};
-void SetLibraryFormEditors(TLibraryFormEditors editors);
-const TLibraryFormEditors& LibraryFormEditors();
 
 class TLibraryRendererForm : public QDialog {
 public:
@@ -46,19 +37,9 @@ private:
   bool m_okPressed = false;
 };
 
-// A swatch showing a symbol; a click edits a copy in the Symbol Editor and keeps it on Ok.
-class TSymbolSwatch : public QFrame {
-public:
-  TSymbolSwatch(const QString& objectName, TLayerShape shape, QWidget* parent);
-  cv::mc::Symbol symbol;
-  TLayerShape shape;
-  // Edits a copy of the symbol; true when the user accepted.
-  bool Edit();
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-};
+// A swatch of a renderer's symbol for a theme of shape: a click edits a copy in the Symbol Editor
+// and keeps it on Ok.
+TSymbolSwatch* NewEditableSwatch(const QString& objectName, TLayerShape shape, QWidget* parent);
 
 // A panel showing "ABCabc123" in a text symbol's font and colour; a click edits a copy in the Text
 // Symbol Editor and keeps it on Ok.

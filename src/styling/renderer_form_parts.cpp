@@ -82,12 +82,6 @@ QHBoxLayout* MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel,
   return row;
 }
 
-QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
-}
-
 void FillFieldList(QComboBox* list, TLayer& layer, int typeSet, bool withBlank) {
   QStringList names;
   layer.GetFieldNames(typeSet, &names, withBlank, false);

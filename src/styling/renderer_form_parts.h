@@ -15,6 +15,7 @@
 #include "component/symbol.h"
 #include "component/text_symbol.h"
 #include "document/layer_types.h"
+#include "styling/form_parts.h"
 
 class QComboBox;
 class QDialog;
@@ -40,6 +41,7 @@ public:
   explicit TSymbolSwatch(const QString& objectName, QWidget* parent = nullptr);
   void SetSymbol(const cv::mc::Symbol& symbol);
   void SetTextSymbol(const cv::mc::TextSymbol& symbol);
+  const cv::mc::Symbol& symbol() const { return symbol_; }
   std::function<void()> Clicked;
 
 protected:
@@ -58,9 +60,6 @@ QPixmap SymbolPixmap(const cv::mc::Symbol& symbol, const QSize& size);
 // a row with them at its right: Ok calls okClicked, which writes the form into its renderer and
 // accepts it; Cancel rejects the form.
 QHBoxLayout* MakeOkCancel(QDialog& form, QPushButton*& ok, QPushButton*& cancel, const std::function<void()>& okClicked);
-
-// A label whose mnemonic focuses buddy.
-QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
 
 // The theme's fields of typeSet (GetFieldNames), after a blank entry when withBlank.
 void FillFieldList(QComboBox* list, TLayer& layer, int typeSet, bool withBlank);

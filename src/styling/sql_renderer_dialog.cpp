@@ -12,6 +12,7 @@
 #include "common/numberformat.h"
 #include "document/layer.h"
 #include "document/legend_painter.h"
+#include "styling/symbol_editors.h"
 #include "symbology/sql_class_breaks_renderer.h"
 #include "symbology/sql_value_map_renderer.h"
 
@@ -77,7 +78,7 @@ TformSQLRenderer::TformSQLRenderer(QWidget* parent, TLayer& layer, std::shared_p
   chkBackground = named(new QCheckBox(QStringLiteral("Draw Background"), this), "chkBackground");
   chkUseDefaultSymbol = named(new QCheckBox(QStringLiteral("Use Default Symbol"), this), "chkUseDefaultSymbol");
   chkOnlyDrawSQL = named(new QCheckBox(QStringLiteral("Only Draw if in SQL"), this), "chkOnlyDrawSQL");
-  pbDefaultSymbol = new TSymbolSwatch(QStringLiteral("pbDefaultSymbol"), layer.Shape, this);
+  pbDefaultSymbol = NewEditableSwatch(QStringLiteral("pbDefaultSymbol"), layer.Shape, this);
 
   auto* database = new QFormLayout;
   database->addRow(QStringLiteral("BDE Alias"), edtAlias);
@@ -150,7 +151,7 @@ TformSQLRenderer::TformSQLRenderer(QWidget* parent, TLayer& layer, std::shared_p
   cv::mc::Symbol symbol = m_renderer->defaultSymbol().value_or(cv::mc::Symbol());
   symbol.setSymbolType(SymbolTypeForShape(layer.Shape));
   m_renderer->setDefaultSymbol(symbol);
-  pbDefaultSymbol->symbol = symbol;
+  pbDefaultSymbol->SetSymbol(symbol);
   QStringList fields;
   layer.GetFieldNames(kThemeFieldTypes, &fields, false, false);
   cmbThemeSQLField->addItem(QString());
@@ -198,11 +199,11 @@ TformSQLRenderer::TformSQLRenderer(QWidget* parent, TLayer& layer, std::shared_p
     pnlSQL->clear();
   });
   connect(grdValues, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    if (row >= m_renderer->count() || !LibraryFormEditors().editSymbol) return;
+    if (row >= m_renderer->count()) return;
     WriteRows();
     QVariant value = m_renderer->property(indexed("Symbols", row));
-    cv::mc::Symbol s = value.isValid() ? value.value<cv::mc::Symbol>() : pbDefaultSymbol->symbol;
-    if (LibraryFormEditors().editSymbol(this, s, m_layer.Shape)) {
+    cv::mc::Symbol s = value.isValid() ? value.value<cv::mc::Symbol>() : pbDefaultSymbol->symbol();
+    if (EditSymbol(this, s, SymbolKindOfShape(m_layer.Shape))) {
       m_renderer->setProperty(indexed("Symbols", row), QVariant::fromValue(s));
       RebuildGrid();
     }
@@ -287,7 +288,7 @@ bool TformSQLRenderer::WriteRenderer() {
   m_renderer->setBackground(chkBackground->isChecked());
   m_renderer->setUseDefaultSymbol(chkUseDefaultSymbol->isChecked());
   m_renderer->setOnlyDrawSQL(chkOnlyDrawSQL->isChecked());
-  m_renderer->setDefaultSymbol(pbDefaultSymbol->symbol);
+  m_renderer->setDefaultSymbol(pbDefaultSymbol->symbol());
   if (m_breaks) {
     m_breaks->setSizeType(cmbSizeType->currentIndex());
     m_breaks->setSymbolWidth(NumberOf(edtSymbolWidth->text()));

@@ -65,7 +65,7 @@ TEST_F(LibraryRendererDialogs, FLUShowsOtherThemesAndWritesEveryControl) {
     EXPECT_EQ(form.lstMatrix->count(), 2);
     EXPECT_EQ(form.edtDistance->text(), "2.500");
     EXPECT_EQ(form.cmbTextField->currentText(), TformFLURenderer::kNone);
-    EXPECT_EQ(form.pbSymbol->symbol.symbolType(), cv::mc::symbolFill);
+    EXPECT_EQ(form.pbSymbol->symbol().symbolType(), cv::mc::symbolFill);
     expectOnlyOkCloses(form);
 
     form.cmbLayer->setEditText("docks");
