@@ -77,19 +77,25 @@ const TCommandEntry kFiles[] = {
     {"copy", "source,target", "Copies one file byte for byte."},
     {"run", "library,procedure,argument", "The same as execute."},
     {"execute", "library,procedure,argument",
-     "Calls a procedure of an extension library with the argument; a false answer cancels the script."},
+     "Calls a procedure of an extension library with the argument; a false answer cancels the script. Extension "
+     "libraries cannot be called in this version: the script is cancelled with a message."},
     {"execute_interactive", "library,procedure,argument",
-     "Calls a procedure of an extension library that may work with the program itself."},
+     "Calls a procedure of an extension library that may work with the program itself (as execute)."},
     {"system_execute", "program,visible,parameters[,wait]",
      "Starts a program with the parameters; with wait true the script waits until it ends."},
     {"wait_for_file", "file,seconds,attempts,message,delete",
      "Waits for the file to appear, looking every so many seconds; shows the message and cancels the script "
      "when it does not."},
     {"zip", "archive,files", "Makes a new zip archive of the listed files."},
-    {"login_database", "alias,prompt,user,password", "Opens a database connection under the alias."},
+    {"login_database", "alias,prompt,user,password",
+     "Opens a database connection under the alias: a PostgreSQL service, or a folder of dBASE tables or a "
+     "GeoPackage file; prompt true asks for the user name and password."},
     {"add_field", "table,field,type,width",
-     "Adds a field of type integer, double, date, boolean or char to a dBASE table (a shapefile's table)."},
-    {"drop_field", "table,fields", "Removes the listed fields from a dBASE table (a shapefile's table)."},
+     "Adds a field of type integer, double, date, boolean or char (of the width) to a dBASE table (a shapefile's "
+     "table) or to the table of the map's theme of that name; a failure cancels the script."},
+    {"drop_field", "table,fields",
+     "Removes the listed fields, all or none, from a dBASE table (a shapefile's table) or from the table of the "
+     "map's theme of that name; a failure cancels the script."},
 };
 
 const TCommandEntry kApplication[] = {
@@ -381,6 +387,9 @@ const TScriptCommandTable& commandTable() {
     RegisterSpatialIndexCommands(families);
     RegisterRendererCommands(families);
     RegisterThemeFileCommands(families);
+    RegisterQueryCommands(families);
+    RegisterDatabaseCommands(families);
+    RegisterLibraryCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();
@@ -394,6 +403,11 @@ const TScriptCommandTable& commandTable() {
 
 TScriptCommand FindScriptCommand(const QString& word) {
   return commandTable().value(word, nullptr);
+}
+
+bool ScriptCommandActs(const QString& word) {
+  const TScriptCommand handler = FindScriptCommand(word);
+  return handler && handler != &doesNothingWithoutMap;
 }
 
 const QStringList& ScriptCommandWords() {

@@ -15,58 +15,16 @@
 #include "component/data_connection.h"
 #include "component/map_layer.h"
 #include "script/script_interpreter.h"
+#include "test_database_settings.h"
 #include "test_layer_support.h"
 
 namespace {
-
-struct TestDatabase {
-  QString host, port, database, user, password, socketDir;
-  QString server() const { return host + u':' + port; }
-};
-
-QString settingsFile() {
-  const QString given = qEnvironmentVariable("CARTOVERIS_TEST_DATABASE");
-  if (!given.isEmpty()) return given;
-  const QString tmp = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-  return tmp + QStringLiteral("/cartoveris-test-database/connection.env");
-}
-
-std::optional<TestDatabase> readSettings() {
-  QFile file(settingsFile());
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-  QHash<QString, QString> values;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    const int eq = line.indexOf(u'=');
-    if (eq > 0) values.insert(line.left(eq), line.mid(eq + 1));
-  }
-  TestDatabase db{values.value("CARTOVERIS_PG_HOST"), values.value("CARTOVERIS_PG_PORT"),
-                  values.value("CARTOVERIS_PG_DATABASE"), values.value("CARTOVERIS_PG_USER"),
-                  values.value("CARTOVERIS_PG_PASSWORD"), values.value("CARTOVERIS_PG_SOCKET_DIR")};
-  if (db.host.isEmpty() || db.port.isEmpty()) return std::nullopt;
-  return db;
-}
 
 class PostgisTest : public LayerTest {
 protected:
   void SetUp() override {
     LayerTest::SetUp();
-    const auto settings = readSettings();
-    QString why;
-    if (!settings) {
-      why = "no test database settings in " + settingsFile() + " (run scripts/start-test-database)";
-    } else {
-      db = *settings;
-      cv::mc::DataConnection probe;
-      probe.setServer(db.server());
-      probe.setDatabase(db.database);
-      probe.setUser(db.user);
-      probe.setPassword(db.password);
-      if (!probe.connect()) why = "the test database does not answer: " + probe.errorText();
-    }
-    if (why.isEmpty()) return;
-    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << why.toStdString();
-    GTEST_SKIP() << why.toStdString();
+    SKIP_WITHOUT_TEST_DATABASE(db);
   }
 
   QString key(const QString& password) const {
