@@ -251,7 +251,7 @@ const TCommandEntry kNavigation[] = {
     {"select", "kind,theme,...",
      "Selects features of the theme: xy, rectangle, polygon, all, none, attribute, spatialoverlay, sql, "
      "invalid, small or contour, each with further fields."},
-    {"flash_shape", "shape,count", "Flashes the shape on the map count times."},
+    {"flash_shape", "shape,count", "Flashes the shape on the map count times (at most 100)."},
     {"draw", "add|remove,...", "Adds drawing objects from a file to a group (add,file,group), or removes a group (remove,group)."},
     {"draw_sql", "theme,expression,symbol,group",
      "Puts the features matching the expression on the map as drawing objects of the group."},
@@ -390,6 +390,8 @@ const TScriptCommandTable& commandTable() {
     RegisterQueryCommands(families);
     RegisterDatabaseCommands(families);
     RegisterLibraryCommands(families);
+    RegisterThemeCommands(families);
+    RegisterViewCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

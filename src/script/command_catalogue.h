@@ -48,3 +48,5 @@ void RegisterThemeFileCommands(TScriptCommandTable& table);
 void RegisterQueryCommands(TScriptCommandTable& table);
 void RegisterDatabaseCommands(TScriptCommandTable& table);
 void RegisterLibraryCommands(TScriptCommandTable& table);
+void RegisterThemeCommands(TScriptCommandTable& table);
+void RegisterViewCommands(TScriptCommandTable& table);

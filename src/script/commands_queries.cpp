@@ -114,6 +114,19 @@ void flash(const TLayerManager& manager, const cv::mc::Shape& shape, int times) 
   if (cv::mc::MapView* map = manager.Map()) map->flashShape(shape, times);
 }
 
+// The feature of a map theme at the point (see featureAtPoint); sets feature_found and flashes
+// the feature once when asked.
+std::optional<TFoundFeature> lookUp(TScriptInterpreter& interpreter, const TLayer* layer,
+                                    const std::optional<cv::mc::Point>& point, double tolerance,
+                                    bool nearestCentroid, bool flashIt) {
+  std::optional<TFoundFeature> found;
+  if (layer && layer->IsMapLayer() && point)
+    found = featureAtPoint(*interpreter.Manager, *layer, *point, tolerance, nearestCentroid);
+  setFound(interpreter, found.has_value());
+  if (found && flashIt) flash(*interpreter.Manager, found->mapShape, 1);
+  return found;
+}
+
 // attribute layer,x,y,tolerance,field,name,flash
 void cmdAttribute(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk() || !interpreter.Manager) return;
@@ -123,13 +136,8 @@ void cmdAttribute(TScriptInterpreter& interpreter, int&, const QString& argument
   const QString field = interpreter.StringArg(cv::field(arguments, 5));
   const QString name = interpreter.StringArg(cv::field(arguments, 6));
   const bool flashIt = interpreter.BooleanArg(cv::field(arguments, 7));
-  std::optional<TFoundFeature> found;
-  if (layer && layer->IsMapLayer() && point)
-    found = featureAtPoint(*interpreter.Manager, *layer, *point, tolerance, true);
-  setFound(interpreter, found.has_value());
+  const std::optional<TFoundFeature> found = lookUp(interpreter, layer, point, tolerance, true, flashIt);
   if (!found) return;
-
-  if (flashIt) flash(*interpreter.Manager, found->mapShape, 1);
   const cv::mc::RecordSet& records = *found->records;
   if (field == QLatin1String("*")) {
     for (const QString& fieldName : attributeFields(records))
@@ -156,14 +164,9 @@ void cmdAttributeFile(TScriptInterpreter& interpreter, int&, const QString& argu
   const QString file = interpreter.InputFileArg(cv::field(arguments, 7));
   const bool mapCoordinates = cv::fieldCount(arguments) > 7 && interpreter.BooleanArg(cv::field(arguments, 8));
   if (cv::fileExists(file)) QFile::remove(cv::resolvePath(file));
-
-  std::optional<TFoundFeature> found;
-  if (layer && layer->IsMapLayer() && point)
-    found = featureAtPoint(*interpreter.Manager, *layer, *point, layer->IDTolerance, false);
-  setFound(interpreter, found.has_value());
+  const std::optional<TFoundFeature> found =
+      lookUp(interpreter, layer, point, layer ? layer->IDTolerance : 0, false, flashIt);
   if (!found) return;
-
-  if (flashIt) flash(*interpreter.Manager, found->mapShape, 1);
   QStringList lines;
   for (const QString& fieldName : attributeFields(*found->records))
     lines << fieldName + u'=' + found->records->text(fieldName);

@@ -17,24 +17,17 @@
 
 namespace {
 
-class DatabaseCommandsTest : public LayerTest {
+class DatabaseCommandsTest : public ScriptLayerTest {
 protected:
   void SetUp() override {
-    LayerTest::SetUp();
-    interpreter.Manager = &manager;
+    ScriptLayerTest::SetUp();
     GDALAllRegister();
     NamedDatabases().CloseAll();
   }
 
   void TearDown() override {
     NamedDatabases().CloseAll();
-    LayerTest::TearDown();
-  }
-
-  void run(const QStringList& lines) {
-    interpreter.ClearScript();
-    interpreter.AddScriptLines(lines);
-    interpreter.RunScriptLines();
+    ScriptLayerTest::TearDown();
   }
 
   struct Field {
@@ -57,8 +50,6 @@ protected:
     }
     return fields;
   }
-
-  TScriptInterpreter interpreter;
 };
 
 TEST_F(DatabaseCommandsTest, AddFieldGivesEachTypeWordItsColumnInTheShapefilesTable) {

@@ -15,11 +15,10 @@
 
 namespace {
 
-class QueryCommandsTest : public LayerTest {
+class QueryCommandsTest : public ScriptLayerTest {
 protected:
   void SetUp() override {
-    LayerTest::SetUp();
-    interpreter.Manager = &manager;
+    ScriptLayerTest::SetUp();
     GDALAllRegister();
   }
 
@@ -63,19 +62,6 @@ protected:
     return manager.FindLayer("Docks", false);
   }
 
-  void run(const QStringList& lines) {
-    interpreter.ClearScript();
-    interpreter.AddScriptLines(lines);
-    interpreter.RunScriptLines();
-  }
-
-  QString var(const QString& name) const {
-    bool found = false;
-    const QString value = interpreter.VariableValue(name, &found);
-    return found ? value : QStringLiteral("<unset>");
-  }
-
-  TScriptInterpreter interpreter;
 };
 
 TEST_F(QueryCommandsTest, AttributeOfOverlappingPolygonsTakesTheNearestCentroid) {

@@ -31,12 +31,8 @@ const QHash<QString, QString>& waitingWords() {
       QStringList words;
     } rows[] = {
         {kThemes,
-         {"new_layer", "new_layers", "remove_layer", "remove_layers", "remove_all_layers", "create_empty_shapefile",
-          "set_layer_name", "set_layer_visible", "set_layers_visible", "set_layers_projection", "set_layers_filter",
-          "set_clip_filter", "set_edit_linked", "adjust_layer_properties", "remove_relates", "view_attributes"}},
-        {kNavigation,
-         {"zoom_extent", "zoom_selected_extent", "zoom_sql_extent", "select", "flash_shape", "draw", "draw_sql",
-          "tracing"}},
+         {"create_empty_shapefile", "set_edit_linked", "adjust_layer_properties", "view_attributes"}},
+        {kNavigation, {"zoom_sql_extent", "select", "draw", "draw_sql", "tracing"}},
         {kInterface,
          {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",
           "add_menuseperator", "hide_component", "hide_toolbar"}},
