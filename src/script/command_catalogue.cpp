@@ -392,6 +392,7 @@ const TScriptCommandTable& commandTable() {
     RegisterLibraryCommands(families);
     RegisterThemeCommands(families);
     RegisterViewCommands(families);
+    RegisterSelectionCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

@@ -50,3 +50,4 @@ void RegisterDatabaseCommands(TScriptCommandTable& table);
 void RegisterLibraryCommands(TScriptCommandTable& table);
 void RegisterThemeCommands(TScriptCommandTable& table);
 void RegisterViewCommands(TScriptCommandTable& table);
+void RegisterSelectionCommands(TScriptCommandTable& table);

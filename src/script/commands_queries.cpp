@@ -23,6 +23,7 @@
 #include "document/navigation.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
+#include "script/feature_lookup.h"
 #include "script/script_interpreter.h"
 
 namespace {
@@ -51,22 +52,18 @@ struct TFoundFeature {
   cv::mc::Shape mapShape;
 };
 
-// Searches a map theme at a point given in map coordinates: the point and a second one the
-// tolerance further east are brought into the theme's coordinates, the distance between them
-// being the tolerance there. Area themes are searched for the features containing the point,
-// the others for the features within the tolerance. Of several, the nearest to the point wins
-// (for polygon themes with nearestCentroid, the one whose centroid is nearest), the first of equal
-// distances.
+// Searches a map theme at a point given in map coordinates (see PointInLayer). Area themes are
+// searched for the features containing the point, the others for the features within the
+// tolerance. Of several, the nearest to the point wins (for polygon themes with nearestCentroid,
+// the one whose centroid is nearest), the first of equal distances.
 std::optional<TFoundFeature> featureAtPoint(const TLayerManager& manager, const TLayer& layer,
                                             const cv::mc::Point& mapPoint, double mapTolerance, bool nearestCentroid) {
   const cv::mc::MapLayer* source = layer.MapLayer();
   if (!source) return std::nullopt;
-  const cv::mc::CoordinateSystem* mapSystem = manager.MapCoordinateSystem.get();
-  const cv::mc::Shape point = layer.MapToLayer(cv::mc::Shape::point(mapPoint.x, mapPoint.y), mapSystem);
-  const cv::mc::Shape east =
-      layer.MapToLayer(cv::mc::Shape::point(mapPoint.x + mapTolerance, mapPoint.y), mapSystem);
-  if (point.isNull() || east.isNull()) return std::nullopt;
-  const double tolerance = std::hypot(east.x() - point.x(), east.y() - point.y());
+  const std::optional<TLayerPoint> inLayer = PointInLayer(manager, layer, mapPoint, mapTolerance);
+  if (!inLayer) return std::nullopt;
+  const cv::mc::Shape point = cv::mc::Shape::point(inLayer->point.x, inLayer->point.y);
+  const double tolerance = inLayer->tolerance;
 
   const cv::mc::ShapeType type = source->shapeType();
   const bool area = type == cv::mc::shapePolygon || type == cv::mc::shapeRectangle || type == cv::mc::shapeEllipse;
@@ -98,7 +95,7 @@ std::optional<TFoundFeature> featureAtPoint(const TLayerManager& manager, const 
   if (bestIndex < 0) return std::nullopt;
   records->moveFirst();
   for (qint64 i = 0; i < bestIndex; ++i) records->moveNext();
-  TFoundFeature found{std::move(records), bestShape, layer.LayerToMap(bestShape, mapSystem)};
+  TFoundFeature found{std::move(records), bestShape, layer.LayerToMap(bestShape, manager.MapCoordinateSystem.get())};
   return found;
 }
 
@@ -178,23 +175,6 @@ void cmdAttributeFile(TScriptInterpreter& interpreter, int&, const QString& argu
   }
 }
 
-// The attribute filter that matches a field's value: a number for numeric fields (nothing
-// matches a text that is not one), a text otherwise; the name and the text are quoted, never
-// spliced into the expression.
-std::optional<QString> equalsExpression(const cv::mc::MapLayer& source, const QString& field, const QString& value) {
-  const int index = source.fieldIndex(field);
-  if (index < 0) return std::nullopt;
-  const cv::mc::FieldInfo info = source.fields().at(index);
-  const QString quotedName = u'"' + QString(info.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  if (info.type == cv::mc::fieldInteger || info.type == cv::mc::fieldDouble) {
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return quotedName + QStringLiteral(" = ") + cv::formatPrintf("%.17g", number);
-  }
-  return quotedName + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 // Zooms the map to a found feature: to its box (lines and polygons) enlarged twice about its
 // centre, or to the scale about the point.
 void zoomToFeature(TLayerManager& manager, const TLayer& layer, const cv::mc::Shape& mapShape, double scale) {
@@ -231,17 +211,7 @@ void cmdFindAttribute(TScriptInterpreter& interpreter, int&, const QString& argu
   const double scale = interpreter.FloatArg(cv::field(arguments, 5));
   cv::BusyCursor busy;
 
-  cv::mc::Shape layerShape;
-  const cv::mc::MapLayer* source = layer ? layer->MapLayer() : nullptr;
-  if (source) {
-    if (const std::optional<QString> expression = equalsExpression(*source, field, value)) {
-      std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(*expression);
-      if (records && records->count() > 0) {
-        records->moveFirst();
-        layerShape = records->shape();
-      }
-    }
-  }
+  const cv::mc::Shape layerShape = layer ? FindAttributeShape(*layer, field, value) : cv::mc::Shape();
   const bool found = !layerShape.isNull();
   setFound(interpreter, found);
   if (!found) {

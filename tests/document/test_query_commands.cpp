@@ -1,6 +1,6 @@
 // The queries that fill variables (attribute, attributefile, find_feature_extent, find_layer,
-// check_layer_field) and the variable kinds that read the selection, run as script lines against
-// a layer manager holding small shapefiles made by the test and the sample data.
+// check_layer_field), the variable kinds that read the selection and the select command, run as
+// script lines against a layer manager holding small shapefiles made by the test and the sample data.
 
 #include <QFile>
 
@@ -228,6 +228,40 @@ TEST_F(QueryCommandsTest, SelectionKinds) {
   // A field the theme lacks leaves the keys as they were.
   run({"variable keys,names,Squares,AREA"});
   EXPECT_EQ(var("names"), "Large$square@Small$square");
+}
+
+// Each line runs after the ones before it; the selection is read back by name.
+TEST_F(QueryCommandsTest, SelectByKindAndShiftState) {
+  ASSERT_NE(addSquares(), nullptr);
+  TLayer* docks = addDocks();
+  ASSERT_NE(docks, nullptr);
+  docks->IDTolerance = 1;
+  const struct {
+    QString line;
+    QString theme;
+    QString selected;
+  } cases[] = {
+      {"select xy,Docks,100,100,0", "Docks", "West$dock"},
+      {"select xy,Docks,103,100,1", "Docks", "East$dock@West$dock"},  // Shift adds
+      {"select xy,Docks,103,100,4", "Docks", "West$dock"},            // Ctrl toggles
+      {"select xy,Docks,103,100,5", "Docks", "East$dock@West$dock"},  // Shift wins over Ctrl
+      {"select xy,Docks,103,100,0", "Docks", "East$dock"},            // neither replaces
+      {"select none,Docks,false", "Docks", ""},
+      {"select sql,Docks,CODE$=$10", "Docks", "East$dock"},
+      {"select sql,Docks,CODE$=$20,false,0", "Docks", "East$dock@West$dock"},
+      {"select sql,Docks,CODE$=$20", "Docks", "West$dock"},  // cleared first
+      {"select rectangle,Squares,-1,-1,5,5,0", "Squares", "Small$square"},
+      {"select polygon,Squares,21@8@8,0,8", "Squares", "Large$square"},
+      {"select polygon,Squares,21@2@2,1,8", "Squares", "Large$square@Small$square"},
+      {"select attribute,Squares,NAME,Small$square", "Squares", "Small$square"},
+      {"select attribute,Squares,NAME,Nothing", "Squares", ""},
+      {"select all,Squares", "Squares", "Large$square@Small$square"},
+      {"select no_such_kind,Squares", "Squares", "Large$square@Small$square"},
+  };
+  for (const auto& c : cases) {
+    run({c.line, "variable keys,selected," + c.theme + ",NAME"});
+    EXPECT_EQ(var("selected"), c.selected) << c.line.toStdString();
+  }
 }
 
 }  // namespace
