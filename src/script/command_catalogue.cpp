@@ -247,7 +247,7 @@ const TCommandEntry kNavigation[] = {
     {"zoom_extent", "", "Zooms to the full extent of the map."},
     {"zoom_selected_extent", "theme,margin", "Zooms to the theme's selected features with a margin in percent."},
     {"zoom_sql_extent", "theme,expression,margin,file",
-     "Zooms to the features matching the expression with a margin in percent (the file is a scratch shapefile)."},
+     "Zooms to the features matching the expression with a margin in percent (the file is not used)."},
     {"select", "kind,theme,...",
      "Selects features of the theme: xy, rectangle, polygon, all, none, attribute, spatialoverlay, sql, "
      "invalid, small or contour, each with further fields."},

@@ -1,10 +1,14 @@
 // Theme management of the running map (not written into map files): set_layer_name,
 // set_layer_visible, set_layers_visible, remove_layer, remove_layers, remove_all_layers,
-// remove_relates, new_layer, new_layers, set_layers_projection, set_layers_filter, set_clip_filter.
+// remove_relates, new_layer, new_layers, set_layers_projection, set_layers_filter, set_clip_filter,
+// create_empty_shapefile.
 // Every command does nothing while the script is cancelled or without a layer manager.
+#include <QFileInfo>
+
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "component/data_connection.h"
 #include "component/map_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -182,6 +186,33 @@ void cmdSetClipFilter(TScriptInterpreter& interpreter, int&, const QString& argu
   if (redraw) manager.Refresh(true);
 }
 
+// create_empty_shapefile model,new shapefile: an empty shapefile with the model theme's shape type
+// and fields. Files of the same name are replaced, except those of a theme of the map: the map's
+// own data is never emptied by it (the script is cancelled with a message instead).
+void cmdCreateEmptyShapefile(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!acts(interpreter)) return;
+  const TLayer* model = interpreter.LayerArg(cv::field(arguments, 1));
+  const QString file = interpreter.OutputFileArg(cv::field(arguments, 2));
+  const cv::mc::MapLayer* source = model && model->IsMapLayer() ? model->MapLayer() : nullptr;
+  if (!source || file.isEmpty()) return;
+  const QFileInfo target(cv::resolvePath(file));
+  const QString name = target.completeBaseName();
+  for (const auto& layer : interpreter.Manager->Layers()) {
+    const QFileInfo used(cv::resolvePath(layer->Filename()));
+    if (used.absolutePath() != target.absolutePath() || used.completeBaseName().compare(name, Qt::CaseInsensitive) != 0)
+      continue;
+    cv::dialogs().error(QStringLiteral("The theme ") + layer->Name() +
+                        QStringLiteral(" shows this data set; it cannot be replaced by an empty one :\r") + file);
+    interpreter.SetMode(scriptCancelled);
+    return;
+  }
+  cv::mc::DataConnection connection;
+  connection.setDatabase(target.absolutePath());
+  if (!connection.connect()) return;
+  connection.deleteDataSet(name);  // nothing there is no failure
+  if (!connection.addShapefile(name, source->shapeType(), source->fields())) interpreter.SetMode(scriptCancelled);
+}
+
 }  // namespace
 
 void RegisterThemeCommands(TScriptCommandTable& table) {
@@ -197,4 +228,5 @@ void RegisterThemeCommands(TScriptCommandTable& table) {
   table.insert(QStringLiteral("set_layers_projection"), &cmdSetLayersProjection);
   table.insert(QStringLiteral("set_layers_filter"), &cmdSetLayersFilter);
   table.insert(QStringLiteral("set_clip_filter"), &cmdSetClipFilter);
+  table.insert(QStringLiteral("create_empty_shapefile"), &cmdCreateEmptyShapefile);
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "component/map_layer.h"
 #include "component/map_view.h"
@@ -135,6 +136,18 @@ TEST_F(ThemeCommandsTest, ZoomsToTheFullExtentAndToTheSelection) {
   EXPECT_NEAR(view.extent().center().y, box.center().y, 1e-9);
   EXPECT_NEAR(qMax(view.extent().width(), view.extent().height()), 1.1 * qMax(box.width(), box.height()), 1e-9);
 
+  // The features matching an expression, the same way; the file named last is left alone.
+  const QString kept = path("kept.shp");
+  QFile file(kept);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("mine");
+  file.close();
+  view.setExtent(cv::mc::Rect{0, 10, 10, 0});
+  run({"zoom_sql_extent Docks,id$=$1$OR$id$=$2,10," + kept});
+  EXPECT_NEAR(view.extent().center().x, box.center().x, 1e-9);
+  EXPECT_NEAR(qMax(view.extent().width(), view.extent().height()), 1.1 * qMax(box.width(), box.height()), 1e-9);
+  EXPECT_EQ(QFileInfo(kept).size(), 4);
+
   // One selected point: the map's default scale around it.
   docks->ClearSelection();
   docks->SelectByExpression("id = 1", selectionAdd);
@@ -144,6 +157,30 @@ TEST_F(ThemeCommandsTest, ZoomsToTheFullExtentAndToTheSelection) {
   EXPECT_NEAR(view.extent().center().y, first.y(), 1e-9);
   EXPECT_NEAR(manager.CurrentScale(), 2000, 1e-6);
   manager.SetMap(nullptr);
+}
+
+TEST_F(ThemeCommandsTest, EmptyShapefileTakesTheModelsShapeAndFieldsAndSparesTheMapsData) {
+  QDir().mkpath(path("out"));
+  QFile stale(path("out/empty.qix"));  // an index of an older file of that name must go
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  run({"create_empty_shapefile Docks," + path("out/empty.shp")});
+  EXPECT_EQ(interpreter.Mode(), scriptOk);
+  EXPECT_FALSE(QFile::exists(path("out/empty.qix")));
+  auto created = cv::mc::MapLayer::open(path("out/empty.shp"));
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->featureCount(), 0);
+  EXPECT_EQ(created->shapeType(), cv::mc::shapePoint);
+  EXPECT_EQ(created->fields(), theme("Docks")->MapLayer()->fields());
+
+  // The file of a theme of the map is left alone.
+  const QString docks = copyShapefile("vector/cycle_hire", "data", "docks");
+  ASSERT_TRUE(add(docks, "Docks copy"));
+  run({"create_empty_shapefile World," + docks});
+  EXPECT_EQ(interpreter.Mode(), scriptCancelled);
+  EXPECT_EQ(messages("ERROR"), QStringList{"The theme Docks copy shows this data set; it cannot be replaced by an "
+                                           "empty one :\r" + docks});
+  EXPECT_EQ(cv::mc::MapLayer::open(docks)->featureCount(), 742);
 }
 
 }  // namespace

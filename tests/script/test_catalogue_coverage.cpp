@@ -31,8 +31,8 @@ const QHash<QString, QString>& waitingWords() {
       QStringList words;
     } rows[] = {
         {kThemes,
-         {"create_empty_shapefile", "set_edit_linked", "adjust_layer_properties", "view_attributes"}},
-        {kNavigation, {"zoom_sql_extent", "draw", "draw_sql", "tracing"}},
+         {"set_edit_linked", "adjust_layer_properties", "view_attributes"}},
+        {kNavigation, {"draw", "draw_sql", "tracing"}},
         {kInterface,
          {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",
           "add_menuseperator", "hide_component", "hide_toolbar"}},
