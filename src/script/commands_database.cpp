@@ -1,4 +1,6 @@
 // Databases and table structure: login_database, add_field, drop_field.
+#include <QFileInfo>
+
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
@@ -58,10 +60,28 @@ std::optional<TNewFieldKind> fieldKind(const QString& word) {
   return std::nullopt;
 }
 
+// The themes of the map that show the table read its new structure.
+void reopenThemesOf(const TLayerManager& manager, const TAttributeTable& table) {
+  for (const auto& layer : manager.Layers()) {
+    cv::mc::MapLayer* source = layer->MapLayer();
+    if (!source) continue;
+    const bool shows =
+        table.dbaseFile.isEmpty()
+            ? source->source() == table.source && source->layerName() == table.layerName
+            : layer->TypeOfLayer == layerShapefile &&
+                  QFileInfo(cv::resolvePath(cv::changeFileExt(layer->Filename(), QStringLiteral(".dbf")))) ==
+                      QFileInfo(table.dbaseFile);
+    if (shows) source->reopenTable();
+  }
+}
+
 // The script is cancelled when the table is missing, the change cannot be expressed or it failed;
 // after an attempt the map is redrawn.
-void finishTableChange(TScriptInterpreter& interpreter, bool attempted, bool done) {
-  if (attempted && interpreter.Manager) interpreter.Manager->Refresh(true);
+void finishTableChange(TScriptInterpreter& interpreter, const std::optional<TAttributeTable>& attempted, bool done) {
+  if (attempted && interpreter.Manager) {
+    if (done) reopenThemesOf(*interpreter.Manager, *attempted);
+    interpreter.Manager->Refresh(true);
+  }
   if (!done) interpreter.SetMode(scriptCancelled);
 }
 
@@ -72,9 +92,9 @@ void cmdAddField(TScriptInterpreter& interpreter, int&, const QString& arguments
   const QString field = interpreter.StringArg(cv::field(arguments, 2));
   const std::optional<TNewFieldKind> kind = fieldKind(interpreter.StringArg(cv::field(arguments, 3)));
   const int width = interpreter.IntegerArg(cv::field(arguments, 4));
-  if (!table || !kind) return finishTableChange(interpreter, false, false);
+  if (!table || !kind) return finishTableChange(interpreter, std::nullopt, false);
   const bool done = AddTableField(*table, field, *kind, width, nullptr);
-  finishTableChange(interpreter, true, done);
+  finishTableChange(interpreter, table, done);
 }
 
 // drop_field table,fields
@@ -83,9 +103,9 @@ void cmdDropField(TScriptInterpreter& interpreter, int&, const QString& argument
   const std::optional<TAttributeTable> table = tableArgument(interpreter, cv::field(arguments, 1));
   QStringList fields = interpreter.ListArg(cv::field(arguments, 2));
   fields.removeAll(QString());
-  if (!table || fields.isEmpty()) return finishTableChange(interpreter, false, false);
+  if (!table || fields.isEmpty()) return finishTableChange(interpreter, std::nullopt, false);
   const bool done = DropTableFields(*table, fields, nullptr);
-  finishTableChange(interpreter, true, done);
+  finishTableChange(interpreter, table, done);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <ogrsf_frmts.h>
 #include <unistd.h>
 
+#include "component/map_layer.h"
+#include "component/record_set.h"
 #include "document/named_databases.h"
 #include "script/script_interpreter.h"
 #include "test_database_settings.h"
@@ -127,9 +129,15 @@ TEST_F(DatabaseCommandsTest, DropFieldRemovesAllTheListedFieldsOrNone) {
 
 TEST_F(DatabaseCommandsTest, AThemeNameStandsForItsTable) {
   ASSERT_TRUE(add(copyShapefile("vector/cycle_hire", "data", "docks"), "Docks"));
+  ASSERT_GT(manager.GetLayer(0)->MapLayer()->records()->count(), 0);  // its table is open
   run({"add_field Docks,CAPACITY,integer,0"});
   EXPECT_EQ(interpreter.Mode(), scriptOk);
   EXPECT_TRUE(fieldsOf(path("data/docks.dbf")).contains("CAPACITY"));
+  // The theme reads the new structure at once.
+  EXPECT_GE(manager.GetLayer(0)->MapLayer()->fieldIndex("CAPACITY"), 0);
+  run({"drop_field " + path("data/docks.shp") + ",CAPACITY@nbikes"});
+  EXPECT_EQ(manager.GetLayer(0)->MapLayer()->fieldIndex("nbikes"), -1);
+  EXPECT_EQ(manager.GetLayer(0)->MapLayer()->records()->count(), 742);
 }
 
 TEST_F(DatabaseCommandsTest, CheckDatabaseFindsOnlyDatabasesThatAreOpen) {
@@ -220,6 +228,7 @@ TEST_F(DatabaseCommandsOnServerTest, FieldsOfADatabaseThemeChangeInOneTransactio
   // A name with a quote and a blank is a name, not SQL.
   run({"add_field Scratch,height\"$x,double,0", "add_field Scratch,flag,boolean,0"});
   EXPECT_EQ(interpreter.Mode(), scriptOk);
+  EXPECT_GE(manager.GetLayer(0)->MapLayer()->fieldIndex("flag"), 0);
   EXPECT_TRUE(fieldsOf(connection(), table).contains("height\" x"));
   EXPECT_EQ(fieldsOf(connection(), table).value("flag").subType, OFSTBoolean);
 
