@@ -146,8 +146,10 @@ void cmdAttribute(TScriptInterpreter& interpreter, int&, const QString& argument
     }
   } else if (field == QLatin1String("shape")) {
     interpreter.SetVariable(name, ShapeToText(found->mapShape));
-  } else {
-    interpreter.SetVariable(name, field.isEmpty() ? QString() : EncodeText(records.text(field)));
+  } else if (field.isEmpty()) {
+    interpreter.SetVariable(name, QString());
+  } else if (records.hasField(field)) {  // a field the theme lacks leaves the variable as it was
+    interpreter.SetVariable(name, EncodeText(records.text(field)));
   }
 }
 

@@ -105,6 +105,10 @@ TEST_F(QueryCommandsTest, AttributeStarStoresEveryFieldTheShapeAndForPointsThePo
   EXPECT_EQ(var("where"), ShapeToText(cv::mc::Shape::point(103, 100)));
   EXPECT_EQ(var("empty"), "");
 
+  // A field the theme lacks leaves the variable as it was.
+  run({"attribute Docks,102.9,100,1,NOSUCH,where,false"});
+  EXPECT_EQ(var("where"), ShapeToText(cv::mc::Shape::point(103, 100)));
+
   // Beyond the tolerance nothing is found.
   run({"attribute Docks,110,100,1,NAME,far,false"});
   EXPECT_EQ(var("far"), "<unset>");
