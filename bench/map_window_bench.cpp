@@ -31,7 +31,7 @@
 #include "document/layer_manager.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
-#include "mapwindow/navigation.h"
+#include "document/navigation.h"
 
 namespace {
 

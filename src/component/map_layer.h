@@ -120,6 +120,11 @@ public:
   bool hasSpatialIndex() const;
   bool buildSpatialIndex() const;
 
+  // Reads the attribute table's structure again after fields were added or removed by another
+  // handle; record sets made before keep the old one. False (lastError set) when the source
+  // cannot be opened again, the layer then staying as it was.
+  bool reopenTable();
+
   // Shape of one feature by id (null shape when absent).
   Shape shapeOf(qint64 fid) const;
   qint64 featureCount() const;  // -1 when unknown

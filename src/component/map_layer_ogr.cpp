@@ -315,6 +315,23 @@ const bool readsInstalled = (ogrLayerReads = &reads, true);
 
 }  // namespace
 
+bool MapLayer::reopenTable() {
+  Impl& d = *impl_;
+  if (!d.source) return true;  // a shapefile whose table has not been read yet reads the new one
+  const std::shared_ptr<OgrSource> old = d.source;
+  const ShapeType type = d.shapeType;
+  QString error;
+  if (!openSource(d, old->path, old->layerName, error)) {
+    d.source = old;
+    d.shapeType = type;
+    setLastError(error);
+    return false;
+  }
+  d.shapeType = d.source->shapeType = type;
+  d.cache->invalidate();
+  return true;
+}
+
 std::shared_ptr<MapLayer> MapLayer::open(const QString& source, const QString& layerName, QString* error) {
   std::shared_ptr<MapLayer> layer(new MapLayer);
   Impl& d = *layer->impl_;

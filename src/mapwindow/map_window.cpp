@@ -37,7 +37,7 @@
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
-#include "mapwindow/navigation.h"
+#include "document/navigation.h"
 #include "mapwindow/view_tracker.h"
 #include "styling/theme_properties_dialog.h"
 

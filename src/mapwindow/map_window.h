@@ -102,6 +102,7 @@ public:
   void RefreshInformation(bool redraw) override;
   void RefreshMap() override;
   bool MergeStartupItems(const QString& file) override;
+  QString MapName() const override { return mapTitle_; }
   void ApplyMapWindowProperties(const TMapWindowProperties& properties) override;
   void SetLockPassword(const QString& password) override;
   void SwitchViewLock(bool locked) override { SetViewLock(locked); }

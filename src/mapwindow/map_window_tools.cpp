@@ -23,7 +23,7 @@
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
-#include "mapwindow/navigation.h"
+#include "document/navigation.h"
 
 #include <cmath>
 

@@ -77,19 +77,25 @@ const TCommandEntry kFiles[] = {
     {"copy", "source,target", "Copies one file byte for byte."},
     {"run", "library,procedure,argument", "The same as execute."},
     {"execute", "library,procedure,argument",
-     "Calls a procedure of an extension library with the argument; a false answer cancels the script."},
+     "Calls a procedure of an extension library with the argument; a false answer cancels the script. Extension "
+     "libraries cannot be called in this version: the script is cancelled with a message."},
     {"execute_interactive", "library,procedure,argument",
-     "Calls a procedure of an extension library that may work with the program itself."},
+     "Calls a procedure of an extension library that may work with the program itself (as execute)."},
     {"system_execute", "program,visible,parameters[,wait]",
      "Starts a program with the parameters; with wait true the script waits until it ends."},
     {"wait_for_file", "file,seconds,attempts,message,delete",
      "Waits for the file to appear, looking every so many seconds; shows the message and cancels the script "
      "when it does not."},
     {"zip", "archive,files", "Makes a new zip archive of the listed files."},
-    {"login_database", "alias,prompt,user,password", "Opens a database connection under the alias."},
+    {"login_database", "alias,prompt,user,password",
+     "Opens a database connection under the alias: a PostgreSQL service, or a folder of dBASE tables or a "
+     "GeoPackage file; prompt true asks for the user name and password."},
     {"add_field", "table,field,type,width",
-     "Adds a field of type integer, double, date, boolean or char to a dBASE table (a shapefile's table)."},
-    {"drop_field", "table,fields", "Removes the listed fields from a dBASE table (a shapefile's table)."},
+     "Adds a field of type integer, double, date, boolean or char (of the width) to a dBASE table (a shapefile's "
+     "table) or to the table of the map's theme of that name; a failure cancels the script."},
+    {"drop_field", "table,fields",
+     "Removes the listed fields, all or none, from a dBASE table (a shapefile's table) or from the table of the "
+     "map's theme of that name; a failure cancels the script."},
 };
 
 const TCommandEntry kApplication[] = {
@@ -241,11 +247,11 @@ const TCommandEntry kNavigation[] = {
     {"zoom_extent", "", "Zooms to the full extent of the map."},
     {"zoom_selected_extent", "theme,margin", "Zooms to the theme's selected features with a margin in percent."},
     {"zoom_sql_extent", "theme,expression,margin,file",
-     "Zooms to the features matching the expression with a margin in percent (the file is a scratch shapefile)."},
+     "Zooms to the features matching the expression with a margin in percent (the file is not used)."},
     {"select", "kind,theme,...",
      "Selects features of the theme: xy, rectangle, polygon, all, none, attribute, spatialoverlay, sql, "
      "invalid, small or contour, each with further fields."},
-    {"flash_shape", "shape,count", "Flashes the shape on the map count times."},
+    {"flash_shape", "shape,count", "Flashes the shape on the map count times (at most 100)."},
     {"draw", "add|remove,...", "Adds drawing objects from a file to a group (add,file,group), or removes a group (remove,group)."},
     {"draw_sql", "theme,expression,symbol,group",
      "Puts the features matching the expression on the map as drawing objects of the group."},
@@ -382,6 +388,12 @@ const TScriptCommandTable& commandTable() {
     RegisterRendererCommands(families);
     RegisterThemeFileCommands(families);
     RegisterThemePropertiesCommands(families);
+    RegisterQueryCommands(families);
+    RegisterDatabaseCommands(families);
+    RegisterLibraryCommands(families);
+    RegisterThemeCommands(families);
+    RegisterViewCommands(families);
+    RegisterSelectionCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();
@@ -395,6 +407,11 @@ const TScriptCommandTable& commandTable() {
 
 TScriptCommand FindScriptCommand(const QString& word) {
   return commandTable().value(word, nullptr);
+}
+
+bool ScriptCommandActs(const QString& word) {
+  const TScriptCommand handler = FindScriptCommand(word);
+  return handler && handler != &doesNothingWithoutMap;
 }
 
 const QStringList& ScriptCommandWords() {

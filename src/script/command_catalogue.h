@@ -14,6 +14,10 @@ using TScriptCommand = void (*)(TScriptInterpreter& interpreter, int& position, 
 // The handler of a command word of the language (compared exactly), or null for any other word.
 TScriptCommand FindScriptCommand(const QString& word);
 
+// Whether a family has given the word a handler of its own; the other words of the language do
+// nothing yet.
+bool ScriptCommandActs(const QString& word);
+
 // Every command word of the language, in catalogue order.
 const QStringList& ScriptCommandWords();
 
@@ -42,3 +46,9 @@ void RegisterSpatialIndexCommands(TScriptCommandTable& table);
 void RegisterRendererCommands(TScriptCommandTable& table);
 void RegisterThemeFileCommands(TScriptCommandTable& table);
 void RegisterThemePropertiesCommands(TScriptCommandTable& table);
+void RegisterQueryCommands(TScriptCommandTable& table);
+void RegisterDatabaseCommands(TScriptCommandTable& table);
+void RegisterLibraryCommands(TScriptCommandTable& table);
+void RegisterThemeCommands(TScriptCommandTable& table);
+void RegisterViewCommands(TScriptCommandTable& table);
+void RegisterSelectionCommands(TScriptCommandTable& table);

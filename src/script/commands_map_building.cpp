@@ -399,9 +399,11 @@ void cmdDisableSave(TScriptInterpreter& interpreter, int&, const QString& argume
   if (interpreter.Parent) interpreter.Parent->SetSaveDisabled(disabled);
 }
 
+// set_internet_properties: maps made for internet publishing carry it; it is accepted and ignored.
+void cmdSetInternetProperties(TScriptInterpreter&, int&, const QString&) {}
+
 }  // namespace
 
-// set_internet_properties is accepted and ignored: the catalogue's default does nothing.
 void RegisterMapBuildingCommands(TScriptCommandTable& table) {
   table.insert(QStringLiteral("add_extension"), &cmdAddExtension);
   table.insert(QStringLiteral("add_layer"), &cmdAddLayer);
@@ -425,4 +427,5 @@ void RegisterMapBuildingCommands(TScriptCommandTable& table) {
   table.insert(QStringLiteral("set_projection"), &cmdSetProjection);
   table.insert(QStringLiteral("set_other_map_properties"), &cmdSetOtherMapProperties);
   table.insert(QStringLiteral("disable_save"), &cmdDisableSave);
+  table.insert(QStringLiteral("set_internet_properties"), &cmdSetInternetProperties);
 }

@@ -1,5 +1,5 @@
 // The kinds of "variable" that read the map's themes and the map: theme names and settings, file
-// names, field lists, extents, coordinate systems, editing state and centroids.
+// names, field lists, extents, coordinate systems, editing state, the selection and centroids.
 #include "script/commands_variables_map.h"
 
 #include "common/fields.h"
@@ -8,14 +8,18 @@
 #include "component/geometry_types.h"
 #include "component/map_layer.h"
 #include "component/map_view.h"
+#include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 #include "script/script_interpreter.h"
+#include "script/script_parent.h"
 
 #include <QHash>
 
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -96,6 +100,15 @@ void storeEditingProperties(TScriptInterpreter& interpreter, const QString& name
   integer("AREADP", manager.AreaDecimals);
   text("AREAABREV", manager.AreaUnitAbbreviation);
   real("AREAFACTOR", manager.AreaFactor);
+}
+
+// The id of the n-th selected feature of a theme (from 1), in the selection's order; none when
+// fewer are selected.
+std::optional<qint64> selectedId(const TLayer& layer, int n) {
+  const cv::mc::MapLayer* source = layer.MapLayer();
+  if (!source || n < 1 || n > layer.Selection.Count() || layer.Selection.SourceLayer().get() != source)
+    return std::nullopt;
+  return *std::next(layer.Selection.Ids().begin(), n - 1);
 }
 
 // Stores x and y of a shape text's centroid in two variables.
@@ -209,6 +222,36 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
       interpreter.SetVariable(name, coordinateText(centre.x));
       interpreter.SetVariable(secondName, coordinateText(centre.y));
     }
+  } else if (kind == QLatin1String("mapname")) {
+    set(interpreter.Parent ? EncodeText(interpreter.Parent->MapName()) : QString());
+  } else if (kind == QLatin1String("index")) {
+    const TLayer* layer = theme();
+    set(EncodeInteger(layer ? manager->IndexOf(layer) : -1));
+  } else if (kind == QLatin1String("keys")) {
+    const TLayer* layer = theme();
+    const QString field = interpreter.StringArg(cv::field(arguments, 4));
+    const std::unique_ptr<cv::mc::RecordSet> records = layer ? layer->SelectedRecords() : nullptr;
+    if (!records || !records->hasField(field)) return true;
+    QStringList values;
+    for (records->moveFirst(); !records->isEOF(); records->moveNext()) values << records->text(field);
+    set(EncodeList(values));
+  } else if (kind == QLatin1String("selected_attribute")) {
+    const TLayer* layer = theme();
+    const int n = interpreter.IntegerArg(cv::field(arguments, 4));
+    const QString field = interpreter.StringArg(cv::field(arguments, 5));
+    const std::optional<qint64> id = layer ? selectedId(*layer, n) : std::nullopt;
+    std::unique_ptr<cv::mc::RecordSet> records =
+        id ? layer->MapLayer()->searchExpression(QStringLiteral("FID = ") + QString::number(*id)) : nullptr;
+    if (records) records->moveFirst();
+    set(records && !records->isEOF() ? EncodeText(records->text(field)) : QString());
+  } else if (kind == QLatin1String("selected_shape")) {
+    const TLayer* layer = theme();
+    const int n = interpreter.IntegerArg(cv::field(arguments, 4));
+    const bool inMap = interpreter.StringArg(cv::field(arguments, 5)) == QLatin1String("map");
+    const std::optional<qint64> id = layer ? selectedId(*layer, n) : std::nullopt;
+    cv::mc::Shape shape = id ? layer->MapLayer()->shapeOf(*id) : cv::mc::Shape();
+    if (inMap && !shape.isNull()) shape = layer->LayerToMap(shape, manager->MapCoordinateSystem.get());
+    set(ShapeToText(shape));
   } else if (kind == QLatin1String("polygon_centroid") || kind == QLatin1String("line_centroid")) {
     storeCentroid(interpreter, name, arguments);
   } else {

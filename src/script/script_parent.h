@@ -30,6 +30,8 @@ public:
   virtual void RefreshInformation(bool redraw) = 0;             // table of contents, and the map when asked
   virtual void RefreshMap() = 0;
   virtual bool MergeStartupItems(const QString& file) = 0;       // the frame's startup items
+  // The map's name as its window shows it (empty when the window keeps none).
+  virtual QString MapName() const { return QString(); }
 
   // Map-wide window settings read from a map (set_map_properties, lock_view, set_map_timer). A
   // window that keeps none of them ignores them.

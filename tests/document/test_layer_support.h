@@ -18,6 +18,7 @@
 #include "document/data_connection_list.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "script/script_interpreter.h"
 #include "../support/test_session.h"
 
 // Readable failure output for texts.
@@ -79,4 +80,28 @@ protected:
   cv::ScriptedDialogs dialogs;
   TDataConnectionList connections;
   TLayerManager manager;
+};
+
+// A layer test whose interpreter runs script lines against the layer manager.
+class ScriptLayerTest : public LayerTest {
+protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    interpreter.Manager = &manager;
+  }
+
+  void run(const QStringList& lines) {
+    interpreter.ClearScript();
+    interpreter.AddScriptLines(lines);
+    interpreter.RunScriptLines();
+  }
+
+  // A variable's value; "<unset>" for a variable never set.
+  QString var(const QString& name) const {
+    bool found = false;
+    const QString value = interpreter.VariableValue(name, &found);
+    return found ? value : QStringLiteral("<unset>");
+  }
+
+  TScriptInterpreter interpreter;
 };

@@ -24,22 +24,7 @@ class PostgisTest : public LayerTest {
 protected:
   void SetUp() override {
     LayerTest::SetUp();
-    const auto settings = readTestDatabaseSettings();
-    QString why;
-    if (!settings) {
-      why = "no test database settings in " + testDatabaseSettingsFile() + " (run scripts/start-test-database)";
-    } else {
-      db = *settings;
-      cv::mc::DataConnection probe;
-      probe.setServer(db.server());
-      probe.setDatabase(db.database);
-      probe.setUser(db.user);
-      probe.setPassword(db.password);
-      if (!probe.connect()) why = "the test database does not answer: " + probe.errorText();
-    }
-    if (why.isEmpty()) return;
-    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << why.toStdString();
-    GTEST_SKIP() << why.toStdString();
+    SKIP_WITHOUT_TEST_DATABASE(db);
   }
 
   QString key(const QString& password) const {

@@ -26,7 +26,7 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
-#include "mapwindow/navigation.h"
+#include "document/navigation.h"
 #include "../support/test_session.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -134,3 +134,28 @@ endif()
 run_batch(1 --batch ${WORK_DIR}/themes/gone.shp ${WORK_DIR}/confirm.scr)
 expect_line("ERROR: Unable to open the data file ${WORK_DIR}/themes/gone.shp")
 expect_line("QUESTION: Really?")
+
+# Queries and table changes end to end: a theme found by its field, the country at a point, a
+# field added to a copy of its table, and a missing library that cancels the script.
+file(COPY ${vector_data} DESTINATION ${WORK_DIR}/queries)
+file(WRITE ${WORK_DIR}/queries.scr
+  "add_layer ${WORK_DIR}/queries/world.shp,0,true,3,,false,World,,0,false\r\n"
+  "find_layer attribute,name_long,theme,true\r\n"
+  "attribute %theme%,2.35,48.85,0,name_long,country,false\r\n"
+  "find_attribute %theme%,iso_a2,IT,true,0\r\n"
+  "add_field ${WORK_DIR}/queries/world.shp,VISITED,boolean,0\r\n"
+  "message %country% %feature_found%\r\n"
+  "execute ${WORK_DIR}/queries/tools.so,visit,now\r\n"
+  "message not shown\r\n")
+run_batch(1 --batch ${WORK_DIR}/queries.scr)
+expect_line("INFORMATION: France true\n")
+expect_line("ERROR: Unable to locate library...\\r${WORK_DIR}/queries/tools.so")
+string(FIND "${stderr}" "not shown" shown)
+if(NOT shown EQUAL -1)
+  message(FATAL_ERROR "a line after a cancelled library call ran:\n${stderr}")
+endif()
+file(READ ${WORK_DIR}/queries/world.dbf header LIMIT 2000 HEX)
+string(FIND "${header}" "56495349544544" visited)  # the field name VISITED
+if(visited EQUAL -1)
+  message(FATAL_ERROR "add_field did not add VISITED to the copy of world.dbf")
+endif()

@@ -1,11 +1,15 @@
 #pragma once
-// Where the tests find the PostgreSQL server that scripts/start-test-database starts: its settings
-// file (CARTOVERIS_TEST_DATABASE, default $TMPDIR/cartoveris-test-database/connection.env).
+// The throw-away PostgreSQL/PostGIS server that scripts/start-test-database starts: its settings,
+// and whether it answers. In CI a server that cannot be reached is a failure; elsewhere the tests
+// that need it are skipped with a message.
 
 #include <QFile>
 #include <QHash>
 #include <QString>
+
 #include <optional>
+
+#include "component/data_connection.h"
 
 struct TestDatabase {
   QString host, port, database, user, password, socketDir;
@@ -34,3 +38,27 @@ inline std::optional<TestDatabase> readTestDatabaseSettings() {
   if (db.host.isEmpty() || db.port.isEmpty()) return std::nullopt;
   return db;
 }
+
+// Reads the settings into db and connects once; the reason when the server cannot be used.
+inline QString testDatabaseUnavailable(TestDatabase& db) {
+  const auto settings = readTestDatabaseSettings();
+  if (!settings)
+    return "no test database settings in " + testDatabaseSettingsFile() + " (run scripts/start-test-database)";
+  db = *settings;
+  cv::mc::DataConnection probe;
+  probe.setServer(db.server());
+  probe.setDatabase(db.database);
+  probe.setUser(db.user);
+  probe.setPassword(db.password);
+  if (!probe.connect()) return "the test database does not answer: " + probe.errorText();
+  return QString();
+}
+
+// In a fixture's SetUp: skips the test (fails it in CI) when the server cannot be used.
+#define SKIP_WITHOUT_TEST_DATABASE(db)                                                           \
+  do {                                                                                           \
+    const QString why = testDatabaseUnavailable(db);                                             \
+    if (why.isEmpty()) break;                                                                    \
+    if (qEnvironmentVariable("CI") == QLatin1String("true")) FAIL() << why.toStdString();       \
+    GTEST_SKIP() << why.toStdString();                                                           \
+  } while (false)

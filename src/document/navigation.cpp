@@ -1,4 +1,4 @@
-#include "mapwindow/navigation.h"
+#include "document/navigation.h"
 
 #include <cmath>
 

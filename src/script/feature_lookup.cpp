@@ -1,0 +1,48 @@
+#include "script/feature_lookup.h"
+
+#include <cmath>
+
+#include "common/numberformat.h"
+#include "component/field_types.h"
+#include "component/map_layer.h"
+#include "component/record_set.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+
+std::optional<TLayerPoint> PointInLayer(const TLayerManager& manager, const TLayer& layer, const cv::mc::Point& mapPoint,
+                                        double mapTolerance) {
+  const cv::mc::CoordinateSystem* mapSystem = manager.MapCoordinateSystem.get();
+  const cv::mc::Shape point = layer.MapToLayer(cv::mc::Shape::point(mapPoint.x, mapPoint.y), mapSystem);
+  const cv::mc::Shape east = layer.MapToLayer(cv::mc::Shape::point(mapPoint.x + mapTolerance, mapPoint.y), mapSystem);
+  if (point.isNull() || east.isNull()) return std::nullopt;
+  return TLayerPoint{{point.x(), point.y()}, std::hypot(east.x() - point.x(), east.y() - point.y())};
+}
+
+namespace {
+
+std::optional<QString> equalsExpression(const cv::mc::MapLayer& source, const QString& field, const QString& value) {
+  const int index = source.fieldIndex(field);
+  if (index < 0) return std::nullopt;
+  const cv::mc::FieldInfo info = source.fields().at(index);
+  const QString quotedName = u'"' + QString(info.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  if (info.type == cv::mc::fieldInteger || info.type == cv::mc::fieldDouble) {
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return quotedName + QStringLiteral(" = ") + cv::formatPrintf("%.17g", number);
+  }
+  return quotedName + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+}  // namespace
+
+cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value) {
+  const cv::mc::MapLayer* source = layer.MapLayer();
+  if (!source) return {};
+  const std::optional<QString> expression = equalsExpression(*source, field, value);
+  if (!expression) return {};
+  std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(*expression);
+  if (!records || records->count() == 0) return {};
+  records->moveFirst();
+  return records->shape();
+}
