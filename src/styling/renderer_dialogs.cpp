@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "styling/geometry_renderer_dialog.h"
+
 namespace {
 
 std::array<TRendererDialog, rendererFLU + 1>& registry() {
@@ -21,4 +23,5 @@ TRendererDialog RendererDialogFor(TLayerRendererType kind) {
 
 void RegisterRendererDialogs() {
   // One line per family of dialogs, as each family arrives.
+  RegisterGeometryRendererDialogs();
 }

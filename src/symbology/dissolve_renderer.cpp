@@ -1,5 +1,10 @@
 #include "symbology/dissolve_renderer.h"
 
+#include <QHash>
+
+#include "component/map_layer.h"
+#include "symbology/feature_geometry.h"
+
 namespace cv::sym {
 
 const RendererSchema& R_Dissolve::Schema() {
@@ -18,5 +23,94 @@ const RendererSchema& R_Dissolve::Schema() {
 }
 
 R_Dissolve::R_Dissolve() : LibraryRendererOf(Schema()) {}
+
+namespace {
+
+using cv::mc::Shape;
+
+// Areas count by their size, lines by their length, points alike: the part a single label goes on.
+double weightOf(const Shape& shape) {
+  switch (shape.type()) {
+    case cv::mc::shapePolygon: return shape.area();
+    case cv::mc::shapeLine: return shape.length();
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+QStringList R_Dissolve::requiredFields() const { return {dissolveField()}; }
+
+bool R_Dissolve::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, const std::atomic<bool>* cancel,
+                        std::vector<DerivedShape>& out) const {
+  QStringList fields;
+  if (!dissolveField().isEmpty()) fields << dissolveField();
+  const int valueAt = fields.isEmpty() ? -1 : 0;
+  QString label = labelField();
+  if (!label.isEmpty() && layer.fieldIndex(label) < 0) {
+    reportOnce(layer, QStringLiteral("the label field \"%1\" of its dissolve renderer is not in its table; the "
+                                     "dissolved shapes are drawn without labels.")
+                          .arg(label));
+    label.clear();
+  }
+  const int labelAt = label.isEmpty() ? -1 : int(fields.size());
+  if (labelAt >= 0) fields << label;
+
+  std::vector<SourceFeature> features;
+  if (!readFeatures(layer, box, fields, features, cancel)) return false;
+
+  // The groups in the order their first feature comes.
+  struct Group {
+    std::vector<std::size_t> members;
+    QString label;
+  };
+  std::vector<Group> groups;
+  QHash<QString, std::size_t> groupOf;
+  const bool numeric = dissolveFieldType() != 0;
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    const QVariant value = valueAt >= 0 ? features[i].values.value(valueAt) : QVariant();
+    bool isNumber = false;
+    const double number = numeric ? value.toDouble(&isNumber) : 0;
+    const QString key = isNumber ? QString::number(number, 'g', 17) : value.toString();
+    auto it = groupOf.constFind(key);
+    if (it == groupOf.constEnd()) {
+      it = groupOf.insert(key, groups.size());
+      groups.push_back({{}, labelAt >= 0 ? features[i].values.value(labelAt).toString() : QString()});
+    }
+    groups[it.value()].members.push_back(i);
+  }
+
+  GEOSContextHandle_t h = cv::mc::geos::context();
+  for (const Group& group : groups) {
+    std::vector<GeometryPtr> members;
+    members.reserve(group.members.size());
+    for (std::size_t i : group.members) members.push_back(validGeometry(features[i].shape));
+    GeometryPtr merged = unite(std::move(members));
+    if (merged && GEOSGeom_getDimensions_r(h, merged.get()) == 1)
+      if (GeometryPtr lines{GEOSLineMerge_r(h, merged.get())}) merged = std::move(lines);
+    std::vector<Shape> parts = singleShapes(merged.get());
+    // GEOS could not merge them even repaired: the features are drawn as they are.
+    if (!merged)
+      for (std::size_t i : group.members) parts.push_back(features[i].shape);
+    if (parts.empty()) continue;
+
+    std::vector<Shape> labelled;
+    if (!group.label.isEmpty()) {
+      if (labelOnParts()) {
+        labelled = parts;
+      } else {
+        auto largest = std::max_element(parts.begin(), parts.end(),
+                                        [](const Shape& a, const Shape& b) { return weightOf(a) < weightOf(b); });
+        labelled.push_back(*largest);
+      }
+    }
+    for (Shape& part : parts) out.push_back({std::move(part), DerivedShape::Role::Shape, {}});
+    for (const Shape& part : labelled) {
+      Shape at = labelPoint(part);
+      if (!at.isNull()) out.push_back({std::move(at), DerivedShape::Role::Label, group.label});
+    }
+  }
+  return true;
+}
 
 }  // namespace cv::sym
