@@ -85,7 +85,7 @@ bool R_Dissolve::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, 
     std::vector<GeometryPtr> members;
     members.reserve(group.members.size());
     for (std::size_t i : group.members) members.push_back(validGeometry(features[i].shape));
-    GeometryPtr merged = unite(std::move(members));
+    GeometryPtr merged = layer.shapeType() == cv::mc::shapePolygon ? uniteAreas(std::move(members)) : unite(std::move(members));
     if (merged && GEOSGeom_getDimensions_r(h, merged.get()) == 1)
       if (GeometryPtr lines{GEOSLineMerge_r(h, merged.get())}) merged = std::move(lines);
     std::vector<Shape> parts = singleShapes(merged.get());

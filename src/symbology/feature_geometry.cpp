@@ -142,6 +142,18 @@ GeometryPtr unite(std::vector<GeometryPtr> parts, double gridSize) {
   return all ? unionOf(all.get()) : nullptr;
 }
 
+GeometryPtr uniteAreas(std::vector<GeometryPtr> areas) {
+  GEOSContextHandle_t h = context();
+  GeometryPtr all = collect(std::move(areas));
+  if (!all) return nullptr;
+  GeometryPtr merged(GEOSCoverageUnion_r(h, all.get()));
+  if (merged && GEOSisValid_r(h, merged.get()) == 1) return merged;
+  std::vector<GeometryPtr> parts;
+  for (int i = 0, n = GEOSGetNumGeometries_r(h, all.get()); i < n; ++i)
+    parts.emplace_back(GEOSGeom_clone_r(h, GEOSGetGeometryN_r(h, all.get(), i)));
+  return unite(std::move(parts));
+}
+
 std::vector<Shape> singleShapes(const GEOSGeometry* g, int dim) {
   std::vector<Shape> shapes;
   if (!g) return shapes;
