@@ -1,5 +1,7 @@
 #include "custom_symbol.h"
 
+#include "symbol.h"
+
 namespace cv::mc {
 
 CustomSymbol::~CustomSymbol() = default;
@@ -7,6 +9,12 @@ CustomSymbol::~CustomSymbol() = default;
 void CustomSymbol::drawMarker(QPainter&, const QPointF&, const Symbol&, double) const {}
 void CustomSymbol::drawLine(QPainter&, const QPolygonF&, const Symbol&, double) const {}
 void CustomSymbol::drawFill(QPainter&, const QPainterPath&, const Symbol&, double) const {}
+bool CustomSymbol::canDraw(const Symbol&) const { return true; }
+
+const CustomSymbol* drawingCustomSymbol(const Symbol& symbol) {
+  const CustomSymbol* custom = symbol.customSymbol().get();
+  return custom && custom->symbolType() == symbol.symbolType() && custom->canDraw(symbol) ? custom : nullptr;
+}
 
 QString stripLibraryPrefix(const QString& className) {
   static const QString prefix = QStringLiteral("MSSymbol.");

@@ -39,6 +39,11 @@ public:
   virtual void drawLine(QPainter& painter, const QPolygonF& line, const Symbol& symbol, double scale) const;
   virtual void drawFill(QPainter& painter, const QPainterPath& area, const Symbol& symbol, double scale) const;
 
+  // False when this symbol does not know how to draw symbol (an index, or another setting it
+  // reads, that it has no drawing for); such a symbol is drawn with its built-in style. True by
+  // default.
+  virtual bool canDraw(const Symbol& symbol) const;
+
 private:
   int index_ = 0;
 };
@@ -73,6 +78,10 @@ private:
   const Entry* find(const QString& name) const;
   std::vector<Entry> entries_;
 };
+
+// The custom symbol that draws symbol: its custom symbol when one is attached, is of the symbol's
+// type and can draw it; null when the symbol is drawn with its built-in style.
+const CustomSymbol* drawingCustomSymbol(const Symbol& symbol);
 
 // Strips the library prefix "MSSymbol." from a class name; other names are returned unchanged.
 QString stripLibraryPrefix(const QString& className);

@@ -58,7 +58,8 @@ QRectF drawableArea(const QPainter& painter, double penWidth) {
 
 }  // namespace
 
-SymbolPainter::SymbolPainter(const Symbol& symbol, double scale) : symbol_(symbol), scale_(scale > 0 ? scale : 1.0) {
+SymbolPainter::SymbolPainter(const Symbol& symbol, double scale)
+    : symbol_(symbol), scale_(scale > 0 ? scale : 1.0), custom_(drawingCustomSymbol(symbol_)) {
   const double size = std::max(1, symbol.size()) * scale_;
   linePen_ = QPen(symbol.colour(), size, symbol.symbolType() == symbolLine ? lineStylePen(symbol.style()) : Qt::SolidLine,
                   Qt::RoundCap, Qt::RoundJoin);
@@ -129,9 +130,9 @@ void SymbolPainter::drawBuiltInMarker(QPainter& painter, const QPointF& at) cons
 }
 
 void SymbolPainter::drawMarker(QPainter& painter, const QPointF& at) const {
-  if (const auto& custom = symbol_.customSymbol()) {
+  if (custom_) {
     painter.save();
-    custom->drawMarker(painter, at, symbol_, scale_);
+    custom_->drawMarker(painter, at, symbol_, scale_);
     painter.restore();
     return;
   }
@@ -140,12 +141,12 @@ void SymbolPainter::drawMarker(QPainter& painter, const QPointF& at) const {
 
 void SymbolPainter::drawPolyline(QPainter& painter, const QPointF* points, int count) const {
   if (count <= 0) return;
-  if (const auto& custom = symbol_.customSymbol()) {
+  if (custom_) {
     painter.save();
     QPolygonF line;
     line.reserve(count);
     for (int i = 0; i < count; ++i) line << points[i];
-    custom->drawLine(painter, line, symbol_, scale_);
+    custom_->drawLine(painter, line, symbol_, scale_);
     painter.restore();
     return;
   }
@@ -156,9 +157,9 @@ void SymbolPainter::drawPolyline(QPainter& painter, const QPointF* points, int c
 }
 
 void SymbolPainter::drawArea(QPainter& painter, const QPainterPath& area) const {
-  if (const auto& custom = symbol_.customSymbol()) {
+  if (custom_) {
     painter.save();
-    custom->drawFill(painter, area, symbol_, scale_);
+    custom_->drawFill(painter, area, symbol_, scale_);
     painter.restore();
     return;
   }
@@ -180,7 +181,7 @@ bool SymbolPainter::drawAsDot(QPainter& painter, const DeviceFeature& f) const {
   }
   // Areas show their outline colour, or their fill colour when they have no outline.
   QColor colour = symbol_.colour();
-  if (f.type == shapePolygon && symbol_.symbolType() == symbolFill && !symbol_.customSymbol()) {
+  if (f.type == shapePolygon && symbol_.symbolType() == symbolFill && !custom_) {
     if (outlinePen_.style() != Qt::NoPen) colour = symbol_.outlineColour();
     else if (fillBrush_.style() == Qt::NoBrush) return true;
   }
@@ -228,7 +229,7 @@ void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const
     case shapePolygon:
       if (type == symbolFill) {
         // Custom symbols get the whole area, as they get whole lines.
-        const QRectF area = symbol_.customSymbol() ? QRectF()
+        const QRectF area = custom_ ? QRectF()
                                                    : drawableArea(painter, outlinePen_.style() == Qt::NoPen ? 0.0 : outlinePen_.widthF());
         drawArea(painter, area.isEmpty() ? f.path() : f.pathWithin(area));
       } else if (type == symbolLine) {
@@ -244,7 +245,7 @@ void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const
 
 void SymbolPainter::drawLines(QPainter& painter, const DeviceFeature& f) const {
   // Dashes keep their phase only on whole lines, and custom symbols get them as they are.
-  const QRectF area = symbol_.customSymbol() || linePen_.style() != Qt::SolidLine ? QRectF() : drawableArea(painter, linePen_.widthF());
+  const QRectF area = custom_ || linePen_.style() != Qt::SolidLine ? QRectF() : drawableArea(painter, linePen_.widthF());
   if (area.isEmpty()) {
     for (int part = 0; part < f.partCount(); ++part) drawPolyline(painter, f.partPoints(part), f.partSize(part));
     return;

@@ -13,6 +13,7 @@ class QPainter;
 
 namespace cv::mc {
 
+class CustomSymbol;
 class DeviceFeature;
 
 class SymbolPainter {
@@ -45,6 +46,8 @@ private:
 
   Symbol symbol_;
   double scale_;
+  // The custom symbol that draws in place of the built-in style; null for the built-in style.
+  const CustomSymbol* custom_;
   QPen linePen_;
   QPen outlinePen_;
   QBrush fillBrush_;

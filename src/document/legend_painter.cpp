@@ -22,6 +22,7 @@
 #include "component/symbol_painter.h"
 #include "component/text_symbol.h"
 #include "component/value_map_renderer.h"
+#include "symbology/custom_symbols.h"
 
 namespace {
 
@@ -172,7 +173,9 @@ Symbol cappedForSwatch(const Symbol& symbol) {
   int cap = 5;
   if (s.symbolType() == cv::mc::symbolMarker)
     cap = s.style() == cv::mc::markerFont ? (s.customSymbol() ? 15 : 12) : 10;
-  if (s.size() > cap) s.setSize(cap);
+  // The pattern fill's size is its pattern number, not a width.
+  const bool patternFill = s.customSymbol() && s.customSymbol()->name() == QLatin1String(cv::sym::kWindowsFillName);
+  if (s.size() > cap && !patternFill) s.setSize(cap);
   return s;
 }
 
@@ -323,7 +326,7 @@ void DrawSymbolSwatch(QPainter& painter, const QRect& swatch, const Symbol& symb
   const Symbol s = cappedForSwatch(symbol);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  if (s.customSymbol())
+  if (cv::mc::drawingCustomSymbol(s))
     drawCustomSwatch(painter, swatch, s);
   else if (s.symbolType() == cv::mc::symbolMarker)
     drawMarkerSwatch(painter, swatch, s);

@@ -5,6 +5,7 @@
 #include "component/colour.h"
 #include "component/custom_symbol.h"
 #include "script/script_interpreter.h"
+#include "symbology/custom_symbols.h"
 
 #include <QFont>
 
@@ -363,8 +364,7 @@ std::optional<cv::mc::Symbol> TextToSymbol(const QString& text) {
   }
 
   if (hasCustom) {
-    std::shared_ptr<CustomSymbol> custom =
-        CustomSymbolRegistry::instance().create(QStringLiteral("MSSymbol.") + customName);
+    std::shared_ptr<CustomSymbol> custom = cv::sym::CreateLibrarySymbol(QStringLiteral("MSSymbol.") + customName);
     if (!custom)
       throw TTextEncodingError(
           QStringLiteral("The custom symbol \"%1\" cannot be created.").arg(customName).toStdString());

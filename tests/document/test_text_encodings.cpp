@@ -455,6 +455,19 @@ TEST_F(SymbolTextTest, CustomSymbolIsCreatedByNameWithItsIndex) {
   EXPECT_EQ(absent->customSymbol(), nullptr);
 }
 
+// The library's symbols need no registration by the reader: the editing settings' construction
+// polygon and a marker of the drawing objects read and write back as they are.
+TEST_F(SymbolTextTest, LibrarySymbolsAreCreatedByTheirSystemNames) {
+  for (const QString text : {"2@0@0@16777215@0@true@true@FS_Rectangles@@-1@false@false@0",
+                             "0@8@0@65535@0@true@true@MS_Creche@@-1@false@false@2"}) {
+    const std::optional<Symbol> read = TextToSymbol(text);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_NE(read->customSymbol(), nullptr);
+    EXPECT_EQ(read->customSymbol()->symbolType(), read->symbolType());
+    EXPECT_EQ(SymbolToText(*read), text);
+  }
+}
+
 TEST_F(SymbolTextTest, CustomSymbolThatCannotBeCreatedFailsTheConversion) {
   EXPECT_THROW(TextToSymbol("1@3@0@255@0@false@true@NoSuchSymbol@@-1@false@false@0"), TTextEncodingError);
   EXPECT_THROW(TextToSymbol("1@3@0@255@0@false@true@@@-1@false@false@0"), TTextEncodingError);
