@@ -19,6 +19,11 @@ cv::mc::SymbolType symbolTypeOf(TLayerShape shape) {
   }
 }
 
+// The shape the symbol editor and the swatch draw the symbol for.
+TLayerShape swatchKindOf(TLayerShape shape) {
+  return shape == shapePoint || shape == shapeMultiPoint || shape == shapeArc ? shape : shapePolygon;
+}
+
 }  // namespace
 
 TformDissolveRenderer::TformDissolveRenderer(QWidget* parent, TLayer& layer, cv::sym::R_Dissolve& renderer)
@@ -32,7 +37,7 @@ TformDissolveRenderer::TformDissolveRenderer(QWidget* parent, TLayer& layer, cv:
   comboLabelField_ = AddRow(QStringLiteral("Label Field"), FieldBox(QStringLiteral("comboLabelField")));
   checkLabelParts_ = CheckBox(QStringLiteral("checkLabelParts"), QStringLiteral("Label Parts"));
   Grid()->addWidget(checkLabelParts_, Grid()->rowCount(), 1, 1, 2);
-  pnlSymbol_ = AddRow(QStringLiteral("Symbol"), new TSymbolSwatch(QStringLiteral("pnlSymbol"), layer.Shape, this));
+  pnlSymbol_ = AddRow(QStringLiteral("Symbol"), new TSymbolSwatch(QStringLiteral("pnlSymbol"), swatchKindOf(layer.Shape), this));
   pnlFont_ = new TFontPanel(QStringLiteral("pnlFont"), this);
   Grid()->addWidget(pnlFont_, Grid()->rowCount(), 1, 1, 2);
   Finish();

@@ -14,8 +14,6 @@
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/numberformat.h"
-#include "component/draw_features.h"
-#include "component/symbol_painter.h"
 #include "document/layer.h"
 #include "symbology/library_symbols.h"
 #include "styling/boundary_renderer_dialog.h"
@@ -24,6 +22,8 @@
 #include "styling/dissolve_renderer_dialog.h"
 #include "styling/intersection_renderer_dialog.h"
 #include "styling/renderer_dialogs.h"
+#include "styling/symbol_editors.h"
+#include "styling/symbol_swatch.h"
 #include "symbology/boundary_renderer.h"
 #include "symbology/buffer_renderer.h"
 #include "symbology/dangles_renderer.h"
@@ -45,29 +45,14 @@ TRendererDialog dialogOf() {
   };
 }
 
-// A small picture of the symbol drawing what it is meant for: a marker in the middle, a zigzag
-// line, a filled square.
-QPixmap swatchPicture(const std::optional<cv::mc::Symbol>& symbol) {
+// A small picture of the symbol: a marker in the middle, a line corner to corner, a filled square.
+QPixmap swatchPicture(const std::optional<cv::mc::Symbol>& symbol, int kind) {
   QPixmap picture(kSwatchSide, kSwatchSide);
   picture.fill(Qt::white);
   if (!symbol) return picture;
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
-  const cv::mc::SymbolPainter symbolPainter(*symbol);
-  const double m = 5, s = kSwatchSide - 5;
-  switch (symbol->symbolType()) {
-    case cv::mc::symbolMarker: symbolPainter.drawMarker(painter, QPointF(kSwatchSide / 2.0, kSwatchSide / 2.0)); break;
-    case cv::mc::symbolLine: {
-      const QPointF line[] = {{m, s}, {kSwatchSide / 3.0, m}, {2 * kSwatchSide / 3.0, s}, {s, m}};
-      symbolPainter.drawPolyline(painter, line, 4);
-      break;
-    }
-    default: {
-      QPainterPath square;
-      square.addRect(QRectF(QPointF(m, m), QPointF(s, s)));
-      symbolPainter.drawArea(painter, square);
-    }
-  }
+  PaintSymbolSwatch(painter, QRect(0, 0, kSwatchSide, kSwatchSide), kind, *symbol, QString(), Qt::white);
   return picture;
 }
 
@@ -77,21 +62,24 @@ TSymbolSwatch::TSymbolSwatch(const QString& name, int kind, QWidget* parent) : Q
   setObjectName(name);
   setIconSize(QSize(kSwatchSide, kSwatchSide));
   setFixedSize(kSwatchSide + 12, kSwatchSide + 12);
-  // The symbol editor comes with the symbol editors of the styling library; until then the swatch
-  // shows the symbol only.
-  setEnabled(false);
-  setToolTip(QStringLiteral("The symbol editor is not available in this build."));
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (!symbol_) return;
+    cv::mc::Symbol edited = *symbol_;
+    if (EditSymbol(this, edited, kind_)) SetSymbol(edited);
+  });
 }
 
 void TSymbolSwatch::SetSymbol(const std::optional<cv::mc::Symbol>& symbol) {
   symbol_ = symbol;
-  setIcon(QIcon(swatchPicture(symbol_)));
+  setIcon(QIcon(swatchPicture(symbol_, kind_)));
 }
 
 TFontPanel::TFontPanel(const QString& name, QWidget* parent) : QPushButton(QStringLiteral("ABCabc123"), parent) {
   setObjectName(name);
-  setEnabled(false);
-  setToolTip(QStringLiteral("The text symbol editor is not available in this build."));
+  connect(this, &QPushButton::clicked, this, [this] {
+    cv::mc::TextSymbol edited = symbol_;
+    if (EditTextSymbol(this, edited)) SetTextSymbol(edited);
+  });
 }
 
 void TFontPanel::SetTextSymbol(const cv::mc::TextSymbol& symbol) {

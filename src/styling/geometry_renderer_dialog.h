@@ -26,7 +26,8 @@ class ShapeRenderer;
 // A button showing a symbol; clicking it edits a copy of the symbol, which it keeps on OK.
 class TSymbolSwatch : public QPushButton {
 public:
-  // kind: the theme shape the symbol draws (TLayerShape: 1 point, 2 line, 3 polygon).
+  // kind: the theme shape the symbol draws (TLayerShape: shapePoint or shapeMultiPoint, shapeArc,
+  // shapePolygon), for its picture and the symbol editor.
   TSymbolSwatch(const QString& name, int kind, QWidget* parent);
   std::optional<cv::mc::Symbol> Symbol() const { return symbol_; }
   void SetSymbol(const std::optional<cv::mc::Symbol>& symbol);

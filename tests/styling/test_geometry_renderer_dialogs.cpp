@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <functional>
 
 #include "../document/test_layer_support.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_dialogs.h"
+#include "styling/symbol_style_list.h"
 #include "symbology/boundary_renderer.h"
 #include "symbology/buffer_renderer.h"
 #include "symbology/dangles_renderer.h"
@@ -158,6 +160,48 @@ TEST_F(GeometryRendererDialogsTest, DissolveStoresNoneAsAnEmptyLabelFieldAndShow
   auto lines = std::make_shared<cv::sym::R_Dissolve>();
   ASSERT_TRUE(edit(rendererDissolve, *rail, lines, [](QDialog&) { return true; }));
   EXPECT_EQ(lines->symbol()->symbolType(), cv::mc::symbolLine);
+}
+
+// The swatches and the font panel open the symbol editors on a copy of their symbol, of the kind
+// the renderer draws: Ok in the editor keeps the edit, Cancel leaves the symbol as it was, and the
+// dialog's "Ok" writes them to the renderer.
+TEST_F(GeometryRendererDialogsTest, SwatchesAndFontPanelEditTheirSymbols) {
+  auto buffer = std::make_shared<cv::sym::R_Buffer>();
+  const std::optional<cv::mc::Symbol> marker = buffer->marker();
+  ASSERT_TRUE(marker);
+  std::vector<int> edited;
+  ASSERT_TRUE(edit(rendererBuffer, *rail, buffer, [&](QDialog& form) {
+    if (form.objectName() == "formSymbolEditor") {
+      edited.push_back(child<TSymbolStyleList>(form, "cmbStyle")->symbolType());
+      child<QSpinBox>(form, "edtSize")->setValue(marker->size() == 17 ? 18 : 17);
+      return edited.size() == 1;  // the buffer symbol's edit is kept, the marker's cancelled
+    }
+    child<QPushButton>(form, "pnlSymbol")->click();
+    child<QPushButton>(form, "pnlMarker")->click();
+    return true;
+  }));
+  EXPECT_EQ(edited, (std::vector<int>{cv::mc::symbolFill, cv::mc::symbolMarker}));
+  ASSERT_TRUE(buffer->symbol());
+  EXPECT_EQ(buffer->symbol()->size(), marker->size() == 17 ? 18 : 17);
+  EXPECT_EQ(buffer->marker(), marker);
+
+  auto dissolve = std::make_shared<cv::sym::R_Dissolve>();
+  edited.clear();
+  ASSERT_TRUE(edit(rendererDissolve, *rail, dissolve, [&](QDialog& form) {
+    if (form.objectName() == "formSymbolEditor") {
+      edited.push_back(child<TSymbolStyleList>(form, "cmbStyle")->symbolType());
+      return false;
+    }
+    if (form.objectName() == "formTextSymbolEditor") {
+      child<QComboBox>(form, "cmbVertical")->setCurrentIndex(0);
+      return true;
+    }
+    child<QPushButton>(form, "pnlSymbol")->click();
+    child<QPushButton>(form, "pnlFont")->click();
+    return true;
+  }));
+  EXPECT_EQ(edited, (std::vector<int>{cv::mc::symbolLine}));  // of the line theme
+  EXPECT_EQ(dissolve->textSymbol().verticalAlignment(), cv::mc::alignTop);
 }
 
 // The three dialogs of numbers and a switch: what they show and what "Ok" writes, in a table.
