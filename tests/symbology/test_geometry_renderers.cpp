@@ -246,6 +246,39 @@ TEST_F(GeometryRenderers, DissolveMergesByValueAndLabelsTheResultOrItsParts) {
   EXPECT_EQ(shapes(dissolve, *grid).size(), 2u);
 }
 
+// Areas that tile the plane edge for edge merge by dropping their shared edges; those that do not
+// (duplicates, overlaps, a neighbour's vertex in the middle of an edge) are united properly.
+TEST_F(GeometryRenderers, DissolveMergesAreasThatDoNotTileThePlane) {
+  struct Case {
+    const char* name;
+    std::vector<Shape> areas;
+    double area;
+    std::size_t parts;
+  };
+  const Shape wide = Shape::polygon({{{0, 1}, {0, 2}, {2, 2}, {2, 1}, {0, 1}}});  // over two squares
+  const std::vector<Case> cases{
+      {"tiles", {square(0, 0), square(1, 0), square(0, 1), square(1, 1)}, 4, 1},
+      {"tiles around a hole", {square(0, 0), square(1, 0), square(2, 0), square(0, 1), square(2, 1),
+                               square(0, 2), square(1, 2), square(2, 2)}, 8, 1},
+      {"a duplicate", {square(0, 0), square(0, 0)}, 1, 1},
+      {"a duplicate among tiles", {square(0, 0), square(1, 0), square(1, 0)}, 2, 1},
+      {"overlapping", {square(0, 0, 2), square(1, 1, 2)}, 7, 1},
+      {"a vertex in a neighbour's edge", {square(0, 0), square(1, 0), wide}, 4, 1},
+      {"apart", {square(0, 0), square(3, 0)}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<Feature> features;
+    for (const Shape& area : c.areas) features.push_back({area, "A", 0, ""});
+    auto areas = layer(QString("case%1").arg(&c - cases.data()), cv::mc::shapePolygon, features);
+    ASSERT_TRUE(areas) << c.name;
+    cv::sym::R_Dissolve dissolve;
+    dissolve.setDissolveField("GROUP");
+    const std::vector<Shape> merged = shapes(dissolve, *areas);
+    EXPECT_NEAR(totalArea(merged), c.area, 1e-9) << c.name;
+    EXPECT_EQ(merged.size(), c.parts) << c.name;
+  }
+}
+
 TEST_F(GeometryRenderers, DissolveMergesLinesIntoTheLongestLinesTheyForm) {
   auto roads = layer("roads", cv::mc::shapeLine,
                      {{line({{0, 0}, {5, 0}}), "N1", 0, ""}, {line({{5, 0}, {9, 0}}), "N1", 0, ""},
