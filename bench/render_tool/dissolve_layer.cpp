@@ -1,7 +1,8 @@
 // Dissolves a polygon shapefile by a field with the dissolve renderer and draws it, for the
 // dissolve benchmark: prints the milliseconds (wall and CPU) of the dissolve of the whole layer
-// (opening and reading included), of the first drawing of the whole layer at WIDTHxHEIGHT (which finds the dissolve
-// done) and of a redraw of the same view (the quickest of five), and the number of dissolved parts.
+// (opening and reading included), of the first drawing of the whole layer at WIDTHxHEIGHT (which
+// finds the dissolve done) and of a redraw of the same view (the quickest of five), the number of
+// dissolved parts and their area together.
 // Usage: dissolve_layer LAYER.shp FIELD [WIDTH HEIGHT [OUT.png]]
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
     redrawnCpu = std::min(redrawnCpu, cpuMilliseconds() - cpu);
   }
   if (argc > 5) again.save(QString::fromLocal8Bit(argv[5]));
-  std::printf("dissolve %.1f ms (%.1f ms CPU), first drawing %.1f ms, redraw %.1f ms (%.1f ms CPU), %zu parts\n",
-              dissolved, dissolvedCpu, drawn, redrawn, redrawnCpu, shapes->shapes().size());
+  double area = 0;
+  for (const cv::sym::DerivedShape& shape : shapes->shapes()) area += shape.shape.area();
+  std::printf("dissolve %.1f ms (%.1f ms CPU), first drawing %.1f ms, redraw %.1f ms (%.1f ms CPU), %zu parts, "
+              "area %.10g\n",
+              dissolved, dissolvedCpu, drawn, redrawn, redrawnCpu, shapes->shapes().size(), area);
   return 0;
 }

@@ -123,7 +123,7 @@ bool R_Buffer::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, co
     GeometryPtr zone(GEOSBuffer_r(h, g.get(), width, 8));
     if (zone && !GEOSisEmpty_r(h, zone.get())) zones.push_back(std::move(zone));
   }
-  const GeometryPtr merged = unite(std::move(zones));
+  const GeometryPtr merged = uniteAreas(std::move(zones));
   for (Shape& zone : singleShapes(merged.get())) out.push_back({std::move(zone), DerivedShape::Role::Shape, {}});
   out.insert(out.end(), std::make_move_iterator(markers.begin()), std::make_move_iterator(markers.end()));
   return true;

@@ -1,5 +1,6 @@
 #include "symbology/feature_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -202,6 +203,24 @@ GeometryPtr uniteAreas(std::vector<GeometryPtr> areas) {
   if (sharesEdges(all.get()))
     if (GeometryPtr merged{GEOSCoverageUnion_r(h, all.get())}; merged && GEOSisValid_r(h, merged.get()) == 1)
       return merged;
+  // The zero-width buffer of valid areas is their union, made by noding every ring at once: much
+  // faster on many small areas than merging them pairwise, but GEOS may reduce its precision to
+  // get there, so it is kept only when it is a valid area no smaller than the largest and no
+  // larger than the areas together.
+  double sum = 0, largest = 0;
+  for (int i = 0, n = GEOSGetNumGeometries_r(h, all.get()); i < n; ++i) {
+    double area = 0;
+    if (!GEOSArea_r(h, GEOSGetGeometryN_r(h, all.get(), i), &area)) return uniteCollection(std::move(all), 0);
+    sum += area;
+    largest = std::max(largest, area);
+  }
+  if (GeometryPtr merged{GEOSBuffer_r(h, all.get(), 0, 8)}) {
+    double area = -1;
+    const double slack = 1e-9 * sum;
+    if (GEOSArea_r(h, merged.get(), &area) && area >= largest - slack && area <= sum + slack &&
+        GEOSGeom_getDimensions_r(h, merged.get()) == 2 && GEOSisValid_r(h, merged.get()) == 1)
+      return merged;
+  }
   return uniteCollection(std::move(all), 0);
 }
 

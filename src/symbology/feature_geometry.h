@@ -45,10 +45,10 @@ GeometryPtr collect(std::vector<GeometryPtr> parts, int geosType = GEOS_GEOMETRY
 // The union of the geometries (cascaded: neighbours are merged first, through an STRtree); an
 // input GEOS refuses is repaired and the union tried again. Null when it still fails.
 GeometryPtr unite(std::vector<GeometryPtr> parts, double gridSize = 0);
-// The union of areas. Areas that share their edges vertex for vertex (parcels, districts) merge by
-// dropping the shared edges, much faster than a union; when they do not share many, or the result
-// is refused (areas that overlap) or not a valid area (one has a vertex where its neighbour has
-// none), the cascaded union of unite() makes it.
+// The union of valid areas, made the quickest way that gives a sound result: areas that share
+// their edges vertex for vertex (parcels, districts) merge by dropping the shared edges; others
+// (overlapping, or one with a vertex where its neighbour has none) by noding all their rings at
+// once; the cascaded union of unite() when neither gives a valid area of a plausible size.
 GeometryPtr uniteAreas(std::vector<GeometryPtr> areas);
 // Every polygon, line or point of g of dimension dim (-1: its highest) as a shape of its own.
 std::vector<cv::mc::Shape> singleShapes(const GEOSGeometry* g, int dim = -1);

@@ -264,6 +264,9 @@ TEST_F(GeometryRenderers, DissolveMergesAreasThatDoNotTileThePlane) {
       {"a duplicate among tiles", {square(0, 0), square(1, 0), square(1, 0)}, 2, 1},
       {"overlapping", {square(0, 0, 2), square(1, 1, 2)}, 7, 1},
       {"a vertex in a neighbour's edge", {square(0, 0), square(1, 0), wide}, 4, 1},
+      {"a vertex in a neighbour's edge among tiles",
+       {square(0, 0), square(1, 0), square(0, 1), square(1, 1), Shape::polygon({{{0, 2}, {0, 3}, {2, 3}, {2, 2}, {0, 2}}})},
+       6, 1},
       {"apart", {square(0, 0), square(3, 0)}, 2, 2},
   };
   for (const Case& c : cases) {
