@@ -29,23 +29,16 @@ bool R_Dangles::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, c
   std::vector<SourceFeature> features;
   if (!readFeatures(layer, grown(box, reach, reach), {}, features, cancel)) return false;
 
-  const std::vector<LinePart> parts = lineParts(features);
-  std::vector<const GEOSGeometry*> lines;
-  GeometryTree tree;
-  for (const LinePart& part : parts) {
-    tree.add(part.line.get(), lines.size());
-    lines.push_back(part.line.get());
-  }
-  PreparedGeometries prepared(lines);
+  IndexedLines lines(features);
   GEOSContextHandle_t h = cv::mc::geos::context();
   auto connected = [&](std::size_t line, const cv::mc::Point& end) {
     const GeometryPtr point(GEOSGeom_createPointFromXY_r(h, end.x, end.y));
-    for (std::size_t other : tree.near(grown(cv::mc::Rect{end.x, end.y, end.x, end.y}, reach, reach)))
-      if (other != line && GEOSPreparedDistanceWithin_r(h, prepared.at(other), point.get(), reach) == 1) return true;
+    for (std::size_t other : lines.near(grown(cv::mc::Rect{end.x, end.y, end.x, end.y}, reach, reach)))
+      if (other != line && GEOSPreparedDistanceWithin_r(h, lines.prepared(other), point.get(), reach) == 1) return true;
     return false;
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const cv::mc::Point first = parts[i].first, last = parts[i].last;
+    const cv::mc::Point first = lines.part(i).first, last = lines.part(i).last;
     if (std::hypot(first.x - last.x, first.y - last.y) <= reach) continue;
     for (const cv::mc::Point& end : {first, last})
       if (box.contains(end) && !connected(i, end))

@@ -284,6 +284,22 @@ Shape labelPoint(const Shape& shape) {
   }
 }
 
+namespace {
+
+std::vector<const GEOSGeometry*> linesOf(const std::vector<LinePart>& parts) {
+  std::vector<const GEOSGeometry*> lines;
+  lines.reserve(parts.size());
+  for (const LinePart& part : parts) lines.push_back(part.line.get());
+  return lines;
+}
+
+}  // namespace
+
+IndexedLines::IndexedLines(const std::vector<SourceFeature>& features)
+    : parts_(lineParts(features)), prepared_(linesOf(parts_)) {
+  for (std::size_t i = 0; i < parts_.size(); ++i) tree_.add(parts_[i].line.get(), i);
+}
+
 Rect envelopeOf(const GEOSGeometry* g) {
   double left = 0, bottom = 0, right = 0, top = 0;
   if (!g || !GEOSGeom_getExtent_r(context(), g, &left, &bottom, &right, &top)) return {};

@@ -86,6 +86,25 @@ private:
   std::vector<const GEOSPreparedGeometry*> prepared_;
 };
 
+// The line parts of features (the rings of areas among them), with an STRtree of them and their
+// prepared forms, to find the lines that meet a point or a line.
+class IndexedLines {
+public:
+  explicit IndexedLines(const std::vector<SourceFeature>& features);
+
+  std::size_t size() const { return parts_.size(); }
+  const LinePart& part(std::size_t index) const { return parts_[index]; }
+  const GEOSGeometry* line(std::size_t index) const { return parts_[index].line.get(); }
+  // Indices of the lines whose envelopes meet the box.
+  std::vector<std::size_t> near(const cv::mc::Rect& box) const { return tree_.near(box); }
+  const GEOSPreparedGeometry* prepared(std::size_t index) { return prepared_.at(index); }
+
+private:
+  std::vector<LinePart> parts_;
+  GeometryTree tree_;
+  PreparedGeometries prepared_;
+};
+
 cv::mc::Rect envelopeOf(const GEOSGeometry* g);
 // The box grown by dx on the left and right and dy at the top and bottom.
 cv::mc::Rect grown(const cv::mc::Rect& box, double dx, double dy);

@@ -26,20 +26,13 @@ bool R_Intersection::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& b
                             std::vector<DerivedShape>& out) const {
   std::vector<SourceFeature> features;
   if (!readFeatures(layer, box, {}, features, cancel)) return false;
-  const std::vector<LinePart> parts = lineParts(features);
-  std::vector<const GEOSGeometry*> lines;
-  GeometryTree tree;
-  for (const LinePart& part : parts) {
-    tree.add(part.line.get(), lines.size());
-    lines.push_back(part.line.get());
-  }
-  PreparedGeometries prepared(lines);
+  IndexedLines lines(features);
   GEOSContextHandle_t h = cv::mc::geos::context();
 
   // Points closer than this are one point: crossings of the same place found from several pairs.
   const double grid = 1e-9 * std::max(1.0, box.width() + box.height());
   auto isEnd = [&](std::size_t line, const cv::mc::Point& p) {
-    for (const cv::mc::Point& end : {parts[line].first, parts[line].last})
+    for (const cv::mc::Point& end : {lines.part(line).first, lines.part(line).last})
       if (std::hypot(p.x - end.x, p.y - end.y) <= grid) return true;
     return false;
   };
@@ -49,9 +42,9 @@ bool R_Intersection::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& b
     out.push_back({cv::mc::Shape::point(p.x, p.y), DerivedShape::Role::Mark, {}});
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    for (std::size_t j : tree.near(envelopeOf(lines[i]))) {
-      if (j <= i || GEOSPreparedIntersects_r(h, prepared.at(i), lines[j]) != 1) continue;
-      const GeometryPtr meeting(GEOSIntersection_r(h, lines[i], lines[j]));
+    for (std::size_t j : lines.near(envelopeOf(lines.line(i)))) {
+      if (j <= i || GEOSPreparedIntersects_r(h, lines.prepared(i), lines.line(j)) != 1) continue;
+      const GeometryPtr meeting(GEOSIntersection_r(h, lines.line(i), lines.line(j)));
       for (const cv::mc::Shape& point : singleShapes(meeting.get(), 0)) {
         const cv::mc::Point p{point.x(), point.y()};
         if (touching() || (!isEnd(i, p) && !isEnd(j, p))) mark(p);
