@@ -1,6 +1,7 @@
 #include "symbology/buffer_renderer.h"
 
 #include <cmath>
+#include <map>
 
 #include "component/map_layer.h"
 #include "symbology/feature_geometry.h"
@@ -97,7 +98,7 @@ bool R_Buffer::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, co
   const bool lines = layer.shapeType() == cv::mc::shapeLine;
   const double offset = lines ? std::max(0.0, markerOffset()) : 0.0;
   GEOSContextHandle_t h = cv::mc::geos::context();
-  std::vector<GeometryPtr> zones;
+  std::map<double, std::vector<GeometryPtr>> byWidth;
   std::vector<DerivedShape> markers;
   for (SourceFeature& f : features) {
     if (lines && (shortenLines() || useMarker())) {
@@ -118,12 +119,25 @@ bool R_Buffer::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, co
     }
     const double width = widthOf(f);
     if (width == 0) continue;
-    const GeometryPtr g = validGeometry(f.shape);
-    if (!g) continue;
-    GeometryPtr zone(GEOSBuffer_r(h, g.get(), width, 8));
-    if (zone && !GEOSisEmpty_r(h, zone.get())) zones.push_back(std::move(zone));
+    if (GeometryPtr g = validGeometry(f.shape)) byWidth[width].push_back(std::move(g));
   }
-  const GeometryPtr merged = uniteAreas(std::move(zones));
+  // Areas grown by one width have the zone of their union: uniting them first and growing the
+  // union once is far quicker than merging a zone per area. Shrunk areas, lines and points are
+  // zoned one by one.
+  const bool areas = layer.shapeType() == cv::mc::shapePolygon;
+  std::vector<GeometryPtr> zones;
+  auto addZone = [&](const GEOSGeometry* g, double width) {
+    GeometryPtr zone(GEOSBuffer_r(h, g, width, 8));
+    if (zone && !GEOSisEmpty_r(h, zone.get())) zones.push_back(std::move(zone));
+  };
+  for (auto& [width, geometries] : byWidth) {
+    if (areas && width > 0) {
+      if (const GeometryPtr united = uniteAreas(std::move(geometries))) addZone(united.get(), width);
+      continue;
+    }
+    for (const GeometryPtr& g : geometries) addZone(g.get(), width);
+  }
+  const GeometryPtr merged = zones.size() == 1 ? std::move(zones.front()) : uniteAreas(std::move(zones));
   for (Shape& zone : singleShapes(merged.get())) out.push_back({std::move(zone), DerivedShape::Role::Shape, {}});
   out.insert(out.end(), std::make_move_iterator(markers.begin()), std::make_move_iterator(markers.end()));
   return true;

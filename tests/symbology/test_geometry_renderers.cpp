@@ -165,6 +165,27 @@ TEST_F(GeometryRenderers, BufferZonesMergeWhereTheyOverlapAndFollowTheWidthField
   EXPECT_NEAR(totalArea(zones), M_PI * (1 + 9), 0.3);
 }
 
+// Areas grow around their outline, and neighbours' zones merge; a negative width shrinks an area.
+TEST_F(GeometryRenderers, AreaBuffersGrowOrShrinkTheAreas) {
+  auto parcels = layer("parcels", cv::mc::shapePolygon,
+                       {{square(0, 0), "A", 1, ""}, {square(1, 0), "A", 1, ""}, {square(5, 0), "B", -0.25, ""}});
+  ASSERT_TRUE(parcels);
+  cv::sym::R_Buffer buffer;
+  buffer.setDistance(0.5);
+  // The 2 x 1 block and the far square, each with a band of 0.5 and rounded corners.
+  const double corners = M_PI * 0.25;
+  auto zones = shapes(buffer, *parcels);
+  ASSERT_EQ(zones.size(), 2u);
+  EXPECT_NEAR(totalArea(zones), (2 + 3 + corners) + (1 + 2 + corners), 0.02);  // corners of 32-gons
+
+  buffer.setRendererType(2);
+  buffer.setField("WIDTH");
+  zones = shapes(buffer, *parcels);
+  ASSERT_EQ(zones.size(), 2u);
+  // The block grown by 1; the far square shrunk to 0.5 x 0.5.
+  EXPECT_NEAR(totalArea(zones), (2 + 6 + 4 * corners) + 0.25, 0.05);
+}
+
 TEST_F(GeometryRenderers, LineBuffersShortenTheLinesAndMarkTheirEnds) {
   auto lines = layer("road", cv::mc::shapeLine, {{line({{0, 0}, {4, 0}, {10, 0}}), "A", 0, ""}});
   ASSERT_TRUE(lines);
