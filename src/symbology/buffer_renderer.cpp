@@ -4,6 +4,7 @@
 #include <map>
 
 #include "component/map_layer.h"
+#include "symbology/area_union.h"
 #include "symbology/feature_geometry.h"
 #include "symbology/library_symbols.h"
 
@@ -121,9 +122,9 @@ bool R_Buffer::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, co
     if (width == 0) continue;
     if (GeometryPtr g = validGeometry(f.shape)) byWidth[width].push_back(std::move(g));
   }
-  // Areas grown by one width have the zone of their union: uniting them first and growing the
-  // union once is far quicker than merging a zone per area. Shrunk areas, lines and points are
-  // zoned one by one.
+  // Areas grown by one width have the zone of their union: uniting them first and growing each
+  // part of the union is far quicker than merging a zone per area. Shrunk areas, lines and points
+  // are zoned one by one.
   const bool areas = layer.shapeType() == cv::mc::shapePolygon;
   std::vector<GeometryPtr> zones;
   auto addZone = [&](const GEOSGeometry* g, double width) {
@@ -132,7 +133,8 @@ bool R_Buffer::derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, co
   };
   for (auto& [width, geometries] : byWidth) {
     if (areas && width > 0) {
-      if (const GeometryPtr united = uniteAreas(std::move(geometries))) addZone(united.get(), width);
+      const GeometryPtr united = uniteAreas(std::move(geometries));
+      for (const GEOSGeometry* part : singleGeometries(united.get(), 2)) addZone(part, width);
       continue;
     }
     for (const GeometryPtr& g : geometries) addZone(g.get(), width);

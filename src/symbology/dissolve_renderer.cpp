@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "component/map_layer.h"
+#include "symbology/area_union.h"
 #include "symbology/feature_geometry.h"
 
 namespace cv::sym {

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <tuple>
-#include <unordered_map>
 
 #include "component/map_layer.h"
 
@@ -128,9 +125,6 @@ GeometryPtr collect(std::vector<GeometryPtr> parts, int geosType) {
   return GeometryPtr(GEOSGeom_createCollection_r(context(), geosType, raw.data(), unsigned(raw.size())));
 }
 
-namespace {
-
-// The union of the members of the collection all (see unite()).
 GeometryPtr uniteCollection(GeometryPtr all, double gridSize) {
   GEOSContextHandle_t h = context();
   auto unionOf = [&](const GEOSGeometry* g) {
@@ -148,80 +142,14 @@ GeometryPtr uniteCollection(GeometryPtr all, double gridSize) {
   return all ? unionOf(all.get()) : nullptr;
 }
 
-// Whether areas look like a coverage: at least a quarter of their ring segments are also a
-// neighbour's, vertex for vertex. Areas digitised one by one share almost none.
-bool sharesEdges(const GEOSGeometry* areas) {
-  GEOSContextHandle_t h = context();
-  struct Segment {
-    double x1, y1, x2, y2;
-    bool operator==(const Segment&) const = default;
-  };
-  struct SegmentHash {
-    std::size_t operator()(const Segment& s) const {
-      const std::hash<double> hash;
-      return hash(s.x1) ^ (hash(s.y1) * 31) ^ (hash(s.x2) * 1009) ^ (hash(s.y2) * 100003);
-    }
-  };
-  std::unordered_map<Segment, int, SegmentHash> seen;
-  std::size_t segments = 0, shared = 0;
-  std::vector<double> xy;
-  auto addRing = [&](const GEOSGeometry* ring) {
-    const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(h, ring);
-    unsigned int size = 0;
-    if (!sequence || !GEOSCoordSeq_getSize_r(h, sequence, &size) || size < 2) return;
-    xy.resize(2 * std::size_t(size));
-    if (!GEOSCoordSeq_copyToBuffer_r(h, sequence, xy.data(), 0, 0)) return;
-    for (unsigned int i = 1; i < size; ++i) {
-      Segment s{xy[2 * i - 2], xy[2 * i - 1], xy[2 * i], xy[2 * i + 1]};
-      // The same segment either way round.
-      if (std::tie(s.x1, s.y1) > std::tie(s.x2, s.y2)) s = {s.x2, s.y2, s.x1, s.y1};
-      ++segments;
-      if (++seen[s] == 2) shared += 2;
-    }
-  };
-  for (int i = 0, n = GEOSGetNumGeometries_r(h, areas); i < n; ++i) {
-    const GEOSGeometry* polygon = GEOSGetGeometryN_r(h, areas, i);
-    if (GEOSGeomTypeId_r(h, polygon) != GEOS_POLYGON) continue;
-    addRing(GEOSGetExteriorRing_r(h, polygon));
-    for (int k = 0, holes = GEOSGetNumInteriorRings_r(h, polygon); k < holes; ++k)
-      addRing(GEOSGetInteriorRingN_r(h, polygon, k));
-  }
-  return segments > 0 && 4 * shared >= segments;
-}
-
-}  // namespace
-
 GeometryPtr unite(std::vector<GeometryPtr> parts, double gridSize) {
   return uniteCollection(collect(std::move(parts)), gridSize);
 }
 
-GeometryPtr uniteAreas(std::vector<GeometryPtr> areas) {
-  GEOSContextHandle_t h = context();
-  GeometryPtr all = collect(std::move(areas));
-  if (!all) return nullptr;
-  // GEOS refuses areas that overlap (their union's area would be less than the sum of theirs).
-  if (sharesEdges(all.get()))
-    if (GeometryPtr merged{GEOSCoverageUnion_r(h, all.get())}; merged && GEOSisValid_r(h, merged.get()) == 1)
-      return merged;
-  // The zero-width buffer of valid areas is their union, made by noding every ring at once: much
-  // faster on many small areas than merging them pairwise, but GEOS may reduce its precision to
-  // get there, so it is kept only when it is a valid area no smaller than the largest and no
-  // larger than the areas together.
-  double sum = 0, largest = 0;
-  for (int i = 0, n = GEOSGetNumGeometries_r(h, all.get()); i < n; ++i) {
-    double area = 0;
-    if (!GEOSArea_r(h, GEOSGetGeometryN_r(h, all.get(), i), &area)) return uniteCollection(std::move(all), 0);
-    sum += area;
-    largest = std::max(largest, area);
-  }
-  if (GeometryPtr merged{GEOSBuffer_r(h, all.get(), 0, 8)}) {
-    double area = -1;
-    const double slack = 1e-9 * sum;
-    if (GEOSArea_r(h, merged.get(), &area) && area >= largest - slack && area <= sum + slack &&
-        GEOSGeom_getDimensions_r(h, merged.get()) == 2 && GEOSisValid_r(h, merged.get()) == 1)
-      return merged;
-  }
-  return uniteCollection(std::move(all), 0);
+std::vector<const GEOSGeometry*> singleGeometries(const GEOSGeometry* g, int dim) {
+  std::vector<const GEOSGeometry*> parts;
+  if (g) singleParts(g, dim < 0 ? GEOSGeom_getDimensions_r(context(), g) : dim, parts);
+  return parts;
 }
 
 std::vector<Shape> singleShapes(const GEOSGeometry* g, int dim) {

@@ -45,12 +45,11 @@ GeometryPtr collect(std::vector<GeometryPtr> parts, int geosType = GEOS_GEOMETRY
 // The union of the geometries (cascaded: neighbours are merged first, through an STRtree); an
 // input GEOS refuses is repaired and the union tried again. Null when it still fails.
 GeometryPtr unite(std::vector<GeometryPtr> parts, double gridSize = 0);
-// The union of valid areas, made the quickest way that gives a sound result: areas that share
-// their edges vertex for vertex (parcels, districts) merge by dropping the shared edges; others
-// (overlapping, or one with a vertex where its neighbour has none) by noding all their rings at
-// once; the cascaded union of unite() when neither gives a valid area of a plausible size.
-GeometryPtr uniteAreas(std::vector<GeometryPtr> areas);
-// Every polygon, line or point of g of dimension dim (-1: its highest) as a shape of its own.
+// The same for the members of the collection all.
+GeometryPtr uniteCollection(GeometryPtr all, double gridSize = 0);
+// Every polygon, line or point of g of dimension dim (-1: its highest), as a geometry of g or as
+// a shape of its own.
+std::vector<const GEOSGeometry*> singleGeometries(const GEOSGeometry* g, int dim = -1);
 std::vector<cv::mc::Shape> singleShapes(const GEOSGeometry* g, int dim = -1);
 // A point on the area (its centre when that lies inside), or the middle of a line; null otherwise.
 cv::mc::Shape labelPoint(const cv::mc::Shape& shape);

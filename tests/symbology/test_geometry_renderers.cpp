@@ -15,6 +15,7 @@
 #include "component/draw_map.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
+#include "symbology/area_union.h"
 #include "symbology/boundary_renderer.h"
 #include "symbology/buffer_renderer.h"
 #include "symbology/dangles_renderer.h"
@@ -289,6 +290,7 @@ TEST_F(GeometryRenderers, DissolveMergesAreasThatDoNotTileThePlane) {
        {square(0, 0), square(1, 0), square(0, 1), square(1, 1), Shape::polygon({{{0, 2}, {0, 3}, {2, 3}, {2, 2}, {0, 2}}})},
        6, 1},
       {"apart", {square(0, 0), square(3, 0)}, 2, 2},
+      {"an overlapping pair and one apart", {square(0, 0, 2), square(1, 1, 2), square(5, 5)}, 8, 2},
   };
   for (const Case& c : cases) {
     std::vector<Feature> features;
@@ -301,6 +303,18 @@ TEST_F(GeometryRenderers, DissolveMergesAreasThatDoNotTileThePlane) {
     EXPECT_NEAR(totalArea(merged), c.area, 1e-9) << c.name;
     EXPECT_EQ(merged.size(), c.parts) << c.name;
   }
+}
+
+// More overlapping areas than are noded at once are united all the same.
+TEST(AreaUnion, ALargeGroupOfOverlappingAreasIsUnited) {
+  std::vector<cv::sym::GeometryPtr> areas;
+  const int count = int(cv::sym::kNodedAtOnce) + 1;
+  for (int i = 0; i < count; ++i) areas.push_back(cv::sym::validGeometry(square(i, 0, 2)));  // a strip
+  areas.push_back(cv::sym::validGeometry(square(0, 5)));  // and a square apart
+  const cv::sym::GeometryPtr merged = cv::sym::uniteAreas(std::move(areas));
+  const std::vector<Shape> parts = cv::sym::singleShapes(merged.get());
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_NEAR(totalArea(parts), 2.0 * (count + 1) + 1, 1e-6);
 }
 
 TEST_F(GeometryRenderers, DissolveMergesLinesIntoTheLongestLinesTheyForm) {
