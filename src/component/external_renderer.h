@@ -30,6 +30,11 @@ public:
   // False for an unknown name or a value of the wrong kind.
   virtual bool setProperty(const QString& name, const QVariant& value) = 0;
 
+  // Whether a copy (clone()) may draw on another thread than the map view's, as the map window's
+  // drawing worker does. Renderers that reach the view or other objects of its thread while they
+  // draw say no, and draw on the view's thread.
+  virtual bool drawsInAnyThread() const { return false; }
+
   // The map view the renderer draws into.
   MapView* map() const;
   void setMap(MapView* view);

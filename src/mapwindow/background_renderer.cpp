@@ -18,11 +18,13 @@
 
 namespace {
 
-// Renderers of the outside library hold the view they draw into; they draw on the view's thread.
+// Renderers of outside libraries hold the view they draw into; unless they say a copy draws on
+// any thread, they draw on the view's thread.
 bool rendererIsPortable(const cv::mc::Renderer* renderer) {
   if (!renderer) return true;
   switch (renderer->kind()) {
-    case cv::mc::RendererKind::External: return false;
+    case cv::mc::RendererKind::External:
+      return static_cast<const cv::mc::ExternalRenderer&>(*renderer).drawsInAnyThread();
     case cv::mc::RendererKind::Group: {
       const auto& group = static_cast<const cv::mc::GroupRenderer&>(*renderer);
       for (int i = 0; i < group.count(); ++i)

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "styling/classification_dialogs.h"
+#include "styling/geometry_renderer_dialog.h"
 #include "styling/library_renderer_form.h"
 
 namespace {
@@ -26,4 +27,5 @@ void RegisterRendererDialogs() {
   // One line per family of dialogs, as each family arrives.
   RegisterLibraryRendererDialogs();
   RegisterClassificationDialogs();
+  RegisterGeometryRendererDialogs();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // "MSSymbol.R_Dangles".
-// Marks of Size at line ends that meet no other line within Tolerance.
+// Squares of Size (map units) at the line ends that meet no other line within Tolerance: an end
+// on or near another line (its end or anywhere along it) is connected, and so are the ends of a
+// line that closes on itself. Parts of one feature count as lines of their own. Area and point
+// themes have no dangles.
 
-#include "symbology/shape_renderer.h"
+#include "symbology/geometry_renderer.h"
 
 namespace cv::sym {
 
-class R_Dangles : public LibraryRendererOf<R_Dangles, ShapeRenderer> {
+class R_Dangles : public LibraryRendererOf<R_Dangles, GeometryRenderer> {
 public:
   // Property indices, in the order of the schema, after the shared ones.
   enum Property {
@@ -21,6 +24,11 @@ public:
   void setTolerance(double value) { setAt(propTolerance, value); }
   double size() const { return numberAt(propSize); }
   void setSize(double value) { setAt(propSize, value); }
+
+protected:
+  bool derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, const std::atomic<bool>* cancel,
+              std::vector<DerivedShape>& out) const override;
+  double markSize() const override { return size(); }
 };
 
 }  // namespace cv::sym

@@ -1,12 +1,15 @@
 #pragma once
 // "MSSymbol.R_Intersection".
-// Marks of Size where lines cross, and with Touching also where they only touch.
+// Circles of Size (map units) where two lines cross, and with Touching also where they only
+// touch (where one ends on the other, and at the ends of stretches they share). The lines are
+// the line parts of a line theme or the rings of an area theme; a line crossing itself is not
+// marked.
 
-#include "symbology/shape_renderer.h"
+#include "symbology/geometry_renderer.h"
 
 namespace cv::sym {
 
-class R_Intersection : public LibraryRendererOf<R_Intersection, ShapeRenderer> {
+class R_Intersection : public LibraryRendererOf<R_Intersection, GeometryRenderer> {
 public:
   // Property indices, in the order of the schema, after the shared ones.
   enum Property {
@@ -21,6 +24,12 @@ public:
   void setSize(double value) { setAt(propSize, value); }
   bool touching() const { return flagAt(propTouching); }
   void setTouching(bool value) { setAt(propTouching, value); }
+
+protected:
+  bool derive(const cv::mc::MapLayer& layer, const cv::mc::Rect& box, const std::atomic<bool>* cancel,
+              std::vector<DerivedShape>& out) const override;
+  double markSize() const override { return size(); }
+  bool roundMarks() const override { return true; }
 };
 
 }  // namespace cv::sym

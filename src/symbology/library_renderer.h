@@ -6,9 +6,10 @@
 // Count - 1; setting "Count" resizes them. "Map" is the map view the renderer draws into.
 //
 // Drawing: a library renderer draws the theme's features with the theme's own symbol when its
-// Background is on, and nothing else yet; the derived shapes and database classes come with
-// the drawing of each kind. Copies are deep (symbols are values), but the renderers hold the map
-// view they draw into, so they draw on that view's thread and never in the drawing worker.
+// Background is on, and what its kind adds (derived shapes, database classes) over them. Copies
+// are deep (symbols are values). The renderers hold the map view they draw into; a kind that
+// reaches nothing of it while drawing says so (drawsInAnyThread), and its copies draw in the map
+// window's drawing worker.
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 // The worker's copies of the layers follow the data: a copy is used again only for the same
-// layer, data revision and files; an edit or a file replaced on disk is drawn as it now is.
+// layer, data revision and files; an edit or a file replaced on disk is drawn as it now is. The
+// renderers that may draw in the worker do.
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@
 #include "component/record_set.h"
 #include "component/symbol.h"
 #include "mapwindow/background_renderer.h"
+#include "symbology/buffer_renderer.h"
+#include "symbology/sql_value_map_renderer.h"
 #include "../component/test_draw_support.h"
 
 using namespace cv::mc;
@@ -106,4 +109,28 @@ TEST(BackgroundRendererTest, AFileReplacedOnDiskIsReadAgain) {
   EXPECT_FALSE(redAt(picture, 20, 20));
   EXPECT_TRUE(redAt(picture, 70, 20));
   EXPECT_TRUE(redAt(picture, 70, 70));
+}
+
+// Renderers that derive shapes from the features draw in the worker with their copies; renderers
+// of the outside library that do not say so draw on the window's thread.
+TEST(BackgroundRendererTest, GeometryRenderersDrawInTheWorker) {
+  QTemporaryDir dir;
+  const QString path = writeShapefile(dir, "sites", shapePoint, {{Shape::point(50, 50), "A", 1}});
+  auto layer = openRed(path);
+  ASSERT_TRUE(layer);
+  auto buffer = std::make_shared<cv::sym::R_Buffer>();
+  buffer->setDistance(20);
+  Symbol zone(symbolFill);
+  zone.setColour(red);
+  zone.setOutline(false);
+  buffer->setSymbol(zone);
+  layer->setRenderer(buffer);
+  ASSERT_TRUE(TBackgroundRenderer::CanRender({layer}));
+  TBackgroundRenderer renderer;
+  const QImage picture = drawn(renderer, {layer});
+  EXPECT_TRUE(redAt(picture, 50 + 15, 50));
+  EXPECT_FALSE(redAt(picture, 50 + 25, 50));
+
+  layer->setRenderer(std::make_shared<cv::sym::R_SQLValueMap>());
+  EXPECT_FALSE(TBackgroundRenderer::CanRender({layer}));
 }

@@ -31,7 +31,7 @@ const QHash<QString, QString>& waitingWords() {
       QStringList words;
     } rows[] = {
         {kThemes,
-         {"set_edit_linked", "adjust_layer_properties", "view_attributes"}},
+         {"set_edit_linked", "view_attributes"}},
         {kNavigation, {"draw", "draw_sql", "tracing"}},
         {kInterface,
          {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",

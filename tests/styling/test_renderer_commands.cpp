@@ -2,6 +2,7 @@
 // themes give back for their map file block: byte for byte the lines they were read from.
 
 #include <QFile>
+#include <QImage>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -364,6 +365,36 @@ TEST_F(RendererCommandsTest, AUniqueRendererHasOneClassPerValueWithoutRegardToCa
   EXPECT_EQ(ramped->symbol(1).colour(), QColor(255, 255, 255));
   EXPECT_EQ(ramped->symbol(2).colour(), QColor(255, 0, 0));
   EXPECT_EQ(ramped->tag(), ",a,B,Names");
+}
+
+// Read from a map line and drawn by the map view, a dissolve by continent loses the borders
+// between the countries: far fewer outline pixels, the coasts still drawn, the land still filled.
+TEST_F(RendererCommandsTest, ADissolveLineDrawsTheContinentsWithoutTheBordersInside) {
+  const QString outlined = "2@1@0@13158600@0@true@false@@@-1@false@false@0";  // grey, outlined in black
+  ASSERT_TRUE(world("World"));
+  run({"set_layer_properties World,World,0,0,true", "set_maplayer_symbol World," + outlined});
+  view.resize(400, 200);
+  view.setExtent({-180, 90, 180, -90});
+  auto blackPixels = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += qGray(image.pixel(x, y)) < 60;
+    return count;
+  };
+  const QImage countries = view.image();
+  run({"add_dissolve_renderer World,continent||Continents|0|false|" + outlined + "|" + kFont + "|false"});
+  view.refresh();  // as the map window does when the script has run
+  const QImage continents = view.image();
+  ASSERT_EQ(continents.size(), countries.size());
+
+  const int borders = blackPixels(countries), coasts = blackPixels(continents);
+  EXPECT_GT(coasts, 0);
+  EXPECT_LT(coasts, borders * 3 / 4) << coasts << " of " << borders;
+  // Inside Africa (3 E, 28 N: the Algerian Sahara) and at sea (30 W, 30 S).
+  const QPoint land = view.fromMapPoint({3, 28}).toPoint(), sea = view.fromMapPoint({-30, -30}).toPoint();
+  EXPECT_EQ(continents.pixelColor(land), QColor(200, 200, 200));
+  EXPECT_EQ(continents.pixelColor(sea), countries.pixelColor(sea));
+  EXPECT_NE(continents.pixelColor(sea), QColor(200, 200, 200));
 }
 
 }  // namespace
