@@ -20,5 +20,5 @@ private:
   QLineEdit* editTolerance_;
   QCheckBox* checkCleanShapes_;
   QLineEdit* editCleanTolerance_;
-  TSymbolSwatch* pnlSymbol_;
+  TShapeSymbolButton* pnlSymbol_;
 };

@@ -29,10 +29,10 @@ private:
   QRadioButton* radioField_;
   QLineEdit* editDistance_;
   QComboBox* comboField_;
-  TSymbolSwatch* pnlSymbol_;
+  TShapeSymbolButton* pnlSymbol_;
   QGroupBox* groupLines_;
   QCheckBox* checkShortenLines_;
   QCheckBox* checkUseMarker_;
   QLineEdit* editOffset_;
-  TSymbolSwatch* pnlMarker_;
+  TShapeSymbolButton* pnlMarker_;
 };

@@ -28,6 +28,6 @@ private:
   QCheckBox* checkStringField_;
   QComboBox* comboLabelField_;
   QCheckBox* checkLabelParts_;
-  TSymbolSwatch* pnlSymbol_;
-  TFontPanel* pnlFont_;
+  TShapeSymbolButton* pnlSymbol_;
+  TTextSymbolButton* pnlFont_;
 };

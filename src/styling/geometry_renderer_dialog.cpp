@@ -58,7 +58,7 @@ QPixmap swatchPicture(const std::optional<cv::mc::Symbol>& symbol, int kind) {
 
 }  // namespace
 
-TSymbolSwatch::TSymbolSwatch(const QString& name, int kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
+TShapeSymbolButton::TShapeSymbolButton(const QString& name, int kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
   setObjectName(name);
   setIconSize(QSize(kSwatchSide, kSwatchSide));
   setFixedSize(kSwatchSide + 12, kSwatchSide + 12);
@@ -69,12 +69,12 @@ TSymbolSwatch::TSymbolSwatch(const QString& name, int kind, QWidget* parent) : Q
   });
 }
 
-void TSymbolSwatch::SetSymbol(const std::optional<cv::mc::Symbol>& symbol) {
+void TShapeSymbolButton::SetSymbol(const std::optional<cv::mc::Symbol>& symbol) {
   symbol_ = symbol;
   setIcon(QIcon(swatchPicture(symbol_, kind_)));
 }
 
-TFontPanel::TFontPanel(const QString& name, QWidget* parent) : QPushButton(QStringLiteral("ABCabc123"), parent) {
+TTextSymbolButton::TTextSymbolButton(const QString& name, QWidget* parent) : QPushButton(QStringLiteral("ABCabc123"), parent) {
   setObjectName(name);
   connect(this, &QPushButton::clicked, this, [this] {
     cv::mc::TextSymbol edited = symbol_;
@@ -82,7 +82,7 @@ TFontPanel::TFontPanel(const QString& name, QWidget* parent) : QPushButton(QStri
   });
 }
 
-void TFontPanel::SetTextSymbol(const cv::mc::TextSymbol& symbol) {
+void TTextSymbolButton::SetTextSymbol(const cv::mc::TextSymbol& symbol) {
   symbol_ = symbol;
   setFont(symbol_.font());
   QPalette colours = palette();
@@ -128,7 +128,7 @@ void TformGeometryRenderer::AddRowWidget(const QString& caption, QWidget* widget
   if (!unit.isEmpty()) grid_->addWidget(new QLabel(unit, this), row, 2);
 }
 
-TSymbolSwatch* TformGeometryRenderer::SymbolGroup(const QString& title, TSymbolSwatch* swatch) {
+TShapeSymbolButton* TformGeometryRenderer::SymbolGroup(const QString& title, TShapeSymbolButton* swatch) {
   auto* group = new QGroupBox(title, this);
   auto* row = new QHBoxLayout(group);
   auto* label = new QLabel(QStringLiteral("Symbol"), group);

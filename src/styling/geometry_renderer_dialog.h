@@ -24,11 +24,11 @@ class ShapeRenderer;
 }
 
 // A button showing a symbol; clicking it edits a copy of the symbol, which it keeps on OK.
-class TSymbolSwatch : public QPushButton {
+class TShapeSymbolButton : public QPushButton {
 public:
   // kind: the theme shape the symbol draws (TLayerShape: shapePoint or shapeMultiPoint, shapeArc,
   // shapePolygon), for its picture and the symbol editor.
-  TSymbolSwatch(const QString& name, int kind, QWidget* parent);
+  TShapeSymbolButton(const QString& name, int kind, QWidget* parent);
   std::optional<cv::mc::Symbol> Symbol() const { return symbol_; }
   void SetSymbol(const std::optional<cv::mc::Symbol>& symbol);
 
@@ -38,9 +38,9 @@ private:
 };
 
 // The "ABCabc123" panel of a text symbol: its font in its colour; clicking it edits a copy.
-class TFontPanel : public QPushButton {
+class TTextSymbolButton : public QPushButton {
 public:
-  TFontPanel(const QString& name, QWidget* parent);
+  TTextSymbolButton(const QString& name, QWidget* parent);
   cv::mc::TextSymbol TextSymbol() const { return symbol_; }
   void SetTextSymbol(const cv::mc::TextSymbol& symbol);
 
@@ -71,7 +71,7 @@ protected:
     return widget;
   }
   // A group box of that title holding the swatch after the caption "Symbol"; returns the swatch.
-  TSymbolSwatch* SymbolGroup(const QString& title, TSymbolSwatch* swatch);
+  TShapeSymbolButton* SymbolGroup(const QString& title, TShapeSymbolButton* swatch);
   QLineEdit* NumberEdit(const QString& name);
   // The theme's fields of the system's field type codes (1 integer, 2 double, 3 date, 4 string,
   // 5 boolean).
