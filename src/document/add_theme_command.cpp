@@ -36,13 +36,22 @@ bool AddDiscoveredDataSet(TLayerManager& layers, const TMOFile& entry, bool shar
                              DrawingShapeOf(entry), /*accessible=*/true);
 }
 
-int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
-                           const std::function<bool(const QString& themeFile)>& importThemeFile) {
-  TformMapObjectsFiles form(parent);
+namespace {
+
+// The folder the dialog opens in: the one used last, at first the work folder.
+void openInLastFolder(TformMapObjectsFiles& form) {
   QString folder = TformMapObjectsFiles::CurrentFolder();
   if (folder.isEmpty()) folder = ServerInitialize().workDir();
   if (!cv::directoryExists(folder)) folder = QDir::homePath();
   form.SetFolder(folder);
+}
+
+}  // namespace
+
+int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
+                           const std::function<bool(const QString& themeFile)>& importThemeFile) {
+  TformMapObjectsFiles form(parent);
+  openInLastFolder(form);
 
   int added = 0;
   if (cv::dialogs().runForm(form)) {
@@ -52,4 +61,15 @@ int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
   }
   if (cv::mc::MapView* view = layers.Map()) layers.SetExtent(view->extent(), true);
   return added;
+}
+
+bool LocateThroughAddThemeDialog(const QString& missingPath, bool isCoverage, QString& chosen) {
+  TformMapObjectsFiles form;
+  form.SetMultipleChoice(false);
+  form.SetTypeMask(isCoverage ? DataSetMask::Coverages : MaskForExtension(cv::extractFileExt(missingPath)));
+  openInLastFolder(form);
+  if (!cv::dialogs().runForm(form) || form.ChosenFiles().isEmpty()) return false;
+  const TMOFile picked = form.ChosenFiles().first();
+  chosen = picked.Kind == dataSetCoverage ? cv::resolvePath(cv::changeFileExt(picked.FileName, {})) : picked.FileName;
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Add Theme in a map window: the Add Theme dialog over every kind of data set, with several
-// choices, and the chosen data sets added to the map in the order they were chosen.
+// choices, and the chosen data sets added to the map in the order they were chosen. The same
+// dialog, restricted to one kind and one choice, locates a data set that has moved.
 
 #include "document/data_set_discovery.h"
 
@@ -22,3 +23,8 @@ bool AddDiscoveredDataSet(TLayerManager& layers, const TMOFile& entry, bool shar
 // hold it. Returns how many data sets were added.
 int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
                            const std::function<bool(const QString& themeFile)>& importThemeFile);
+
+// Locating a moved data set (the layer manager's LocateDialog): the dialog shows only the kind of
+// the missing file (a coverage when isCoverage), in the folder chosen last, with one choice.
+// chosen becomes the data set picked, a coverage as its folder; false when none was.
+bool LocateThroughAddThemeDialog(const QString& missingPath, bool isCoverage, QString& chosen);

@@ -286,9 +286,9 @@ void TformMapObjectsFiles::RebuildTree() {
   files_.clear();
   tvFiles->clear();
   panelSource->clear();
+  scanner_->start(folder_, typeMask_);  // ends a scan still running first
   progressScan->setRange(0, 0);
   progressScan->show();
-  scanner_->start(folder_, typeMask_);
 }
 
 bool TformMapObjectsFiles::WaitForTree(int msecs) { return scanner_->waitForFinished(msecs); }

@@ -100,6 +100,11 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   BindManager();
   scriptinterpreterMap.Manager = layermanagerMap;
   scriptinterpreterMap.Locator = layermanagerMap;
+  // On screen a moved data set is located in the Add Theme dialog (no filter: a coverage folder).
+  if (frame_)
+    layermanagerMap->LocateDialog = [](const QString&, const QString& filter, QString& chosen) {
+      return LocateThroughAddThemeDialog(chosen, filter.isEmpty(), chosen);
+    };
   scriptinterpreterMap.TOC = layertocView;
   scriptinterpreterMap.Parent = this;
   scriptinterpreterMap.OnProgress = [this](TScriptInterpreter*, int position, int count) { ShowProgress(position, count); };

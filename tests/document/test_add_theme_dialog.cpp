@@ -286,4 +286,59 @@ TEST_F(AddThemeDialogTest, AddsTheChosenDataSetsToTheMap) {
   EXPECT_EQ(manager.LayerCount(), 3);
 }
 
+// Locating a moved data set: the dialog offers only the missing file's kind, with one choice;
+// a coverage is located as its folder, and a located data set loads from there.
+TEST_F(AddThemeDialogTest, LocatesAMovedDataSetOfOneKind) {
+  TformMapObjectsFiles::CurrentFolder() = path("data");
+  QStringList offered;
+  int pick = 0;
+  dialogs.setFormHandler([&](QDialog& shown) {
+    auto& form = static_cast<TformMapObjectsFiles&>(shown);
+    EXPECT_TRUE(form.WaitForTree());
+    EXPECT_FALSE(form.MultipleChoice());
+    offered.clear();
+    auto* t = tree(form);
+    for (QTreeWidgetItemIterator it(t); *it; ++it) offered << (*it)->text(0);
+    form.ToggleChoice(*QTreeWidgetItemIterator(t));
+    EXPECT_EQ(form.ChosenCount(), 0);
+    QTreeWidgetItemIterator it(t);
+    for (int i = 0; i < pick; ++i) ++it;
+    t->setCurrentItem(*it);
+    form.accept();
+    return true;
+  });
+
+  QString chosen;
+  ASSERT_TRUE(LocateThroughAddThemeDialog(path("old/WORLD.SHP"), false, chosen));
+  EXPECT_EQ(offered, QStringList({"world"}));
+  EXPECT_EQ(QFileInfo(chosen), QFileInfo(path("data/world.shp")));
+
+  pick = 1;  // the first class of the drawing
+  ASSERT_TRUE(LocateThroughAddThemeDialog(path("old/ROADS.DXF"), false, chosen));
+  EXPECT_EQ(offered, QStringList({"roads", "annotation", "arc", "point", "polygon"}));
+  EXPECT_EQ(QFileInfo(chosen), QFileInfo(path("data/roads.dxf")));
+
+  ASSERT_TRUE(LocateThroughAddThemeDialog(path("old/testpoly"), true, chosen));
+  EXPECT_EQ(offered, QStringList({"testpoly", "arc", "polygon"}));
+  EXPECT_EQ(QFileInfo(chosen), QFileInfo(path("data/testpoly")));
+
+  // Through the layer manager: the moved coverage loads from the folder picked.
+  manager.LocateDialog = [](const QString&, const QString& filter, QString& picked) {
+    return LocateThroughAddThemeDialog(picked, filter.isEmpty(), picked);
+  };
+  dialogs.setAnswers({"yes"});
+  QString moved = path("old/TESTPOLY.PAT");
+  ASSERT_TRUE(manager.LocateFile(moved, true, true));
+  EXPECT_TRUE(manager.AddLayerFile(moved, true, false, false, 0, {}, {}, true, false, shapeUnknown, true))
+      << messages().join("\n").toStdString();
+  EXPECT_EQ(names(), QStringList({"Testpoly"}));
+
+  // Nothing picked: not located.
+  dialogs.setFormHandler([](QDialog& shown) {
+    shown.accept();
+    return true;
+  });
+  EXPECT_FALSE(LocateThroughAddThemeDialog(path("old/WORLD.SHP"), false, chosen));
+}
+
 }  // namespace
