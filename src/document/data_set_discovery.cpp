@@ -39,11 +39,12 @@ FolderListing listFolder(const QDir& dir) {
 QString upperExtension(const QString& name) { return cv::extractFileExt(name).toUpper(); }
 
 // Coverages: the feature tables the workspace's INFO folder lists, plus the feature classes
-// whose geometry files a coverage folder holds.
-bool isCoverageFolder(const QDir& dir) {
-  for (const char* file : {"arc.adf", "lab.adf", "pal.adf"})
-    if (cv::fileExists(dir.filePath(QLatin1String(file)))) return true;
-  return false;
+// whose geometry files a coverage folder holds. A folder's file names are read once, in upper
+// case, so that a tree of many folders costs one listing each.
+QSet<QString> upperFileNames(const QString& folder) {
+  QSet<QString> names;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) names.insert(name.toUpper());
+  return names;
 }
 
 bool isFeatureTable(const QString& extension) {
@@ -70,24 +71,27 @@ QStringList infoTables(const QString& workspace) {
   return names;
 }
 
-QStringList coverageClasses(const QDir& coverage) {
+// The classes whose geometry files a folder holds; none when it is no coverage.
+QStringList coverageClasses(const QSet<QString>& files) {
   QStringList classes;
-  auto has = [&](const char* file) { return cv::fileExists(coverage.filePath(QLatin1String(file))); };
-  if (has("arc.adf")) classes << QStringLiteral("AAT");
-  if (has("pal.adf") || has("lab.adf")) classes << QStringLiteral("PAT");
-  if (has("txt.adf")) classes << QStringLiteral("TXT");
+  if (files.contains(QStringLiteral("ARC.ADF"))) classes << QStringLiteral("AAT");
+  if (files.contains(QStringLiteral("PAL.ADF")) || files.contains(QStringLiteral("LAB.ADF")))
+    classes << QStringLiteral("PAT");
+  if (files.contains(QStringLiteral("TXT.ADF")) && !classes.isEmpty()) classes << QStringLiteral("TXT");
   return classes;
 }
 
 void findCoverages(const QString& folder, const FolderListing& listing, TMOFileList& list,
                    const std::function<void(const TMOFile&)>& found, const std::atomic_bool* cancel) {
-  const QStringList tables = infoTables(folder);
+  QStringList tables;
+  bool tablesRead = false;
   for (const QString& name : listing.folders) {
     if (stopped(cancel)) return;
-    const QDir coverage(folder + u'/' + name);
-    if (!isCoverageFolder(coverage)) continue;
+    QStringList classes = coverageClasses(upperFileNames(folder + u'/' + name));
+    if (classes.isEmpty()) continue;
     const QString upper = name.toUpper();
-    QStringList classes = coverageClasses(coverage);
+    if (!tablesRead) tables = infoTables(folder);
+    tablesRead = true;
     for (const QString& table : tables) {
       const int dot = table.indexOf(u'.');
       if (dot > 0 && table.left(dot) == upper && isFeatureTable(table.mid(dot + 1))) classes << table.mid(dot + 1);

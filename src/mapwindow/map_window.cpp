@@ -514,7 +514,8 @@ void TfrmMap::CreateThemeCommands() {
   AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
   AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
 
-  Available({"buttonAddTheme", "mniAddTheme", "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
+  Available({"buttonAddTheme", "mniAddTheme",
+             "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
              "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",

@@ -20,9 +20,7 @@ protected:
     LayerTest::SetUp();
     TformMapObjectsFiles::PreviousFolders().clear();
     TformMapObjectsFiles::CurrentFolder().clear();
-    QDir().mkpath(path("data"));
-    for (const char* ext : {"shp", "shx", "dbf", "prj"})
-      QFile::copy(testData(QStringLiteral("vector/world.") + ext), path(QStringLiteral("data/world.") + ext));
+    copyShapefile("vector/world", "data", "world");
     QFile::copy(testData("cad/nc_counties.dxf"), path("data/roads.dxf"));
     QFile::copy(testData("raster/lc.gif"), path("data/landcover.gif"));
     QFile::copy(testData("raster/lc.gfw"), path("data/landcover.gfw"));
