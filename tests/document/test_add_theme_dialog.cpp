@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -218,6 +219,26 @@ TEST_F(AddThemeDialogTest, ASingleChoiceMarksNothing) {
   EXPECT_EQ(picture(node(form, "world")), 2);
   form.accept();
   EXPECT_EQ(entries(form.ChosenFiles()), QStringList({"world.shp:world"}));
+}
+
+// The folder list moves the tree: into a sub-folder and back up again.
+TEST_F(AddThemeDialogTest, TheFolderListMovesTheTree) {
+  TformMapObjectsFiles form;
+  open(form);
+  auto* folders = form.findChild<QListWidget*>("dlDirectory");
+  auto activate = [&](const QString& text) {
+    const QList<QListWidgetItem*> found = folders->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    emit folders->itemActivated(found.first());
+    ASSERT_TRUE(form.WaitForTree());
+  };
+  activate("testpoly");
+  EXPECT_EQ(form.Folder(), QDir(path("data/testpoly")).absolutePath());
+  EXPECT_EQ(tree(form)->topLevelItemCount(), 0) << "a coverage's own folder holds no data set";
+  activate("..");
+  EXPECT_EQ(form.Folder(), QDir(path("data")).absolutePath());
+  EXPECT_EQ(tree(form)->topLevelItemCount(), 5);
+  EXPECT_EQ(TformMapObjectsFiles::CurrentFolder(), form.Folder()) << "the next dialog opens here";
 }
 
 // The folder of the first result joins the previous folders; a previous folder that is gone is
