@@ -30,6 +30,7 @@
 #include "common/dialogs.h"
 #include "common/paths.h"
 #include "component/colour.h"
+#include "document/add_theme_command.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
@@ -99,6 +100,11 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   BindManager();
   scriptinterpreterMap.Manager = layermanagerMap;
   scriptinterpreterMap.Locator = layermanagerMap;
+  // On screen a moved data set is located in the Add Theme dialog (no filter: a coverage folder).
+  if (frame_)
+    layermanagerMap->LocateDialog = [](const QString&, const QString& filter, QString& chosen) {
+      return LocateThroughAddThemeDialog(chosen, filter.isEmpty(), chosen);
+    };
   scriptinterpreterMap.TOC = layertocView;
   scriptinterpreterMap.Parent = this;
   scriptinterpreterMap.OnProgress = [this](TScriptInterpreter*, int position, int count) { ShowProgress(position, count); };
@@ -441,7 +447,11 @@ void TfrmMap::CreateThemeCommands() {
   auto theme = [this](const char* name, const char* glyph, const char* hint) {
     return AddToolButton(tbThemes, QLatin1String(name), QLatin1String(glyph), QLatin1String(hint), false, 0);
   };
-  theme("buttonAddTheme", "add_theme", "Add a theme to the map.");
+  const auto addTheme = [this] {
+    AddThemesThroughDialog(*layermanagerMap, this, [this](const QString& file) { return ImportThemeFile(file); });
+    RefreshMapWindow();
+  };
+  connect(theme("buttonAddTheme", "add_theme", "Add a theme to the map."), &QToolButton::clicked, this, addTheme);
   theme("buttonAddSDETheme", "add_sde_theme", "Add a spatial database theme to the map.");
   connect(theme("buttonRemoveTheme", "remove_theme", "Remove the current theme."), &QToolButton::clicked, this,
           &TfrmMap::RemoveTheme);
@@ -467,7 +477,9 @@ void TfrmMap::CreateThemeCommands() {
   auto item = [this](const char* name, const char* caption) {
     return AddMenuItem(menuThemes, QLatin1String(name), QLatin1String(caption));
   };
-  item("mniAddTheme", "&Add Theme...")->setIcon(MapGlyph(QStringLiteral("add_theme")));
+  QAction* mniAddTheme = item("mniAddTheme", "&Add Theme...");
+  mniAddTheme->setIcon(MapGlyph(QStringLiteral("add_theme")));
+  connect(mniAddTheme, &QAction::triggered, this, addTheme);
   item("mniAddSDETheme", "Add S&DE Theme...");
   connect(item("mniRemoveTheme", "Remove Theme"), &QAction::triggered, this, &TfrmMap::RemoveTheme);
   connect(item("mniThemeProperties", "Properties..."), &QAction::triggered, this, &TfrmMap::ThemeProperties);
@@ -502,7 +514,8 @@ void TfrmMap::CreateThemeCommands() {
   AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
   AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
 
-  Available({"buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
+  Available({"buttonAddTheme", "mniAddTheme",
+             "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
              "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",

@@ -173,7 +173,7 @@ TEST_F(ToolsTest, CommandStatesFollowTheCurrentThemeAndTheLock) {
 
   // Commands whose parts come later are present and disabled.
   EXPECT_FALSE(window->ToolButton("buttonIdentity")->isEnabled());
-  EXPECT_FALSE(window->MenuAction("mniAddTheme")->isEnabled());
+  EXPECT_FALSE(window->MenuAction("mniAddSDETheme")->isEnabled());
 }
 
 // The properties of the current theme open from the command and from a double click on its

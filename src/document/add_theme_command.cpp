@@ -1,0 +1,75 @@
+#include "document/add_theme_command.h"
+
+#include "app/settings.h"
+#include "common/dialogs.h"
+#include "common/paths.h"
+#include "component/map_view.h"
+#include "document/add_theme_dialog.h"
+#include "document/layer_manager.h"
+
+#include <QDir>
+
+int DrawingShapeOf(const TMOFile& entry) {
+  switch (EntryClass(entry)) {
+    case entryArc:
+    case entryRoute: return shapeArc;
+    case entryPolygon:
+    case entryRegion: return shapePolygon;
+    case entryAnnotation:
+    case entryAnnotationSubclass: return shapeText;
+    case entryPoint:
+    case entryNode: return shapePoint;
+    default: return shapeUnknown;
+  }
+}
+
+bool AddDiscoveredDataSet(TLayerManager& layers, const TMOFile& entry, bool sharing,
+                          const std::function<bool(const QString& themeFile)>& importThemeFile) {
+  const QString ext = cv::extractFileExt(entry.FileName).toUpper();
+  if (ext == QLatin1String(".THM")) return importThemeFile && importThemeFile(entry.FileName);
+  // Every extension of a file-based data set; anything else names a coverage's feature class.
+  static const QStringList fileExtensions = {".SHP", ".DXF", ".BMP", ".TIF", ".JPG", ".RAS", ".PRJ", ".ADF", ".SID",
+                                             ".GIF", ".DBF", ".BIL", ".DWG", ".DGN", ".ECW", ".THM", ".IMG"};
+  const bool isCoverage = !fileExtensions.contains(ext);
+  return layers.AddLayerFile(entry.FileName, isCoverage, /*markForDelete=*/false, /*imageAtBottom=*/true,
+                             /*catalogOpenMode=*/0, /*catalogPath=*/{}, /*name=*/{}, /*titleCase=*/true, sharing,
+                             DrawingShapeOf(entry), /*accessible=*/true);
+}
+
+namespace {
+
+// The folder the dialog opens in: the one used last, at first the work folder.
+void openInLastFolder(TformMapObjectsFiles& form) {
+  QString folder = TformMapObjectsFiles::CurrentFolder();
+  if (folder.isEmpty()) folder = ServerInitialize().workDir();
+  if (!cv::directoryExists(folder)) folder = QDir::homePath();
+  form.SetFolder(folder);
+}
+
+}  // namespace
+
+int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
+                           const std::function<bool(const QString& themeFile)>& importThemeFile) {
+  TformMapObjectsFiles form(parent);
+  openInLastFolder(form);
+
+  int added = 0;
+  if (cv::dialogs().runForm(form)) {
+    cv::BusyCursor busy;
+    for (const TMOFile& entry : form.ChosenFiles())
+      if (AddDiscoveredDataSet(layers, entry, form.SharedWriteAccess(), importThemeFile)) ++added;
+  }
+  if (cv::mc::MapView* view = layers.Map()) layers.SetExtent(view->extent(), true);
+  return added;
+}
+
+bool LocateThroughAddThemeDialog(const QString& missingPath, bool isCoverage, QString& chosen) {
+  TformMapObjectsFiles form;
+  form.SetMultipleChoice(false);
+  form.SetTypeMask(isCoverage ? DataSetMask::Coverages : MaskForExtension(cv::extractFileExt(missingPath)));
+  openInLastFolder(form);
+  if (!cv::dialogs().runForm(form) || form.ChosenFiles().isEmpty()) return false;
+  const TMOFile picked = form.ChosenFiles().first();
+  chosen = picked.Kind == dataSetCoverage ? cv::resolvePath(cv::changeFileExt(picked.FileName, {})) : picked.FileName;
+  return true;
+}
