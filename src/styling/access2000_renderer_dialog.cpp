@@ -1,5 +1,6 @@
 #include "styling/access2000_renderer_dialog.h"
 
+#include <QLabel>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,8 +72,8 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   cursor->addButton(rbClient);
   chkDrawBackground = named(new QCheckBox(QStringLiteral("Draw Background"), this), "chkDrawBackground");
   chkRelateSymbol = named(new QCheckBox(QStringLiteral("Relate Symbols"), this), "chkRelateSymbol");
-  pbMatch = NewEditableSwatch(QStringLiteral("pbMatch"), layer.Shape, this);
-  pbNoMatch = NewEditableSwatch(QStringLiteral("pbNoMatch"), layer.Shape, this);
+  pbMatch = new TSymbolSwatch(QStringLiteral("pbMatch"), SymbolKindOfShape(layer.Shape), this);
+  pbNoMatch = new TSymbolSwatch(QStringLiteral("pbNoMatch"), SymbolKindOfShape(layer.Shape), this);
   chkAllowDuplicates = named(new QCheckBox(QStringLiteral("Allow Duplicate Labels"), this), "chkAllowDuplicates");
   edtCount = named(new QSpinBox(this), "edtCount");
   edtCount->setRange(0, 10);
@@ -246,8 +247,8 @@ bool TformAccess2000Renderer::WriteRenderer() {
   m_renderer->setAllowDuplicates(chkAllowDuplicates->isChecked());
   m_renderer->setIncludeKeyInSQL(chkIncludeKeyInSQL->isChecked());
   m_renderer->setOpenMode(rbClient->isChecked() ? 1 : 0);
-  m_renderer->setMatchSymbol(pbMatch->symbol());
-  m_renderer->setNoMatchSymbol(pbNoMatch->symbol());
+  m_renderer->setMatchSymbol(pbMatch->Symbol());
+  m_renderer->setNoMatchSymbol(pbNoMatch->Symbol());
   for (int i = 0; i < m_renderer->count(); ++i) {
     const QTableWidgetItem* field = grdLabels->item(i, 0);
     const QTableWidgetItem* display = grdLabels->item(i, 1);
