@@ -6,6 +6,10 @@
 #include "styling/symbol_editors.h"
 #include "styling/symbol_swatch.h"
 
+namespace {
+constexpr int kButtonSampleSide = 32;
+}  // namespace
+
 TSymbolSwatch::TSymbolSwatch(const QString& objectName, int kind, QWidget* parent, Look look)
     : TSwatchButton(objectName, look, parent), kind_(kind) {
   if (look == Look::Panel) setMinimumSize(40, 28);
@@ -35,9 +39,10 @@ bool TSymbolSwatch::EditCopy() {
 }
 
 void TSymbolSwatch::PaintSample(QPainter& painter, const QRect& area) {
-  // A centred square: 3 pixels inside a panel, the whole face of a button on a white ground.
+  // A centred square: 3 pixels inside a panel; on a button's face a white square of at most 32.
   const QRect inside = look() == Look::Panel ? area.adjusted(3, 3, -3, -3) : area;
-  const int side = std::max(0, std::min(inside.width(), inside.height()));
+  int side = std::max(0, std::min(inside.width(), inside.height()));
+  if (look() == Look::Button) side = std::min(side, kButtonSampleSide);
   QRect square(0, 0, side, side);
   square.moveCenter(inside.center());
   if (look() == Look::Button) painter.fillRect(square, Qt::white);
