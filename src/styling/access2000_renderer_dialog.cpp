@@ -27,12 +27,6 @@ QLabel* heading(const QString& text, QWidget* parent) {
   return label;
 }
 
-QLabel* note(const QStringList& lines, QWidget* parent) {
-  auto* label = new QLabel(lines.join(u'\n'), parent);
-  label->setForegroundRole(QPalette::PlaceholderText);
-  return label;
-}
-
 QLabel* pathPanel(const QString& name, QWidget* parent) {
   auto* panel = new QLabel(parent);
   panel->setObjectName(name);
@@ -98,11 +92,11 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   grid->addWidget(heading(QStringLiteral("Related Database Information"), this), row++, 0, 1, 2);
   addRow(QStringLiteral("Database Name"), pnlDB, btnDB);
   addRow(QStringLiteral("Database Table"), edtTable);
-  grid->addWidget(note({QStringLiteral("( When using a SQL join, this is the name of the table containing"),
+  grid->addWidget(NoteLabel({QStringLiteral("( When using a SQL join, this is the name of the table containing"),
                         QStringLiteral("the database key field. )")}, this), row++, 1);
   addRow(QStringLiteral("Delimiter"), edtDelimiter);
   addRow(QStringLiteral("SQL Statement"), pnlSQLFilename, btnSQL, btnClearSQL);
-  grid->addWidget(note({QStringLiteral("( Optional filename of an SQL statement. that must contain the"),
+  grid->addWidget(NoteLabel({QStringLiteral("( Optional filename of an SQL statement. that must contain the"),
                         QStringLiteral("database key field and any of the fields used for labels."),
                         QStringLiteral("Leave blank to auto create from the table name. )")}, this), row++, 1);
   addRow(QStringLiteral("Theme Field"), cmbThemeKey);
@@ -116,12 +110,12 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   auto* noMatch = new QLabel(QStringLiteral("No Match"), this);
   addRow(QStringLiteral("Relate Symbols"), match, pbMatch);
   addRow(QString(), noMatch, pbNoMatch);
-  grid->addWidget(note({QStringLiteral("( Click a box to change"), QStringLiteral("the relate symbol. )")}, this), row++, 1);
+  grid->addWidget(NoteLabel({QStringLiteral("( Click a box to change"), QStringLiteral("the relate symbol. )")}, this), row++, 1);
   grid->addWidget(heading(QStringLiteral("Label Drawing"), this), row++, 0, 1, 2);
   grid->addWidget(chkAllowDuplicates, row++, 1);
   addRow(QStringLiteral("Label Field Count"), edtCount);
   grid->addWidget(grdLabels, row++, 1);
-  grid->addWidget(note({QStringLiteral("( Double click the appropriate row to"),
+  grid->addWidget(NoteLabel({QStringLiteral("( Double click the appropriate row to"),
                         QStringLiteral("change the font for the related field. )")}, this), row++, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -11,6 +11,7 @@
 
 #include "common/dialogs.h"
 #include "common/fields.h"
+#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "document/layer.h"
 #include "symbology/library_symbols.h"
@@ -99,11 +100,7 @@ TTextSymbolPanel* TformGeometryRenderer::TextSymbolButton(const QString& name) {
   return new TTextSymbolPanel(name, this, TSwatchButton::Look::Button);
 }
 
-QLineEdit* TformGeometryRenderer::NumberEdit(const QString& name) {
-  auto* edit = new QLineEdit(this);
-  edit->setObjectName(name);
-  return edit;
-}
+QLineEdit* TformGeometryRenderer::NumberEdit(const QString& name) { return NamedEdit(name, this); }
 
 QStringList TformGeometryRenderer::FieldNames(TLayer& layer, std::initializer_list<int> typeCodes) {
   int typeSet = 0;
@@ -114,9 +111,7 @@ QStringList TformGeometryRenderer::FieldNames(TLayer& layer, std::initializer_li
 }
 
 QCheckBox* TformGeometryRenderer::CheckBox(const QString& name, const QString& caption) {
-  auto* box = new QCheckBox(caption, this);
-  box->setObjectName(name);
-  return box;
+  return NamedCheck(caption, name, this);
 }
 
 QComboBox* TformGeometryRenderer::FieldBox(const QString& name) {

@@ -24,12 +24,6 @@ QComboBox* fieldList(const QString& name, QWidget* parent) {
   return list;
 }
 
-QCheckBox* checkBox(const QString& text, const QString& name, QWidget* parent) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(name);
-  return box;
-}
-
 }  // namespace
 
 TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
@@ -40,10 +34,10 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
   editDisplay = new QLineEdit(this);
   editDisplay->setObjectName(QStringLiteral("editDisplay"));
   editDisplay->setToolTip(QStringLiteral("The display label for this field."));
-  checkboxDrawBackground = checkBox(QStringLiteral("&Draw Background"), QStringLiteral("checkboxDrawBackground"), this);
-  checkboxAllowDuplicates = checkBox(QStringLiteral("&Allow Duplicates"), QStringLiteral("checkboxAllowDuplicates"), this);
-  checkboxSplineText = checkBox(QStringLiteral("&Spline Text"), QStringLiteral("checkboxSplineText"), this);
-  checkboxFlipText = checkBox(QStringLiteral("F&lip Text"), QStringLiteral("checkboxFlipText"), this);
+  checkboxDrawBackground = NamedCheck(QStringLiteral("&Draw Background"), QStringLiteral("checkboxDrawBackground"), this);
+  checkboxAllowDuplicates = NamedCheck(QStringLiteral("&Allow Duplicates"), QStringLiteral("checkboxAllowDuplicates"), this);
+  checkboxSplineText = NamedCheck(QStringLiteral("&Spline Text"), QStringLiteral("checkboxSplineText"), this);
+  checkboxFlipText = NamedCheck(QStringLiteral("F&lip Text"), QStringLiteral("checkboxFlipText"), this);
   cmbFitted = fieldList(QStringLiteral("cmbFitted"), this);
   cmbHeight = fieldList(QStringLiteral("cmbHeight"), this);
   cmbRotation = fieldList(QStringLiteral("cmbRotation"), this);
