@@ -19,8 +19,8 @@
 #include "styling/classification_dialogs.h"
 #include "styling/colour_panel.h"
 #include "styling/renderer_form_parts.h"
-#include "styling/text_symbol_panel.h"
 #include "styling/renderer_type_chooser.h"
+#include "styling/text_symbol_panel.h"
 
 namespace {
 

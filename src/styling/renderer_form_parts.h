@@ -1,7 +1,7 @@
 #pragma once
-// Pieces the renderer editing dialogs share: symbol pictures for grid cells, field lists of a theme, the
-// comma-separated legend texts kept in renderer tags, and putting back a renderer's settings when
-// its dialog is cancelled.
+// Pieces the renderer editing dialogs share: symbol pictures for grid cells, field lists of a
+// theme, the comma-separated legend texts kept in renderer tags, and putting back a renderer's
+// settings when its dialog is cancelled.
 
 #include <QColor>
 #include <QPixmap>

@@ -29,8 +29,8 @@
 #include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "styling/renderer_form_parts.h"
-#include "styling/symbol_swatch_widget.h"
 #include "styling/symbol_editors.h"
+#include "styling/symbol_swatch_widget.h"
 #include "styling/value_map_builders.h"
 
 namespace {
