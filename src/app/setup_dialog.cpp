@@ -4,6 +4,7 @@
 #include "app/setup_dialog_printers.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
+#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
 
@@ -35,33 +36,13 @@ const QString kUnknownDpi = QStringLiteral("unknown");
 QLabel* noteLabel(const QStringList& lines, QWidget* parent) {
   QStringList tidy;
   for (const QString& line : lines) tidy.append(line.simplified());
-  auto* label = new QLabel(tidy.join(u'\n'), parent);
-  label->setForegroundRole(QPalette::PlaceholderText);
-  return label;
-}
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
+  return NoteLabel(tidy, parent);
 }
 
 // A grid row of a label (its mnemonic focuses the edit) and the edit.
 void addEditRow(QGridLayout* grid, int row, const QString& label, QLineEdit* edit, QWidget* parent) {
-  grid->addWidget(buddyLabel(label, edit, parent), row, 0);
+  grid->addWidget(BuddyLabel(label, edit, parent), row, 0);
   grid->addWidget(edit, row, 1);
-}
-
-QLineEdit* namedEdit(const QString& name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-QCheckBox* namedCheck(const QString& text, const QString& name, QWidget* parent) {
-  auto* check = new QCheckBox(text, parent);
-  check->setObjectName(name);
-  return check;
 }
 
 QString scaleText(double value) { return cv::formatFloat(QStringLiteral("0.00"), value); }
@@ -109,7 +90,7 @@ TfrmCartoverisSetup::~TfrmCartoverisSetup() = default;
 QLineEdit* TfrmCartoverisSetup::AddDirectoryRow(QGridLayout* grid, int row, const QString& label,
                                                 const QString& name, const QString& browseTitle) {
   QWidget* page = grid->parentWidget();
-  QLineEdit* edit = namedEdit(QStringLiteral("edit") + name, page);
+  QLineEdit* edit = NamedEdit(QStringLiteral("edit") + name, page);
   edit->setProperty(kBrowseTitle, browseTitle);
   edit->setMinimumWidth(320);
   auto* browse = new QPushButton(QStringLiteral("..."), page);
@@ -167,23 +148,23 @@ QWidget* TfrmCartoverisSetup::CreateInternetPage() {
 
   auto* server = new QGroupBox(QStringLiteral("Mail Server Setup"), page);
   server->setObjectName(QStringLiteral("panelMailServer"));
-  editHost = namedEdit(QStringLiteral("editHost"), server);
-  editUserID = namedEdit(QStringLiteral("editUserID"), server);
-  editPort = namedEdit(QStringLiteral("editPort"), server);
+  editHost = NamedEdit(QStringLiteral("editHost"), server);
+  editUserID = NamedEdit(QStringLiteral("editUserID"), server);
+  editPort = NamedEdit(QStringLiteral("editPort"), server);
   editPort->setMaximumWidth(80);
   auto* serverGrid = new QGridLayout(server);
   addEditRow(serverGrid, 0, QStringLiteral("&Host (SMTP)"), editHost, server);
   addEditRow(serverGrid, 1, QStringLiteral("&User ID"), editUserID, server);
-  serverGrid->addWidget(buddyLabel(QStringLiteral("Port"), editPort, server), 2, 0);
+  serverGrid->addWidget(BuddyLabel(QStringLiteral("Port"), editPort, server), 2, 0);
   serverGrid->addWidget(editPort, 2, 1, Qt::AlignLeft);
 
   auto* info = new QGroupBox(QStringLiteral("Cartoveris EMail Info"), page);
   info->setObjectName(QStringLiteral("panelEMailInfo"));
-  editSubject = namedEdit(QStringLiteral("editSubject"), info);
-  editAddress = namedEdit(QStringLiteral("editAddress"), info);
-  editCCAddress = namedEdit(QStringLiteral("editCCAddress"), info);
-  editName = namedEdit(QStringLiteral("editName"), info);
-  editMessage = namedEdit(QStringLiteral("editMessage"), info);
+  editSubject = NamedEdit(QStringLiteral("editSubject"), info);
+  editAddress = NamedEdit(QStringLiteral("editAddress"), info);
+  editCCAddress = NamedEdit(QStringLiteral("editCCAddress"), info);
+  editName = NamedEdit(QStringLiteral("editName"), info);
+  editMessage = NamedEdit(QStringLiteral("editMessage"), info);
   btnMessage = new QPushButton(QStringLiteral("..."), info);
   btnMessage->setObjectName(QStringLiteral("btnMessage"));
   btnMessage->setFixedWidth(32);
@@ -209,7 +190,7 @@ QWidget* TfrmCartoverisSetup::CreateInternetPage() {
 QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tsPrinting"));
-  chkUseReferencePrinter = namedCheck(QStringLiteral("Use a Reference Printer"), QStringLiteral("chkUseReferencePrinter"), page);
+  chkUseReferencePrinter = NamedCheck(QStringLiteral("Use a Reference Printer"), QStringLiteral("chkUseReferencePrinter"), page);
   lstPrinters = new QListWidget(page);
   lstPrinters->setObjectName(QStringLiteral("lstPrinters"));
   lstPrinters->setMinimumHeight(90);
@@ -220,17 +201,17 @@ QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
   lblNoPrinters->move(8, 8);
   lblNoPrinters->adjustSize();
 
-  editPrinterDPI = namedEdit(QStringLiteral("editPrinterDPI"), page);
+  editPrinterDPI = NamedEdit(QStringLiteral("editPrinterDPI"), page);
   editPrinterDPI->setReadOnly(true);
-  editPrintingDPI = namedEdit(QStringLiteral("editPrintingDPI"), page);
-  editFontScale = namedEdit(QStringLiteral("editFontScale"), page);
-  editPrintingScale = namedEdit(QStringLiteral("editPrintingScale"), page);
+  editPrintingDPI = NamedEdit(QStringLiteral("editPrintingDPI"), page);
+  editFontScale = NamedEdit(QStringLiteral("editFontScale"), page);
+  editPrintingScale = NamedEdit(QStringLiteral("editPrintingScale"), page);
   // The stored names ("Windows95", "ZipMaps") stay; the boxes say what the settings do here.
-  chkWindows95 = namedCheck(QStringLiteral("Limit the View Metafile to 16384 Pixels a Side"), QStringLiteral("chkWindows95"), page);
+  chkWindows95 = NamedCheck(QStringLiteral("Limit the View Metafile to 16384 Pixels a Side"), QStringLiteral("chkWindows95"), page);
   chkWindows95->setToolTip(QStringLiteral("For print layout programs that cannot read larger metafiles."));
-  chkZipMaps = namedCheck(QStringLiteral("Zip Cartoveris Print Files"), QStringLiteral("chkZipMaps"), page);
+  chkZipMaps = NamedCheck(QStringLiteral("Zip Cartoveris Print Files"), QStringLiteral("chkZipMaps"), page);
   chkZipMaps->setToolTip(QStringLiteral("Pack the files of a print into one zip archive."));
-  chkOpenMaps = namedCheck(QStringLiteral("Automatically Open Maps in Sheet Maker"), QStringLiteral("chkOpenMaps"), page);
+  chkOpenMaps = NamedCheck(QStringLiteral("Automatically Open Maps in Sheet Maker"), QStringLiteral("chkOpenMaps"), page);
 
   auto* values = new QGridLayout;
   const std::pair<const char*, QLineEdit*> rows[] = {
@@ -261,9 +242,9 @@ QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
 QWidget* TfrmCartoverisSetup::CreateScriptsPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tsScripts"));
-  chkPromptWhenNoFile = namedCheck(QStringLiteral("&Prompt if Dataset or File not Found"), QStringLiteral("chkPromptWhenNoFile"), page);
-  chkImportScripts = namedCheck(QStringLiteral("Import Script Commands Before Execution"), QStringLiteral("chkImportScripts"), page);
-  chkKeepConnections = namedCheck(QStringLiteral("Keep Data Connections Open"), QStringLiteral("chkKeepConnections"), page);
+  chkPromptWhenNoFile = NamedCheck(QStringLiteral("&Prompt if Dataset or File not Found"), QStringLiteral("chkPromptWhenNoFile"), page);
+  chkImportScripts = NamedCheck(QStringLiteral("Import Script Commands Before Execution"), QStringLiteral("chkImportScripts"), page);
+  chkKeepConnections = NamedCheck(QStringLiteral("Keep Data Connections Open"), QStringLiteral("chkKeepConnections"), page);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(chkPromptWhenNoFile);
   layout->addWidget(chkImportScripts);

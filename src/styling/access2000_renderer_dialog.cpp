@@ -1,5 +1,6 @@
 #include "styling/access2000_renderer_dialog.h"
 
+#include <QLabel>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,12 +24,6 @@ QLabel* heading(const QString& text, QWidget* parent) {
   QFont bold = label->font();
   bold.setBold(true);
   label->setFont(bold);
-  return label;
-}
-
-QLabel* note(const QStringList& lines, QWidget* parent) {
-  auto* label = new QLabel(lines.join(u'\n'), parent);
-  label->setForegroundRole(QPalette::PlaceholderText);
   return label;
 }
 
@@ -71,8 +66,8 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   cursor->addButton(rbClient);
   chkDrawBackground = named(new QCheckBox(QStringLiteral("Draw Background"), this), "chkDrawBackground");
   chkRelateSymbol = named(new QCheckBox(QStringLiteral("Relate Symbols"), this), "chkRelateSymbol");
-  pbMatch = NewEditableSwatch(QStringLiteral("pbMatch"), layer.Shape, this);
-  pbNoMatch = NewEditableSwatch(QStringLiteral("pbNoMatch"), layer.Shape, this);
+  pbMatch = new TSymbolSwatch(QStringLiteral("pbMatch"), SymbolKindOfShape(layer.Shape), this);
+  pbNoMatch = new TSymbolSwatch(QStringLiteral("pbNoMatch"), SymbolKindOfShape(layer.Shape), this);
   chkAllowDuplicates = named(new QCheckBox(QStringLiteral("Allow Duplicate Labels"), this), "chkAllowDuplicates");
   edtCount = named(new QSpinBox(this), "edtCount");
   edtCount->setRange(0, 10);
@@ -97,11 +92,11 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   grid->addWidget(heading(QStringLiteral("Related Database Information"), this), row++, 0, 1, 2);
   addRow(QStringLiteral("Database Name"), pnlDB, btnDB);
   addRow(QStringLiteral("Database Table"), edtTable);
-  grid->addWidget(note({QStringLiteral("( When using a SQL join, this is the name of the table containing"),
+  grid->addWidget(NoteLabel({QStringLiteral("( When using a SQL join, this is the name of the table containing"),
                         QStringLiteral("the database key field. )")}, this), row++, 1);
   addRow(QStringLiteral("Delimiter"), edtDelimiter);
   addRow(QStringLiteral("SQL Statement"), pnlSQLFilename, btnSQL, btnClearSQL);
-  grid->addWidget(note({QStringLiteral("( Optional filename of an SQL statement. that must contain the"),
+  grid->addWidget(NoteLabel({QStringLiteral("( Optional filename of an SQL statement. that must contain the"),
                         QStringLiteral("database key field and any of the fields used for labels."),
                         QStringLiteral("Leave blank to auto create from the table name. )")}, this), row++, 1);
   addRow(QStringLiteral("Theme Field"), cmbThemeKey);
@@ -115,12 +110,12 @@ TformAccess2000Renderer::TformAccess2000Renderer(QWidget* parent, TLayer& layer,
   auto* noMatch = new QLabel(QStringLiteral("No Match"), this);
   addRow(QStringLiteral("Relate Symbols"), match, pbMatch);
   addRow(QString(), noMatch, pbNoMatch);
-  grid->addWidget(note({QStringLiteral("( Click a box to change"), QStringLiteral("the relate symbol. )")}, this), row++, 1);
+  grid->addWidget(NoteLabel({QStringLiteral("( Click a box to change"), QStringLiteral("the relate symbol. )")}, this), row++, 1);
   grid->addWidget(heading(QStringLiteral("Label Drawing"), this), row++, 0, 1, 2);
   grid->addWidget(chkAllowDuplicates, row++, 1);
   addRow(QStringLiteral("Label Field Count"), edtCount);
   grid->addWidget(grdLabels, row++, 1);
-  grid->addWidget(note({QStringLiteral("( Double click the appropriate row to"),
+  grid->addWidget(NoteLabel({QStringLiteral("( Double click the appropriate row to"),
                         QStringLiteral("change the font for the related field. )")}, this), row++, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -246,8 +241,8 @@ bool TformAccess2000Renderer::WriteRenderer() {
   m_renderer->setAllowDuplicates(chkAllowDuplicates->isChecked());
   m_renderer->setIncludeKeyInSQL(chkIncludeKeyInSQL->isChecked());
   m_renderer->setOpenMode(rbClient->isChecked() ? 1 : 0);
-  m_renderer->setMatchSymbol(pbMatch->symbol());
-  m_renderer->setNoMatchSymbol(pbNoMatch->symbol());
+  m_renderer->setMatchSymbol(pbMatch->Symbol());
+  m_renderer->setNoMatchSymbol(pbNoMatch->Symbol());
   for (int i = 0; i < m_renderer->count(); ++i) {
     const QTableWidgetItem* field = grdLabels->item(i, 0);
     const QTableWidgetItem* display = grdLabels->item(i, 1);

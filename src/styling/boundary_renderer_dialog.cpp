@@ -17,7 +17,7 @@ TformBoundaryRenderer::TformBoundaryRenderer(QWidget* parent, TLayer&, cv::sym::
   Grid()->addWidget(checkCleanShapes_, Grid()->rowCount(), 1, 1, 2);
   editCleanTolerance_ = AddRow(QStringLiteral("Clean Tolerance"), NumberEdit(QStringLiteral("editCleanTolerance")),
                                QStringLiteral("map units"));
-  pnlSymbol_ = AddRow(QStringLiteral("Boundary Symbol"), new TShapeSymbolButton(QStringLiteral("pnlSymbol"), shapeArc, this));
+  pnlSymbol_ = AddRow(QStringLiteral("Boundary Symbol"), SymbolButton(QStringLiteral("pnlSymbol"), shapeArc));
   Finish();
 }
 

@@ -20,5 +20,5 @@ private:
   QLineEdit* editTolerance_;
   QCheckBox* checkCleanShapes_;
   QLineEdit* editCleanTolerance_;
-  TShapeSymbolButton* pnlSymbol_;
+  TSymbolSwatch* pnlSymbol_;
 };

@@ -23,7 +23,7 @@ TformBufferRenderer::TformBufferRenderer(QWidget* parent, TLayer& layer, cv::sym
   Grid()->addWidget(radioField_, 1, 0, 1, 3);
   editDistance_ = AddRow(QStringLiteral("Distance"), NumberEdit(QStringLiteral("editDistance")), QStringLiteral("map units"));
   comboField_ = AddRow(QStringLiteral("Renderer Field"), FieldBox(QStringLiteral("comboField")));
-  pnlSymbol_ = AddRow(QStringLiteral("Buffer Symbol"), new TShapeSymbolButton(QStringLiteral("pnlSymbol"), shapePolygon, this));
+  pnlSymbol_ = AddRow(QStringLiteral("Buffer Symbol"), SymbolButton(QStringLiteral("pnlSymbol"), shapePolygon));
 
   // Line themes only.
   groupLines_ = new QGroupBox(this);
@@ -32,7 +32,7 @@ TformBufferRenderer::TformBufferRenderer(QWidget* parent, TLayer& layer, cv::sym
   checkShortenLines_ = CheckBox(QStringLiteral("checkShortenLines"), QStringLiteral("Shorten Lines"));
   checkUseMarker_ = CheckBox(QStringLiteral("checkUseMarker"), QStringLiteral("Use End-Point Markers"));
   editOffset_ = NumberEdit(QStringLiteral("editOffset"));
-  pnlMarker_ = new TShapeSymbolButton(QStringLiteral("pnlMarker"), shapePoint, this);
+  pnlMarker_ = SymbolButton(QStringLiteral("pnlMarker"), shapePoint);
   lines->addWidget(checkShortenLines_, 0, 0, 1, 3);
   lines->addWidget(checkUseMarker_, 1, 0, 1, 3);
   lines->addWidget(new QLabel(QStringLiteral("Offset"), groupLines_), 2, 0);

@@ -29,10 +29,10 @@ private:
   QRadioButton* radioField_;
   QLineEdit* editDistance_;
   QComboBox* comboField_;
-  TShapeSymbolButton* pnlSymbol_;
+  TSymbolSwatch* pnlSymbol_;
   QGroupBox* groupLines_;
   QCheckBox* checkShortenLines_;
   QCheckBox* checkUseMarker_;
   QLineEdit* editOffset_;
-  TShapeSymbolButton* pnlMarker_;
+  TSymbolSwatch* pnlMarker_;
 };

@@ -10,7 +10,7 @@ TformDanglesRenderer::TformDanglesRenderer(QWidget* parent, TLayer&, cv::sym::R_
       renderer_(renderer) {
   editTolerance_ = AddRow(QStringLiteral("Tolerance"), NumberEdit(QStringLiteral("editTolerance")), QStringLiteral("map units"));
   editSize_ = AddRow(QStringLiteral("Dangle Size"), NumberEdit(QStringLiteral("editSize")), QStringLiteral("map units"));
-  pnlSymbol_ = SymbolGroup(QStringLiteral("Dangle"), new TShapeSymbolButton(QStringLiteral("pnlSymbol"), shapePolygon, this));
+  pnlSymbol_ = SymbolGroup(QStringLiteral("Dangle"), SymbolButton(QStringLiteral("pnlSymbol"), shapePolygon));
   Finish();
 }
 

@@ -19,5 +19,5 @@ private:
   cv::sym::R_Dangles& renderer_;
   QLineEdit* editTolerance_;
   QLineEdit* editSize_;
-  TShapeSymbolButton* pnlSymbol_;
+  TSymbolSwatch* pnlSymbol_;
 };

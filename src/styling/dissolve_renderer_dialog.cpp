@@ -37,8 +37,8 @@ TformDissolveRenderer::TformDissolveRenderer(QWidget* parent, TLayer& layer, cv:
   comboLabelField_ = AddRow(QStringLiteral("Label Field"), FieldBox(QStringLiteral("comboLabelField")));
   checkLabelParts_ = CheckBox(QStringLiteral("checkLabelParts"), QStringLiteral("Label Parts"));
   Grid()->addWidget(checkLabelParts_, Grid()->rowCount(), 1, 1, 2);
-  pnlSymbol_ = AddRow(QStringLiteral("Symbol"), new TShapeSymbolButton(QStringLiteral("pnlSymbol"), swatchKindOf(layer.Shape), this));
-  pnlFont_ = new TTextSymbolButton(QStringLiteral("pnlFont"), this);
+  pnlSymbol_ = AddRow(QStringLiteral("Symbol"), SymbolButton(QStringLiteral("pnlSymbol"), swatchKindOf(layer.Shape)));
+  pnlFont_ = TextSymbolButton(QStringLiteral("pnlFont"));
   Grid()->addWidget(pnlFont_, Grid()->rowCount(), 1, 1, 2);
   Finish();
 }

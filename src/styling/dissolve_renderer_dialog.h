@@ -28,6 +28,6 @@ private:
   QCheckBox* checkStringField_;
   QComboBox* comboLabelField_;
   QCheckBox* checkLabelParts_;
-  TShapeSymbolButton* pnlSymbol_;
-  TTextSymbolButton* pnlFont_;
+  TSymbolSwatch* pnlSymbol_;
+  TTextSymbolPanel* pnlFont_;
 };

@@ -72,13 +72,13 @@ TformFLURenderer::TformFLURenderer(QWidget* parent, TLayer& layer, std::shared_p
   btnDel->setObjectName(QStringLiteral("btnDel"));
   btnClear = new QPushButton(QStringLiteral("Clear"), this);
   btnClear->setObjectName(QStringLiteral("btnClear"));
-  pbSymbol = NewEditableSwatch(QStringLiteral("pbSymbol"), layer.Shape, this);
+  pbSymbol = new TSymbolSwatch(QStringLiteral("pbSymbol"), SymbolKindOfShape(layer.Shape), this);
   chkBackground = new QCheckBox(QStringLiteral("Background"), this);
   chkBackground->setObjectName(QStringLiteral("chkBackground"));
   cmbTextField = namedCombo(QStringLiteral("cmbTextField"), false, this);
   chkOnlyLabelMultiparts = new QCheckBox(QStringLiteral("Only Label Multipart (Result) Polygons"), this);
   chkOnlyLabelMultiparts->setObjectName(QStringLiteral("chkOnlyLabelMultiparts"));
-  pnlFont = new TFontPanel(QStringLiteral("pnlFont"), this);
+  pnlFont = new TTextSymbolPanel(QStringLiteral("pnlFont"), this);
 
   auto* grid = new QGridLayout;
   int row = 0;
@@ -157,7 +157,7 @@ void TformFLURenderer::Show() {
   lstMatrix->addItems(m_renderer->matrix().split(u'@', Qt::SkipEmptyParts));
   chkBackground->setChecked(m_renderer->background());
   chkOnlyLabelMultiparts->setChecked(m_renderer->onlyLabelMultiparts());
-  pnlFont->setTextSymbol(m_renderer->textSymbol());
+  pnlFont->SetTextSymbol(m_renderer->textSymbol());
 }
 
 void TformFLURenderer::LayerChanged() {
@@ -203,8 +203,8 @@ bool TformFLURenderer::WriteRenderer() {
   m_renderer->setTextField(text == QLatin1String(kNone) ? QString() : text);
   m_renderer->setDisplay(edtDisplay->text());
   m_renderer->setMaxDistance(NumberOf(edtMaxDistance->text()));
-  m_renderer->setSymbol(pbSymbol->symbol());
-  m_renderer->setTextSymbol(pnlFont->textSymbol());
+  m_renderer->setSymbol(pbSymbol->Symbol().value_or(cv::mc::Symbol()));
+  m_renderer->setTextSymbol(pnlFont->TextSymbol());
   return true;
 }
 

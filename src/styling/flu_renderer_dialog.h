@@ -41,7 +41,7 @@ public:
   QCheckBox* chkBackground;
   QComboBox* cmbTextField;
   QCheckBox* chkOnlyLabelMultiparts;
-  TFontPanel* pnlFont;
+  TTextSymbolPanel* pnlFont;
 
   // Refills "Buffer Field" with the fields of the theme named in "Buffer Layer".
   void LayerChanged();

@@ -1,27 +1,19 @@
 #pragma once
-// Pieces the theme and image properties dialogs share: named controls, notes, the scale texts,
-// and the renaming of a theme from a dialog.
+// Pieces the theme and image properties dialogs share: named controls (common/named_widgets.h),
+// browse buttons, the scale texts, and the renaming of a theme from a dialog.
 
 #include <QString>
 #include <QStringList>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
+#include "common/named_widgets.h"
+
 class QPushButton;
 class QWidget;
 class TLayer;
 class TLayerManager;
 
-QLineEdit* NamedEdit(const QString& name, QWidget* parent);
-QCheckBox* NamedCheck(const QString& text, const QString& name, QWidget* parent);
-QPushButton* NamedButton(const QString& text, const QString& name, QWidget* parent);
 // A "..." button.
 QPushButton* BrowseButton(const QString& name, const QString& hint, QWidget* parent);
-// A label whose mnemonic focuses buddy.
-QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
-// A note of several lines in a muted font.
-QLabel* NoteLabel(const QStringList& lines, QWidget* parent);
 
 // A scale as the dialogs show it (no decimals), and read back (0 when it is no number).
 QString ScaleText(double scale);

@@ -8,11 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 
 #include "common/dialogs.h"
 #include "common/fields.h"
+#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "document/layer.h"
 #include "symbology/library_symbols.h"
@@ -22,8 +21,6 @@
 #include "styling/dissolve_renderer_dialog.h"
 #include "styling/intersection_renderer_dialog.h"
 #include "styling/renderer_dialogs.h"
-#include "styling/symbol_editors.h"
-#include "styling/symbol_swatch.h"
 #include "symbology/boundary_renderer.h"
 #include "symbology/buffer_renderer.h"
 #include "symbology/dangles_renderer.h"
@@ -31,8 +28,6 @@
 #include "symbology/intersection_renderer.h"
 
 namespace {
-
-constexpr int kSwatchSide = 32;
 
 // The dialog of one kind: shown through the dialog seam on the renderer of that class.
 template <class Form, class Renderer>
@@ -45,50 +40,7 @@ TRendererDialog dialogOf() {
   };
 }
 
-// A small picture of the symbol: a marker in the middle, a line corner to corner, a filled square.
-QPixmap swatchPicture(const std::optional<cv::mc::Symbol>& symbol, int kind) {
-  QPixmap picture(kSwatchSide, kSwatchSide);
-  picture.fill(Qt::white);
-  if (!symbol) return picture;
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  PaintSymbolSwatch(painter, QRect(0, 0, kSwatchSide, kSwatchSide), kind, *symbol, QString(), Qt::white);
-  return picture;
-}
-
 }  // namespace
-
-TShapeSymbolButton::TShapeSymbolButton(const QString& name, int kind, QWidget* parent) : QPushButton(parent), kind_(kind) {
-  setObjectName(name);
-  setIconSize(QSize(kSwatchSide, kSwatchSide));
-  setFixedSize(kSwatchSide + 12, kSwatchSide + 12);
-  connect(this, &QPushButton::clicked, this, [this] {
-    if (!symbol_) return;
-    cv::mc::Symbol edited = *symbol_;
-    if (EditSymbol(this, edited, kind_)) SetSymbol(edited);
-  });
-}
-
-void TShapeSymbolButton::SetSymbol(const std::optional<cv::mc::Symbol>& symbol) {
-  symbol_ = symbol;
-  setIcon(QIcon(swatchPicture(symbol_, kind_)));
-}
-
-TTextSymbolButton::TTextSymbolButton(const QString& name, QWidget* parent) : QPushButton(QStringLiteral("ABCabc123"), parent) {
-  setObjectName(name);
-  connect(this, &QPushButton::clicked, this, [this] {
-    cv::mc::TextSymbol edited = symbol_;
-    if (EditTextSymbol(this, edited)) SetTextSymbol(edited);
-  });
-}
-
-void TTextSymbolButton::SetTextSymbol(const cv::mc::TextSymbol& symbol) {
-  symbol_ = symbol;
-  setFont(symbol_.font());
-  QPalette colours = palette();
-  colours.setColor(QPalette::ButtonText, symbol_.colour());
-  setPalette(colours);
-}
 
 TformGeometryRenderer::TformGeometryRenderer(QWidget* parent, const QString& caption, const QString& name,
                                              cv::sym::ShapeRenderer& renderer)
@@ -128,7 +80,7 @@ void TformGeometryRenderer::AddRowWidget(const QString& caption, QWidget* widget
   if (!unit.isEmpty()) grid_->addWidget(new QLabel(unit, this), row, 2);
 }
 
-TShapeSymbolButton* TformGeometryRenderer::SymbolGroup(const QString& title, TShapeSymbolButton* swatch) {
+TSymbolSwatch* TformGeometryRenderer::SymbolGroup(const QString& title, TSymbolSwatch* swatch) {
   auto* group = new QGroupBox(title, this);
   auto* row = new QHBoxLayout(group);
   auto* label = new QLabel(QStringLiteral("Symbol"), group);
@@ -140,11 +92,15 @@ TShapeSymbolButton* TformGeometryRenderer::SymbolGroup(const QString& title, TSh
   return swatch;
 }
 
-QLineEdit* TformGeometryRenderer::NumberEdit(const QString& name) {
-  auto* edit = new QLineEdit(this);
-  edit->setObjectName(name);
-  return edit;
+TSymbolSwatch* TformGeometryRenderer::SymbolButton(const QString& name, int kind) {
+  return new TSymbolSwatch(name, kind, this, TSwatchButton::Look::Button);
 }
+
+TTextSymbolPanel* TformGeometryRenderer::TextSymbolButton(const QString& name) {
+  return new TTextSymbolPanel(name, this, TSwatchButton::Look::Button);
+}
+
+QLineEdit* TformGeometryRenderer::NumberEdit(const QString& name) { return NamedEdit(name, this); }
 
 QStringList TformGeometryRenderer::FieldNames(TLayer& layer, std::initializer_list<int> typeCodes) {
   int typeSet = 0;
@@ -155,9 +111,7 @@ QStringList TformGeometryRenderer::FieldNames(TLayer& layer, std::initializer_li
 }
 
 QCheckBox* TformGeometryRenderer::CheckBox(const QString& name, const QString& caption) {
-  auto* box = new QCheckBox(caption, this);
-  box->setObjectName(name);
-  return box;
+  return NamedCheck(caption, name, this);
 }
 
 QComboBox* TformGeometryRenderer::FieldBox(const QString& name) {

@@ -2,8 +2,7 @@
 // What the dialogs of the geometry-processing renderers (buffer, boundary, dissolve, dangles,
 // intersection) share. Each edits its renderer, already the theme's, in place: a single "Ok"
 // writes every box to its property, and the dialog cannot be closed any other way, so every
-// edit stays in force. Symbol swatches and the font panel open the symbol editors on a copy and
-// write it back on OK.
+// edit stays in force. Their symbol swatches and font panel are push buttons.
 
 #include <QDialog>
 #include <QPushButton>
@@ -12,6 +11,8 @@
 
 #include "component/symbol.h"
 #include "component/text_symbol.h"
+#include "styling/symbol_swatch_widget.h"
+#include "styling/text_symbol_panel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,31 +23,6 @@ class TLayer;
 namespace cv::sym {
 class ShapeRenderer;
 }
-
-// A button showing a symbol; clicking it edits a copy of the symbol, which it keeps on OK.
-class TShapeSymbolButton : public QPushButton {
-public:
-  // kind: the theme shape the symbol draws (TLayerShape: shapePoint or shapeMultiPoint, shapeArc,
-  // shapePolygon), for its picture and the symbol editor.
-  TShapeSymbolButton(const QString& name, int kind, QWidget* parent);
-  std::optional<cv::mc::Symbol> Symbol() const { return symbol_; }
-  void SetSymbol(const std::optional<cv::mc::Symbol>& symbol);
-
-private:
-  std::optional<cv::mc::Symbol> symbol_;
-  int kind_;
-};
-
-// The "ABCabc123" panel of a text symbol: its font in its colour; clicking it edits a copy.
-class TTextSymbolButton : public QPushButton {
-public:
-  TTextSymbolButton(const QString& name, QWidget* parent);
-  cv::mc::TextSymbol TextSymbol() const { return symbol_; }
-  void SetTextSymbol(const cv::mc::TextSymbol& symbol);
-
-private:
-  cv::mc::TextSymbol symbol_;
-};
 
 class TformGeometryRenderer : public QDialog {
 public:
@@ -71,7 +47,10 @@ protected:
     return widget;
   }
   // A group box of that title holding the swatch after the caption "Symbol"; returns the swatch.
-  TShapeSymbolButton* SymbolGroup(const QString& title, TShapeSymbolButton* swatch);
+  TSymbolSwatch* SymbolGroup(const QString& title, TSymbolSwatch* swatch);
+  // A swatch button of the symbol for the theme shape kind, and the button of a text symbol.
+  TSymbolSwatch* SymbolButton(const QString& name, int kind);
+  TTextSymbolPanel* TextSymbolButton(const QString& name);
   QLineEdit* NumberEdit(const QString& name);
   // The theme's fields of the system's field type codes (1 integer, 2 double, 3 date, 4 string,
   // 5 boolean).

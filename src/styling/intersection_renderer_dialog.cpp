@@ -14,7 +14,7 @@ TformIntersectionRenderer::TformIntersectionRenderer(QWidget* parent, TLayer&, c
   editSize_ = AddRow(QStringLiteral("Marker Size"), NumberEdit(QStringLiteral("editSize")), QStringLiteral("map units"));
   checkTouching_ = CheckBox(QStringLiteral("checkTouching"), QStringLiteral("Include Touching"));
   Grid()->addWidget(checkTouching_, Grid()->rowCount(), 1, 1, 2);
-  pnlSymbol_ = SymbolGroup(QStringLiteral("Marker"), new TShapeSymbolButton(QStringLiteral("pnlSymbol"), shapePolygon, this));
+  pnlSymbol_ = SymbolGroup(QStringLiteral("Marker"), SymbolButton(QStringLiteral("pnlSymbol"), shapePolygon));
   Finish();
 }
 

@@ -19,5 +19,5 @@ private:
   cv::sym::R_Intersection& renderer_;
   QLineEdit* editSize_;
   QCheckBox* checkTouching_;
-  TShapeSymbolButton* pnlSymbol_;
+  TSymbolSwatch* pnlSymbol_;
 };

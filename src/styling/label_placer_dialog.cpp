@@ -20,7 +20,7 @@
 #include "styling/colour_panel.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/renderer_type_chooser.h"
-#include "styling/symbol_editors.h"
+#include "styling/text_symbol_panel.h"
 
 namespace {
 
@@ -70,10 +70,16 @@ TformLabelPlacerRenderer::TformLabelPlacerRenderer(QWidget* parent) : QDialog(pa
   radiobuttonPlaceOn->setObjectName(QStringLiteral("radiobuttonPlaceOn"));
   radiobuttonPlaceBelow = new QRadioButton(QStringLiteral("Place Belo&w"), placement);
   radiobuttonPlaceBelow->setObjectName(QStringLiteral("radiobuttonPlaceBelow"));
-  panelFont = new TSymbolSwatch(QStringLiteral("panelFont"), this);
+  panelFont = new TTextSymbolPanel(QStringLiteral("panelFont"), this);
   panelFont->setMinimumSize(160, 40);
   panelFont->setToolTip(QStringLiteral("The text symbol of the labels."));
-  panelFont->Clicked = [this] { FontClick(); };
+  // The renderer takes the edited text symbol at once.
+  connect(panelFont, &TTextSymbolPanel::Edited, this, [this] {
+    if (!Renderer) return;
+    const cv::mc::TextSymbol& symbol = panelFont->TextSymbol();
+    Renderer->setDefaultSymbol(symbol);
+    panelFont_ = symbol.font();
+  });
   panelBackgroundRenderer = new QLabel(QStringLiteral("None"), this);
   panelBackgroundRenderer->setObjectName(QStringLiteral("panelBackgroundRenderer"));
   panelBackgroundRenderer->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -170,11 +176,7 @@ void TformLabelPlacerRenderer::FormShow() {
 
 void TformLabelPlacerRenderer::FontClick() {
   if (!Renderer) return;
-  cv::mc::TextSymbol symbol = Renderer->defaultSymbol();
-  if (!EditTextSymbol(this, symbol)) return;
-  Renderer->setDefaultSymbol(symbol);
-  panelFont_ = symbol.font();
-  panelFont->SetTextSymbol(symbol);
+  panelFont->Edit();
 }
 
 void TformLabelPlacerRenderer::AddBackgroundClick() {

@@ -16,7 +16,7 @@ class QPushButton;
 class QRadioButton;
 class TColourPanel;
 class TLayer;
-class TSymbolSwatch;
+class TTextSymbolPanel;
 
 namespace cv::mc {
 class LabelPlacerRenderer;
@@ -54,7 +54,7 @@ public:
   QRadioButton* radioButtonPlaceAbove = nullptr;
   QRadioButton* radiobuttonPlaceOn = nullptr;
   QRadioButton* radiobuttonPlaceBelow = nullptr;
-  TSymbolSwatch* panelFont = nullptr;
+  TTextSymbolPanel* panelFont = nullptr;
   QLabel* panelBackgroundRenderer = nullptr;
   QPushButton* btnAddBackground = nullptr;
   QPushButton* btnDeleteBackground = nullptr;

@@ -14,7 +14,7 @@
 #include "component/label_renderer.h"
 #include "document/layer.h"
 #include "styling/renderer_form_parts.h"
-#include "styling/symbol_editors.h"
+#include "styling/text_symbol_panel.h"
 
 namespace {
 
@@ -22,12 +22,6 @@ QComboBox* fieldList(const QString& name, QWidget* parent) {
   auto* list = new QComboBox(parent);
   list->setObjectName(name);
   return list;
-}
-
-QCheckBox* checkBox(const QString& text, const QString& name, QWidget* parent) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(name);
-  return box;
 }
 
 }  // namespace
@@ -40,19 +34,25 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
   editDisplay = new QLineEdit(this);
   editDisplay->setObjectName(QStringLiteral("editDisplay"));
   editDisplay->setToolTip(QStringLiteral("The display label for this field."));
-  checkboxDrawBackground = checkBox(QStringLiteral("&Draw Background"), QStringLiteral("checkboxDrawBackground"), this);
-  checkboxAllowDuplicates = checkBox(QStringLiteral("&Allow Duplicates"), QStringLiteral("checkboxAllowDuplicates"), this);
-  checkboxSplineText = checkBox(QStringLiteral("&Spline Text"), QStringLiteral("checkboxSplineText"), this);
-  checkboxFlipText = checkBox(QStringLiteral("F&lip Text"), QStringLiteral("checkboxFlipText"), this);
+  checkboxDrawBackground = NamedCheck(QStringLiteral("&Draw Background"), QStringLiteral("checkboxDrawBackground"), this);
+  checkboxAllowDuplicates = NamedCheck(QStringLiteral("&Allow Duplicates"), QStringLiteral("checkboxAllowDuplicates"), this);
+  checkboxSplineText = NamedCheck(QStringLiteral("&Spline Text"), QStringLiteral("checkboxSplineText"), this);
+  checkboxFlipText = NamedCheck(QStringLiteral("F&lip Text"), QStringLiteral("checkboxFlipText"), this);
   cmbFitted = fieldList(QStringLiteral("cmbFitted"), this);
   cmbHeight = fieldList(QStringLiteral("cmbHeight"), this);
   cmbRotation = fieldList(QStringLiteral("cmbRotation"), this);
   cmbXOffset = fieldList(QStringLiteral("cmbXOffset"), this);
   cmbYOffset = fieldList(QStringLiteral("cmbYOffset"), this);
-  panelFont = new TSymbolSwatch(QStringLiteral("panelFont"), this);
+  panelFont = new TTextSymbolPanel(QStringLiteral("panelFont"), this);
   panelFont->setMinimumSize(160, 40);
   panelFont->setToolTip(QStringLiteral("The text symbol of the labels."));
-  panelFont->Clicked = [this] { FontClick(); };
+  // The renderer takes the edited text symbol at once.
+  connect(panelFont, &TTextSymbolPanel::Edited, this, [this] {
+    if (!Renderer) return;
+    const cv::mc::TextSymbol& symbol = panelFont->TextSymbol();
+    Renderer->setSymbol(0, symbol);
+    panelFont_ = symbol.font();
+  });
   QHBoxLayout* buttons = MakeOkCancel(*this, btnOk, btnCancel, [this] { OkClick(); });
 
   auto* top = new QGridLayout;
@@ -124,11 +124,7 @@ void TformLabelRenderer::FormShow() {
 
 void TformLabelRenderer::FontClick() {
   if (!Renderer) return;
-  cv::mc::TextSymbol symbol = Renderer->symbol(0);
-  if (!EditTextSymbol(this, symbol)) return;
-  Renderer->setSymbol(0, symbol);
-  panelFont_ = symbol.font();
-  panelFont->SetTextSymbol(symbol);
+  panelFont->Edit();
 }
 
 void TformLabelRenderer::OkClick() {

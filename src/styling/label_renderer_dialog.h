@@ -12,7 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TLayer;
-class TSymbolSwatch;
+class TTextSymbolPanel;
 
 namespace cv::mc {
 class LabelRenderer;
@@ -44,7 +44,7 @@ public:
   QComboBox* cmbRotation = nullptr;
   QComboBox* cmbXOffset = nullptr;
   QComboBox* cmbYOffset = nullptr;
-  TSymbolSwatch* panelFont = nullptr;
+  TTextSymbolPanel* panelFont = nullptr;
   QPushButton* btnOk = nullptr;
   QPushButton* btnCancel = nullptr;
 

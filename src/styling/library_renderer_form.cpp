@@ -1,18 +1,14 @@
 #include "styling/library_renderer_form.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 #include "common/dialogs.h"
 #include "common/fields.h"
-#include "document/legend_painter.h"
 #include "styling/access2000_renderer_dialog.h"
 #include "styling/flu_renderer_dialog.h"
 #include "styling/renderer_dialogs.h"
 #include "styling/sql_renderer_dialog.h"
-#include "styling/symbol_editors.h"
 
 TLibraryRendererForm::TLibraryRendererForm(QWidget* parent, const QString& caption, const QString& objectName)
     : QDialog(parent) {
@@ -38,44 +34,6 @@ void TLibraryRendererForm::reject() {
 void TLibraryRendererForm::closeEvent(QCloseEvent* event) {
   if (m_okPressed) event->accept();
   else event->ignore();
-}
-
-TSymbolSwatch* NewEditableSwatch(const QString& objectName, TLayerShape shape, QWidget* parent) {
-  auto* swatch = new TSymbolSwatch(objectName, parent);
-  swatch->SetSymbol(cv::mc::Symbol(cv::mc::SymbolType(SymbolTypeForShape(shape))));
-  swatch->Clicked = [swatch, shape] {
-    cv::mc::Symbol copy = swatch->symbol();
-    if (EditSymbol(swatch, copy, SymbolKindOfShape(shape))) swatch->SetSymbol(copy);
-  };
-  return swatch;
-}
-
-TFontPanel::TFontPanel(const QString& objectName, QWidget* parent) : QLabel(QStringLiteral("ABCabc123"), parent) {
-  setObjectName(objectName);
-  setFrameShape(QFrame::Panel);
-  setFrameShadow(QFrame::Sunken);
-  setAlignment(Qt::AlignCenter);
-  setMinimumSize(120, 32);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TFontPanel::setTextSymbol(const cv::mc::TextSymbol& symbol) {
-  m_symbol = symbol;
-  setFont(symbol.font());
-  QPalette p = palette();
-  p.setColor(QPalette::WindowText, symbol.colour());
-  setPalette(p);
-}
-
-bool TFontPanel::Edit() {
-  cv::mc::TextSymbol copy = m_symbol;
-  if (!EditTextSymbol(this, copy)) return false;
-  setTextSymbol(copy);
-  return true;
-}
-
-void TFontPanel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Edit();
 }
 
 int SymbolTypeForShape(TLayerShape shape) {

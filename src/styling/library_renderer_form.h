@@ -1,19 +1,16 @@
 #pragma once
 // What the dialogs of the library's renderers share (FLU, advanced label, SQL value map, SQL class
-// breaks): they close only through "Ok", which writes every control into the renderer; a symbol
-// swatch that edits its symbol when clicked; a font panel that edits a text symbol; file names
+// breaks): they close only through "Ok", which writes every control into the renderer; file names
 // shortened to fit their panel.
 
 #include <QDialog>
-#include <QFrame>
-#include <QLabel>
-#include <functional>
-#include <optional>
 
 #include "component/symbol.h"
 #include "component/text_symbol.h"
 #include "document/layer_types.h"
 #include "styling/renderer_form_parts.h"
+#include "styling/symbol_swatch_widget.h"
+#include "styling/text_symbol_panel.h"
 
 class QPushButton;
 
@@ -35,26 +32,6 @@ protected:
 
 private:
   bool m_okPressed = false;
-};
-
-// A swatch of a renderer's symbol for a theme of shape: a click edits a copy in the Symbol Editor
-// and keeps it on Ok.
-TSymbolSwatch* NewEditableSwatch(const QString& objectName, TLayerShape shape, QWidget* parent);
-
-// A panel showing "ABCabc123" in a text symbol's font and colour; a click edits a copy in the Text
-// Symbol Editor and keeps it on Ok.
-class TFontPanel : public QLabel {
-public:
-  TFontPanel(const QString& objectName, QWidget* parent);
-  cv::mc::TextSymbol textSymbol() const { return m_symbol; }
-  void setTextSymbol(const cv::mc::TextSymbol& symbol);
-  bool Edit();
-
-protected:
-  void mousePressEvent(QMouseEvent* event) override;
-
-private:
-  cv::mc::TextSymbol m_symbol;
 };
 
 // The symbol type a theme's symbols take: 0 marker for points and multipoints, 1 line for lines,

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -16,48 +15,6 @@
 #include "document/layer.h"
 #include "document/legend_painter.h"
 #include "styling/renderer_catalogue.h"
-
-TSymbolSwatch::TSymbolSwatch(const QString& objectName, QWidget* parent) : QFrame(parent) {
-  setObjectName(objectName);
-  setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  setMinimumSize(40, 28);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TSymbolSwatch::SetSymbol(const cv::mc::Symbol& symbol) {
-  symbol_ = symbol;
-  text_.reset();
-  update();
-}
-
-void TSymbolSwatch::SetTextSymbol(const cv::mc::TextSymbol& symbol) {
-  text_ = symbol;
-  update();
-}
-
-void TSymbolSwatch::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && isEnabled() && Clicked) Clicked();
-}
-
-void TSymbolSwatch::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
-  const QRect inside = contentsRect();
-  painter.fillRect(inside, Qt::white);
-  if (text_) {
-    QFont font = text_->font();
-    // The sample keeps the symbol's face and style at a size that fits the panel.
-    font.setPixelSize(std::clamp(int(font.pointSizeF() * 96 / 72), 6, std::max(6, inside.height() - 4)));
-    painter.setFont(font);
-    painter.setPen(text_->colour());
-    painter.drawText(inside, Qt::AlignCenter, QStringLiteral("ABCabc123"));
-  } else {
-    const int side = inside.height() - 4;
-    DrawSymbolSwatch(painter, QRect(inside.center().x() - side / 2, inside.top() + 2, side, side), symbol_, Qt::white,
-                     false);
-  }
-  painter.end();
-  QFrame::paintEvent(event);
-}
 
 QPixmap SymbolPixmap(const cv::mc::Symbol& symbol, const QSize& size) {
   QPixmap pixmap(size);

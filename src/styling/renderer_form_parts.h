@@ -1,16 +1,14 @@
 #pragma once
-// Pieces the renderer editing dialogs share: symbol swatches, field lists of a theme, the
-// comma-separated legend texts kept in renderer tags, and putting back a renderer's settings when
-// its dialog is cancelled.
+// Pieces the renderer editing dialogs share: symbol pictures for grid cells, field lists of a
+// theme, the comma-separated legend texts kept in renderer tags, and putting back a renderer's
+// settings when its dialog is cancelled.
 
 #include <QColor>
-#include <QFrame>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "component/symbol.h"
 #include "component/text_symbol.h"
@@ -32,26 +30,6 @@ class Renderer;
 constexpr int kNumericFields = (1 << 1) | (1 << 2);          // integer, double
 constexpr int kLabelFields = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5);  // codes 1 to 5
 constexpr int kAllFields = 0;
-
-// A swatch of a symbol or a text symbol ("ABCabc123" in its font and colour); a click calls
-// Clicked (the owner opens the editor).
-class TSymbolSwatch : public QFrame {
-  Q_OBJECT
-public:
-  explicit TSymbolSwatch(const QString& objectName, QWidget* parent = nullptr);
-  void SetSymbol(const cv::mc::Symbol& symbol);
-  void SetTextSymbol(const cv::mc::TextSymbol& symbol);
-  const cv::mc::Symbol& symbol() const { return symbol_; }
-  std::function<void()> Clicked;
-
-protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  cv::mc::Symbol symbol_;
-  std::optional<cv::mc::TextSymbol> text_;
-};
 
 // A picture of a symbol for a grid cell.
 QPixmap SymbolPixmap(const cv::mc::Symbol& symbol, const QSize& size);

@@ -1,9 +1,9 @@
 #include "styling/sql_renderer_dialog.h"
 
+#include <QLabel>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -11,7 +11,6 @@
 #include "common/dialogs.h"
 #include "common/numberformat.h"
 #include "document/layer.h"
-#include "document/legend_painter.h"
 #include "styling/symbol_editors.h"
 #include "symbology/sql_class_breaks_renderer.h"
 #include "symbology/sql_value_map_renderer.h"
@@ -78,7 +77,7 @@ TformSQLRenderer::TformSQLRenderer(QWidget* parent, TLayer& layer, std::shared_p
   chkBackground = named(new QCheckBox(QStringLiteral("Draw Background"), this), "chkBackground");
   chkUseDefaultSymbol = named(new QCheckBox(QStringLiteral("Use Default Symbol"), this), "chkUseDefaultSymbol");
   chkOnlyDrawSQL = named(new QCheckBox(QStringLiteral("Only Draw if in SQL"), this), "chkOnlyDrawSQL");
-  pbDefaultSymbol = NewEditableSwatch(QStringLiteral("pbDefaultSymbol"), layer.Shape, this);
+  pbDefaultSymbol = new TSymbolSwatch(QStringLiteral("pbDefaultSymbol"), SymbolKindOfShape(layer.Shape), this);
 
   auto* database = new QFormLayout;
   database->addRow(QStringLiteral("BDE Alias"), edtAlias);
@@ -202,7 +201,7 @@ TformSQLRenderer::TformSQLRenderer(QWidget* parent, TLayer& layer, std::shared_p
     if (row >= m_renderer->count()) return;
     WriteRows();
     QVariant value = m_renderer->property(indexed("Symbols", row));
-    cv::mc::Symbol s = value.isValid() ? value.value<cv::mc::Symbol>() : pbDefaultSymbol->symbol();
+    cv::mc::Symbol s = value.isValid() ? value.value<cv::mc::Symbol>() : pbDefaultSymbol->Symbol().value_or(cv::mc::Symbol());
     if (EditSymbol(this, s, SymbolKindOfShape(m_layer.Shape))) {
       m_renderer->setProperty(indexed("Symbols", row), QVariant::fromValue(s));
       RebuildGrid();
@@ -227,10 +226,7 @@ void TformSQLRenderer::RebuildGrid() {
     QPixmap swatch(20, 16);
     swatch.fill(Qt::white);
     const QVariant symbol = m_renderer->property(indexed("Symbols", i));
-    if (symbol.isValid()) {
-      QPainter painter(&swatch);
-      DrawSymbolSwatch(painter, swatch.rect(), symbol.value<cv::mc::Symbol>(), Qt::white, false);
-    }
+    if (symbol.isValid()) swatch = SymbolPixmap(symbol.value<cv::mc::Symbol>(), swatch.size());
     auto* item = new QTableWidgetItem(QIcon(swatch), QString());
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     grdValues->setItem(i, 0, item);
@@ -288,7 +284,7 @@ bool TformSQLRenderer::WriteRenderer() {
   m_renderer->setBackground(chkBackground->isChecked());
   m_renderer->setUseDefaultSymbol(chkUseDefaultSymbol->isChecked());
   m_renderer->setOnlyDrawSQL(chkOnlyDrawSQL->isChecked());
-  m_renderer->setDefaultSymbol(pbDefaultSymbol->symbol());
+  m_renderer->setDefaultSymbol(pbDefaultSymbol->Symbol().value_or(cv::mc::Symbol()));
   if (m_breaks) {
     m_breaks->setSizeType(cmbSizeType->currentIndex());
     m_breaks->setSymbolWidth(NumberOf(edtSymbolWidth->text()));

@@ -1,6 +1,9 @@
 #pragma once
 // Small previews of symbols: the symbol editor, its style list, the drawing-object buttons and the
-// renderer dialogs show a symbol as a swatch with a caption.
+// symbol swatches of the styling dialogs show a symbol as a swatch with a caption. The legend and
+// the table of contents draw theirs with DrawSymbolSwatch (document/legend_painter.h), which
+// differs on purpose: it can draw for print, frames fills with a bevel and outlines them only when
+// the symbol asks for an outline.
 
 #include <QColor>
 #include <QRect>

@@ -32,8 +32,7 @@
 #include "styling/image_properties_dialog.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_dialogs.h"
-#include "styling/symbol_editors.h"
-#include "styling/symbol_panel.h"
+#include "styling/symbol_swatch_widget.h"
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_renderer_choice.h"
 
@@ -86,8 +85,16 @@ QRadioButton* namedRadio(const QString& text, const QString& name, QWidget* pare
   return radio;
 }
 
+// A swatch of the theme's symbols, of the shape it draws (the text and image themes show their
+// pictures).
+TSymbolSwatch* themeSwatch(const QString& name, TLayerShape shape, QWidget* parent) {
+  auto* swatch = new TSymbolSwatch(name, shape, parent);
+  swatch->setFixedSize(36, 36);
+  return swatch;
+}
+
 // A swatch with its two-line caption beside it.
-QHBoxLayout* swatchRow(TSymbolPanel* panel, const QString& caption, QWidget* parent) {
+QHBoxLayout* swatchRow(TSymbolSwatch* panel, const QString& caption, QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->addWidget(panel);
   row->addWidget(new QLabel(caption + QStringLiteral("\nSymbol"), parent));
@@ -209,12 +216,10 @@ QWidget* TformLayerProperties::CreateGeneralPage() {
 QWidget* TformLayerProperties::CreateDrawingPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tsDrawing"));
-  paintboxSymbol = new TSymbolPanel(page);
-  paintboxSymbol->setObjectName(QStringLiteral("paintboxSymbol"));
-  connect(paintboxSymbol, &TSymbolPanel::Clicked, this, [this] { SymbolClick(); });
-  pbSelection = new TSymbolPanel(page);
-  pbSelection->setObjectName(QStringLiteral("pbSelection"));
-  connect(pbSelection, &TSymbolPanel::Clicked, this, [this] { SelectionSymbolClick(); });
+  paintboxSymbol = themeSwatch(QStringLiteral("paintboxSymbol"), layer_.Shape, page);
+  connect(paintboxSymbol, &TSymbolSwatch::Edited, this, [this] { symbol_ = *paintboxSymbol->Symbol(); });
+  pbSelection = themeSwatch(QStringLiteral("pbSelection"), layer_.Shape, page);
+  connect(pbSelection, &TSymbolSwatch::Edited, this, [this] { selectionSymbol_ = *pbSelection->Symbol(); });
   cmbRenderer = new QComboBox(page);
   cmbRenderer->setObjectName(QStringLiteral("cmbRenderer"));
   cmbRenderer->addItems(ThemePropertiesItems());
@@ -444,8 +449,8 @@ void TformLayerProperties::LoadSettings() {
     initial.InitialiseFromSymbol(symbol_);
     selectionSymbol_ = *initial.Symbol();
   }
-  paintboxSymbol->SetSymbol(symbol_, layer_.Shape);
-  pbSelection->SetSymbol(selectionSymbol_, layer_.Shape);
+  paintboxSymbol->SetSymbol(symbol_);
+  pbSelection->SetSymbol(selectionSymbol_);
 
   editName->setText(layer_.Name());
   edtID->setText(layer_.LayerID);
@@ -574,14 +579,6 @@ void TformLayerProperties::AttachRenderer(const std::shared_ptr<cv::mc::Renderer
   if (renderer != layer_.MapRenderer()) dropBackgroundRecords(layer_);
   layer_.SetRenderer(renderer, TLayerRendererType(kind));
   if (IsLibraryRendererKind(kind)) layer_.ApplyRendererSettings(manager_, map_);
-}
-
-void TformLayerProperties::SymbolClick() { EditSwatchSymbol(*paintboxSymbol, symbol_); }
-
-void TformLayerProperties::SelectionSymbolClick() { EditSwatchSymbol(*pbSelection, selectionSymbol_); }
-
-void TformLayerProperties::EditSwatchSymbol(TSymbolPanel& panel, cv::mc::Symbol& symbol) {
-  if (EditSymbol(this, symbol, layer_.Shape)) panel.SetSymbol(symbol, layer_.Shape);
 }
 
 void TformLayerProperties::MapTipsClick() {

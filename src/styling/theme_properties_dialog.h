@@ -26,7 +26,7 @@ class QTabWidget;
 class QTableWidget;
 class TLayer;
 class TLayerManager;
-class TSymbolPanel;
+class TSymbolSwatch;
 
 namespace cv::mc {
 class MapView;
@@ -59,8 +59,6 @@ public:
   // The handlers of the controls.
   void RendererChosen(int item);
   void EditRendererClick();
-  void SymbolClick();
-  void SelectionSymbolClick();
   void MapTipsClick();
   void ExtentClick();
   void ExpressionClick();
@@ -86,8 +84,8 @@ public:
   QCheckBox* chkAlwaysVisibleInPrint = nullptr;
   QPushButton* btnMapTips = nullptr;
   // "Drawing"
-  TSymbolPanel* paintboxSymbol = nullptr;
-  TSymbolPanel* pbSelection = nullptr;
+  TSymbolSwatch* paintboxSymbol = nullptr;
+  TSymbolSwatch* pbSelection = nullptr;
   QComboBox* cmbRenderer = nullptr;
   QPushButton* buttonEditRenderer = nullptr;
   QCheckBox* cbExpanded = nullptr;
@@ -158,7 +156,6 @@ private:
   // The theme's renderer becomes renderer; background records made for another renderer go.
   void AttachRenderer(const std::shared_ptr<cv::mc::Renderer>& renderer, int kind);
   // The Symbol Editor on a copy of symbol, for the theme's geometry; Ok copies it back.
-  void EditSwatchSymbol(TSymbolPanel& panel, cv::mc::Symbol& symbol);
   void Apply();
 
   TLayerManager& manager_;

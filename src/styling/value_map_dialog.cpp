@@ -30,6 +30,7 @@
 #include "document/layer.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/symbol_editors.h"
+#include "styling/symbol_swatch_widget.h"
 #include "styling/value_map_builders.h"
 
 namespace {
@@ -47,9 +48,12 @@ TformValueMapRenderer::TformValueMapRenderer(QWidget* parent) : QDialog(parent) 
   checkboxUseDefault = new QCheckBox(QStringLiteral("&Use Default"), this);
   checkboxUseDefault->setObjectName(QStringLiteral("checkboxUseDefault"));
   checkboxUseDefault->setToolTip(QStringLiteral("Use the default symbol for valeus that are not explicitly listed."));
-  pbDefaultSymbol = new TSymbolSwatch(QStringLiteral("pbDefaultSymbol"), this);
+  pbDefaultSymbol = new TSymbolSwatch(QStringLiteral("pbDefaultSymbol"), TSymbolSwatch::kKindOfSymbol, this);
   pbDefaultSymbol->setToolTip(QStringLiteral("The default symbol."));
-  pbDefaultSymbol->Clicked = [this] { EditDefaultSymbol(); };
+  // The renderer takes the edited default symbol at once.
+  connect(pbDefaultSymbol, &TSymbolSwatch::Edited, this, [this] {
+    if (Renderer) Renderer->setDefaultSymbol(*pbDefaultSymbol->Symbol());
+  });
   editValueCount = new QSpinBox(this);
   editValueCount->setObjectName(QStringLiteral("editValueCount"));
   editValueCount->setRange(0, 100000);
@@ -135,6 +139,7 @@ void TformValueMapRenderer::FormShow() {
   if (Layer) FillFieldList(cmbField, *Layer, kAllFields, false);
   SelectListText(cmbField, Renderer->field());
   checkboxUseDefault->setChecked(Renderer->useDefault());
+  pbDefaultSymbol->SetKind(Layer ? SymbolKindOfShape(Layer->Shape) : TSymbolSwatch::kKindOfSymbol);
   pbDefaultSymbol->SetSymbol(Renderer->defaultSymbol());
   {
     const QSignalBlocker block(editValueCount);
@@ -271,10 +276,7 @@ void TformValueMapRenderer::ColoursClick() {
 
 void TformValueMapRenderer::EditDefaultSymbol() {
   if (!Renderer) return;
-  cv::mc::Symbol symbol = Renderer->defaultSymbol();
-  if (!EditSymbol(this, symbol, Layer ? SymbolKindOfShape(Layer->Shape) : SymbolKindOfSymbol(symbol))) return;
-  Renderer->setDefaultSymbol(symbol);
-  pbDefaultSymbol->SetSymbol(symbol);
+  pbDefaultSymbol->Edit();
 }
 
 void TformValueMapRenderer::EditValueSymbol(int row) {

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(LibraryRendererDialogs, FLUShowsOtherThemesAndWritesEveryControl) {
     EXPECT_EQ(form.lstMatrix->count(), 2);
     EXPECT_EQ(form.edtDistance->text(), "2.500");
     EXPECT_EQ(form.cmbTextField->currentText(), TformFLURenderer::kNone);
-    EXPECT_EQ(form.pbSymbol->symbol().symbolType(), cv::mc::symbolFill);
+    EXPECT_EQ(form.pbSymbol->Symbol()->symbolType(), cv::mc::symbolFill);
     expectOnlyOkCloses(form);
 
     form.cmbLayer->setEditText("docks");

@@ -24,7 +24,7 @@
 #include "common/fields.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_dialogs.h"
-#include "styling/symbol_panel.h"
+#include "styling/symbol_swatch_widget.h"
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_properties_dialog.h"
 
@@ -377,11 +377,11 @@ TEST_F(ThemePropertiesTest, SymbolsAreEditedAsCopiesAndWrittenOnOk) {
     return ++editors == 1;  // the first is accepted, the second cancelled
   };
   auto edit = [&](Form& f) {
-    f.paintboxSymbol->Clicked();
+    f.paintboxSymbol->click();
     EXPECT_EQ(f.DefaultSymbol().size(), 7);
-    EXPECT_EQ(f.paintboxSymbol->Symbol().size(), 7) << "the swatch shows the edited symbol";
+    EXPECT_EQ(f.paintboxSymbol->Symbol()->size(), 7) << "the swatch shows the edited symbol";
     EXPECT_NE(world->DefaultSymbol().size(), 7) << "not before Ok";
-    f.pbSelection->Clicked();
+    f.pbSelection->click();
     EXPECT_EQ(f.SelectionSymbol(), selection);
   };
   show(*world, [&](Form& f) {

@@ -1,0 +1,36 @@
+#include "common/named_widgets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QLineEdit* NamedEdit(const QString& name, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QCheckBox* NamedCheck(const QString& text, const QString& name, QWidget* parent) {
+  auto* check = new QCheckBox(text, parent);
+  check->setObjectName(name);
+  return check;
+}
+
+QPushButton* NamedButton(const QString& text, const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QLabel* NoteLabel(const QStringList& lines, QWidget* parent) {
+  auto* label = new QLabel(lines.join(u'\n'), parent);
+  label->setForegroundRole(QPalette::PlaceholderText);
+  return label;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Controls made with their object names in one call, for the dialogs: scripts, tests and the
+// dialogs' own code find controls by these names.
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+QLineEdit* NamedEdit(const QString& name, QWidget* parent);
+QCheckBox* NamedCheck(const QString& text, const QString& name, QWidget* parent);
+QPushButton* NamedButton(const QString& text, const QString& name, QWidget* parent);
+// A label whose mnemonic focuses buddy.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
+// A note of several lines in a muted font.
+QLabel* NoteLabel(const QStringList& lines, QWidget* parent);
