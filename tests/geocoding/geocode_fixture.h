@@ -58,6 +58,10 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 
 // One node record of a node file; children is the record's child block, or empty for none.
 struct NodeRecord {
+  NodeRecord(int type, QByteArray text, std::vector<double> coordinates = {}, std::vector<NodeRecord> children = {},
+             bool hasChildBlock = false)
+      : type(type), text(std::move(text)), coordinates(std::move(coordinates)), children(std::move(children)),
+        hasChildBlock(hasChildBlock) {}
   int type = 0;
   QByteArray text;
   std::vector<double> coordinates;  // 0, 2 or 4 values by type
