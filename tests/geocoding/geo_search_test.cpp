@@ -91,7 +91,8 @@ TEST(GeoSearch, TheDeepestLevelAndTheDisplayTemplateOfTheMaskApply) {
   TGeoMatchList matches;
   EXPECT_TRUE(index->Search("MAIN", matches));
   EXPECT_EQ(texts(matches), QStringList{"Street MAIN"});
-  EXPECT_FALSE(index->Search("MAIN 12", matches) && matches.Count() > 1);  // level 2 is not tested
+  index->Search("MAIN 12", matches);  // level 2 is not tested
+  EXPECT_EQ(texts(matches), QStringList{"Street MAIN"});
   index->SearchMasks = {"%1% %2%,%2% %1%,2"};
   index->Search("MAIN 12", matches);
   EXPECT_EQ(matches.At(0)->DisplayText, "12 MAIN");
@@ -102,16 +103,7 @@ TEST(GeoSearch, TheDeepestLevelAndTheDisplayTemplateOfTheMaskApply) {
 
 class GeoManager : public ::testing::Test {
 protected:
-  QString header(const QString& name, const QString& indexName) {
-    geofixture::writeFile(dir.filePath(name + ".dbf"),
-                          geofixture::tableOf({"STREET", "NUMBER", "X", "Y"}, {{"MAIN", "12"}, {"HIGH", "3"}}));
-    geofixture::writeFile(dir.filePath(name + ".gix"),
-                          QStringLiteral("[Main]\r\nName=%1\r\nDBFName=%2.dbf\r\n[Parameters]\r\n1=,STREET\r\n2=,NUMBER\r\n"
-                                         "[SearchMasks]\r\n1=%%1%% %%2%%,%%1%% %%2%%,2\r\n")
-                              .arg(indexName, name)
-                              .toLatin1());
-    return dir.filePath(name + ".gix");
-  }
+  QString header(const QString& name, const QString& indexName) { return geofixture::streetHeader(dir, name, indexName); }
   QTemporaryDir dir;
   TGeoIndexManager manager;
 };

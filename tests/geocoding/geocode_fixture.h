@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QtEndian>
 #include <vector>
@@ -54,6 +55,18 @@ inline QByteArray tableOf(const QStringList& fields, const std::vector<QStringLi
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A header over a table of two streets (MAIN 12, HIGH 3) in dir, named name.gix and name.dbf,
+// with the mask "%1% %2%,%1% %2%,2"; returns the header's path.
+inline QString streetHeader(const QTemporaryDir& dir, const QString& name, const QString& indexName) {
+  writeFile(dir.filePath(name + ".dbf"), tableOf({"STREET", "NUMBER"}, {{"MAIN", "12"}, {"HIGH", "3"}}));
+  writeFile(dir.filePath(name + ".gix"),
+            QStringLiteral("[Main]\r\nName=%1\r\nDBFName=%2.dbf\r\n[Parameters]\r\n1=,STREET\r\n2=,NUMBER\r\n"
+                           "[SearchMasks]\r\n1=%%1%% %%2%%,%%1%% %%2%%,2\r\n")
+                .arg(indexName, name)
+                .toLatin1());
+  return dir.filePath(name + ".gix");
 }
 
 // One node record of a node file; children is the record's child block, or empty for none.
