@@ -46,11 +46,17 @@ void TGeoSearch::run(TGeoMatchList& matches) {
 
 void TGeoSearch::matchLevel(const TGeoNode& node, int deepestLevel, const QByteArray& matchTemplate,
                             const QByteArray& displayTemplate, TGeoMatchList& matches) {
+  // Every child is one level below its parent, so one tag serves them all.
+  const QByteArray tag = '%' + QByteArray::number(node.Level + 1) + '%';
+  const bool tagged = matchTemplate.contains(tag);
+  QByteArray name;
   for (int i = 0; i < node.ChildCount(); ++i) {
     TGeoNode* child = node.GetChild(i);
-    const QByteArray tag = '%' + QByteArray::number(child->Level) + '%';
-    QByteArray name(child->Text());
-    if (!index_.CaseSensitive) name = name.toUpper();
+    name = child->Text();
+    if (!index_.CaseSensitive) name = std::move(name).toUpper();
+    // A key that the template uses but the text (without wildcards) does not hold can neither be
+    // entered nor give a filled template equal to the text: passed over without filling.
+    if (tagged && !wildcard_ && !name.isEmpty() && !text_.contains(name)) continue;
     int replaced = 0, unused = 0;
     const QByteArray match = filled(matchTemplate, tag, name, replaced);
     const QByteArray display = filled(displayTemplate, tag, name, unused);
