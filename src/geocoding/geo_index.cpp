@@ -1,5 +1,6 @@
 #include "geo_index.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -30,10 +31,14 @@ QStringList numberedValues(const cv::IniFile& ini, const QString& section) {
   }
 }
 
-// A file the header names that is not where it says is looked for beside the header. The header
-// is told of the new place (a header that cannot be written keeps the old one).
+// A relative path in the header is taken from the header's folder. A file the header names that
+// is not where it says is looked for beside the header, and the header is told of the new place
+// (a header that cannot be written keeps the old one).
 QString relocated(const QString& stored, const QString& headerPath, const QString& key) {
-  if (stored.isEmpty() || cv::fileExists(stored)) return stored;
+  if (stored.isEmpty()) return stored;
+  const QString fromHeader = cv::extractFilePath(headerPath) + stored;
+  if (QDir::isRelativePath(cv::normalizeSeparators(stored)) && cv::fileExists(fromHeader)) return fromHeader;
+  if (cv::fileExists(stored)) return stored;
   const QString besideHeader = cv::extractFilePath(headerPath) + cv::extractFileName(stored);
   if (!cv::fileExists(besideHeader)) return stored;
   cv::IniFile(headerPath).writeString(kMain, key, besideHeader);

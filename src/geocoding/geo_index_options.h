@@ -7,8 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-class TGeoIndex;
-class TGeoIndexManager;
+#include "geo_index_manager.h"
 
 class TGeoIndexOptions : public QObject {
   Q_OBJECT

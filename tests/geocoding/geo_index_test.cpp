@@ -155,6 +155,18 @@ TEST_F(GeoIndexFiles, ATableThatMovedIsFoundBesideTheHeaderAndTheHeaderIsToldSo)
   EXPECT_EQ(index.Count(), 3);
 }
 
+TEST_F(GeoIndexFiles, ARelativeTablePathStartsAtTheHeadersFolder) {
+  QDir(dir.path()).mkpath("vector");
+  QDir(dir.path()).mkpath("maps");
+  geofixture::writeFile(file("vector/docks.dbf"), geofixture::tableOf({"NAME"}, {{"EAST"}, {"WEST"}}));
+  const QString path = header({"[Main]", "Name=Docks", "DBFName=..\\VECTOR\\DOCKS.DBF", "[Parameters]", "1=,NAME"},
+                              "maps/docks.gix");
+  TGeoIndex index;
+  ASSERT_TRUE(index.LoadFromFile(path, true)) << index.Error().toStdString();
+  EXPECT_EQ(index.Count(), 3);
+  EXPECT_EQ(cv::IniFile(path).readString("Main", "DBFName", ""), "..\\VECTOR\\DOCKS.DBF");  // found where it said
+}
+
 TEST_F(GeoIndexFiles, AHeaderWhoseTreeCannotBeFoundIsNotLoaded) {
   const QString path = header({"[Main]", "Name=Lost", "DBFName=lost.dbf", "IdxName=lost.idx"});
   TGeoIndex index;
