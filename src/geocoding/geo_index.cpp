@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
 
@@ -63,41 +62,6 @@ TGeoEntryLevel entryLevel(const QStringList& fields, int& next, bool located) {
     level.Coordinates[i] = integers ? double(text.toInt()) : text.toDouble();  // no number reads as 0
   }
   return level;
-}
-
-std::unique_ptr<TGeoNode> makeNode(const TGeoEntryLevel& level) {
-  const double* c = level.Coordinates;
-  switch (level.LocationType) {
-    case 1: {
-      auto node = std::make_unique<TGeoNodeXY>(level.Key);
-      node->X = geoRoundToInt(c[0]);
-      node->Y = geoRoundToInt(c[1]);
-      return node;
-    }
-    case 2: {
-      auto node = std::make_unique<TGeoNodeRect>(level.Key);
-      node->XMin = geoRoundToInt(c[0]);
-      node->YMin = geoRoundToInt(c[1]);
-      node->X = geoRoundToInt(c[2]);
-      node->Y = geoRoundToInt(c[3]);
-      return node;
-    }
-    case 3: {
-      auto node = std::make_unique<TGeoNodeXYDouble>(level.Key);
-      node->SetPoint(c[0], c[1]);
-      return node;
-    }
-    case 4: {
-      auto node = std::make_unique<TGeoNodeRectDouble>(level.Key);
-      node->PreciseXMin = c[0];
-      node->PreciseYMin = c[1];
-      node->PreciseXMax = c[2];
-      node->PreciseYMax = c[3];
-      return node;
-    }
-    default:
-      return std::make_unique<TGeoNode>(level.Key);
-  }
 }
 
 }  // namespace
@@ -219,7 +183,7 @@ bool TGeoIndex::AddEntryLevels(const std::vector<TGeoEntryLevel>& levels) {
     static const TGeoEntryLevel missing;
     const TGeoEntryLevel& entry = size_t(i) < levels.size() ? levels[size_t(i)] : missing;
     if (entry.Key.isEmpty() && !level.AllowEmpty) return false;
-    std::unique_ptr<TGeoNode> node = makeNode(level.Located ? entry : TGeoEntryLevel{entry.Key});
+    std::unique_ptr<TGeoNode> node = makeGeoNode(level.Located ? entry.LocationType : 0, entry.Key, entry.Coordinates);
     node->Image = quint8(qBound(0, level.Image, 255));
     node->Mode = level.Numeric ? compareNumeric : compareString;
     const TGeoNode::AddResult added = current->AddChild(node, level.Growth, level.Duplicates, true);

@@ -45,3 +45,37 @@ bool TGeoNodeRectDouble::OwnBox(double& xmin, double& ymin, double& xmax, double
   ymax = PreciseYMax;
   return true;
 }
+
+std::unique_ptr<TGeoNode> makeGeoNode(int locationType, const QByteArray& text, const double c[4]) {
+  switch (locationType) {
+    case 1: {
+      auto node = std::make_unique<TGeoNodeXY>(text);
+      node->X = geoRoundToInt(c[0]);
+      node->Y = geoRoundToInt(c[1]);
+      return node;
+    }
+    case 2: {
+      auto node = std::make_unique<TGeoNodeRect>(text);
+      node->XMin = geoRoundToInt(c[0]);
+      node->YMin = geoRoundToInt(c[1]);
+      node->X = geoRoundToInt(c[2]);
+      node->Y = geoRoundToInt(c[3]);
+      return node;
+    }
+    case 3: {
+      auto node = std::make_unique<TGeoNodeXYDouble>(text);
+      node->SetPoint(c[0], c[1]);
+      return node;
+    }
+    case 4: {
+      auto node = std::make_unique<TGeoNodeRectDouble>(text);
+      node->PreciseXMin = c[0];
+      node->PreciseYMin = c[1];
+      node->PreciseXMax = c[2];
+      node->PreciseYMax = c[3];
+      return node;
+    }
+    default:
+      return std::make_unique<TGeoNode>(text);
+  }
+}

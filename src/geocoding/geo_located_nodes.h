@@ -36,5 +36,9 @@ public:
   bool OwnBox(double& xmin, double& ymin, double& xmax, double& ymax) const override;
 };
 
+// A node of the class for a location type: 0 unlocated, 1 integer point (x, y), 2 integer rectangle
+// (xmin, ymin, xmax, ymax), 3 double point, 4 double rectangle; other types are unlocated.
+std::unique_ptr<TGeoNode> makeGeoNode(int locationType, const QByteArray& text, const double coordinates[4]);
+
 // Rounds to the nearest integer, clamped to the int32 range (not-a-number gives 0).
 qint32 geoRoundToInt(double value);

@@ -52,8 +52,6 @@ int geoNumericCompare(const char* a, const char* b) {
 
 TGeoNode::TGeoNode(const QByteArray& text) { SetText(text); }
 
-TGeoNode::TGeoNode(const char* text, qsizetype length) { SetText(QByteArray(text, length)); }
-
 TGeoNode::~TGeoNode() {
   // A deep tree is taken apart without recursion: children are moved onto a work list first.
   std::vector<std::unique_ptr<TGeoNode>> pending;

@@ -25,7 +25,6 @@ class TGeoNode {
 public:
   // The text is copied into an allocation of its exact size; it ends at its first zero byte.
   explicit TGeoNode(const QByteArray& text = {});
-  TGeoNode(const char* text, qsizetype length);
   virtual ~TGeoNode();
   TGeoNode(const TGeoNode&) = delete;
   TGeoNode& operator=(const TGeoNode&) = delete;

@@ -24,41 +24,10 @@ double doubleAt(const uchar* p) {
   return value;
 }
 
-std::unique_ptr<TGeoNode> makeNode(int type, const char* text, const uchar* c) {
-  switch (type) {
-    case 1: {
-      auto node = std::make_unique<TGeoNodeXY>(text, qsizetype(strlen(text)));
-      node->X = int32At(c);
-      node->Y = int32At(c + 4);
-      return node;
-    }
-    case 2: {
-      auto node = std::make_unique<TGeoNodeRect>(text, qsizetype(strlen(text)));
-      node->XMin = int32At(c);
-      node->YMin = int32At(c + 4);
-      node->X = int32At(c + 8);
-      node->Y = int32At(c + 12);
-      return node;
-    }
-    case 3: {
-      auto node = std::make_unique<TGeoNodeXYDouble>(text, qsizetype(strlen(text)));
-      node->PreciseX = doubleAt(c);
-      node->PreciseY = doubleAt(c + 8);
-      node->X = geoRoundToInt(node->PreciseX);
-      node->Y = geoRoundToInt(node->PreciseY);
-      return node;
-    }
-    case 4: {
-      auto node = std::make_unique<TGeoNodeRectDouble>(text, qsizetype(strlen(text)));
-      node->PreciseXMin = doubleAt(c);
-      node->PreciseYMin = doubleAt(c + 8);
-      node->PreciseXMax = doubleAt(c + 16);
-      node->PreciseYMax = doubleAt(c + 24);
-      return node;
-    }
-    default:
-      return std::make_unique<TGeoNode>(text, qsizetype(strlen(text)));
-  }
+// The coordinates of a record of the type: int32 for types 1 and 2, doubles for 3 and 4.
+void readCoordinates(int type, const uchar* c, double coordinates[4]) {
+  const int count = type == 1 || type == 3 ? 2 : type == 0 ? 0 : 4;
+  for (int i = 0; i < count; ++i) coordinates[i] = type <= 2 ? double(int32At(c + 4 * i)) : doubleAt(c + 8 * i);
 }
 
 }  // namespace
@@ -122,7 +91,9 @@ bool TGeoNodeFileReader::read(const QByteArray& bytes, TGeoNode& root) {
     const char* text = reinterpret_cast<const char*>(data_ + offset_);
     if (text[length - 1] != 0)
       return fail(QStringLiteral("the text of the node record at byte %1 has no terminating zero").arg(start));
-    std::unique_ptr<TGeoNode> node = makeNode(type, text, data_ + offset_ + length);
+    double coordinates[4] = {0, 0, 0, 0};
+    readCoordinates(type, data_ + offset_ + length, coordinates);
+    std::unique_ptr<TGeoNode> node = makeGeoNode(type, QByteArray(text), coordinates);
     offset_ += length + kCoordinateBytes[type];
 
     const TGeoLevelParameters& level = index_.Level(parent->Level);

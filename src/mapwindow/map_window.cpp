@@ -716,7 +716,7 @@ void TfrmMap::CreateOtherCommands() {
                 QStringLiteral("Search a geocode index."), false, 0);
   connect(AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeList"), QStringLiteral("view_features"),
                         QStringLiteral("Show the geocode matches."), false, 0),
-          &QToolButton::clicked, this, [this] { geocoding_->Search(QString()); });
+          &QToolButton::clicked, geocoding_, &TMapGeocoding::ShowMatches);
   connect(AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeAddIndex"), QStringLiteral("&Add a Geocode Index...")),
           &QAction::triggered, this, [this] {
             geocoding_->AddIndexWithDialog();

@@ -19,8 +19,21 @@
 #include "mapwindow/map_window.h"
 
 namespace {
+
 constexpr int kCheckItemHeight = 20;
+
+// The map names a header as its add_geoindex line gave it; the index knows it resolved.
+void removeHeader(QStringList& files, const QString& header) {
+  files.removeIf([&](const QString& file) { return cv::samePathIgnoringCase(cv::resolvePath(file), header); });
 }
+
+bool namesHeader(const QStringList& files, const QString& header) {
+  for (const QString& file : files)
+    if (cv::samePathIgnoringCase(cv::resolvePath(file), header)) return true;
+  return false;
+}
+
+}  // namespace
 
 TMapGeocoding::TMapGeocoding(TfrmMap& window) : QObject(&window), window_(window) {
   ownManager_ = std::make_unique<TGeoIndexManager>();
@@ -64,8 +77,12 @@ void TMapGeocoding::Search(const QString& text) {
   {
     cv::BusyCursor wait;
     Manager()->SearchIndices(options_.Names(), text, matches_);
-    ListWindow().SetMatches(&matches_);
   }
+  ShowMatches();
+}
+
+void TMapGeocoding::ShowMatches() {
+  ListWindow().SetMatches(&matches_);
   const QWidget* anchor = searchBox_ ? static_cast<QWidget*>(searchBox_) : &window_;
   ListWindow().ShowAt(anchor->mapToGlobal(QPoint(0, anchor->height())), std::max(anchor->width(), 240));
 }
@@ -114,10 +131,10 @@ void TMapGeocoding::checked(QListWidgetItem* item) {
   QStringList& files = window_.layermanagerMap->GeoIndexFiles;
   if (item->checkState() == Qt::Checked) {
     options_.AddIndex(item->text(), index);
-    if (index && !files.contains(index->HeaderName)) files.append(index->HeaderName);
+    if (index && !namesHeader(files, index->HeaderName)) files.append(index->HeaderName);
   } else {
     options_.RemoveName(item->text());
-    if (index) files.removeAll(index->HeaderName);
+    if (index) removeHeader(files, index->HeaderName);
   }
   loadedFiles_ = files;
 }
@@ -141,12 +158,12 @@ void TMapGeocoding::AddIndexWithDialog() {
   }
   QStringList& files = window_.layermanagerMap->GeoIndexFiles;
   for (const QString& chosen : options_.HeaderFiles())
-    if (!files.contains(chosen)) files.append(chosen);
+    if (!namesHeader(files, chosen)) files.append(chosen);
   loadedFiles_ = files;
 }
 
 void TMapGeocoding::forget(TGeoIndex* index) {
   matches_.RemoveIndex(index);
   if (listWindow_) listWindow_->SetMatches(&matches_);
-  if (index) window_.layermanagerMap->GeoIndexFiles.removeAll(index->HeaderName);
+  if (index) removeHeader(window_.layermanagerMap->GeoIndexFiles, index->HeaderName);
 }

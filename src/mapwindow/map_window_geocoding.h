@@ -39,6 +39,8 @@ public:
   QLineEdit* SearchBox() const { return searchBox_; }
   // Searches the chosen indices for the text and drops the list of matches under the box.
   void Search(const QString& text);
+  // Drops the list of the matches kept from earlier searches under the box.
+  void ShowMatches();
   // Zooms to the node (at the index's scale, or to its extent) and flashes it; the extent before
   // goes onto the map's extent history.
   void ShowNode(TGeoNode* node, TGeoIndex* index);

@@ -10,18 +10,12 @@
 #include <QtEndian>
 #include <vector>
 
+#include "../component/shapefile_fixture.h"
+
 namespace geofixture {
 
-inline void appendInt32(QByteArray& out, qint32 v) {
-  char b[4];
-  qToLittleEndian<qint32>(v, b);
-  out.append(b, 4);
-}
-inline void appendDouble(QByteArray& out, double v) {
-  char b[8];
-  qToLittleEndian<double>(v, b);
-  out.append(b, 8);
-}
+inline void appendInt32(QByteArray& out, qint32 v) { fixture::appendLittle(out, v); }
+inline void appendDouble(QByteArray& out, double v) { fixture::appendLittle(out, v); }
 
 // A dBASE III table of character fields, 20 wide, holding rows (one value per field).
 inline QByteArray tableOf(const QStringList& fields, const std::vector<QStringList>& rows) {
