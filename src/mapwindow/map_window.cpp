@@ -3,6 +3,7 @@
 // map_window_tools.cpp, scripts, timers and closing in map_window_script.cpp, the theme and view
 // commands in map_window_commands.cpp.
 #include "mapwindow/map_window.h"
+#include "mapwindow/map_window_geocoding.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -82,6 +83,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);
+  geocoding_ = new TMapGeocoding(*this);
   readout_ = std::make_unique<TCoordinateReadout>(*layermanagerMap);
 
   CreateLayout();
@@ -721,17 +723,28 @@ void TfrmMap::CreateOtherCommands() {
   connect(AddMenuItem(mniRestoreToolbars, QStringLiteral("mniClearToolbars"), QStringLiteral("Clear Toolbars")),
           &QAction::triggered, this, &TfrmMap::ClearToolbarSets);
 
-  // Geocoding and the internet wait for their parts.
+  // Geocoding: the search box drops its matches; browsing and the manager dialog wait.
+  geocoding_->AddSearchBox(tbGeocoding);
   AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeSearch"), QStringLiteral("search_theme"),
                 QStringLiteral("Search a geocode index."), false, 0);
-  AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeList"), QStringLiteral("view_features"),
-                QStringLiteral("Show the geocode matches."), false, 0);
-  AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeSearch"), QStringLiteral("Search..."));
+  connect(AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeList"), QStringLiteral("view_features"),
+                        QStringLiteral("Show the geocode matches."), false, 0),
+          &QToolButton::clicked, geocoding_, &TMapGeocoding::ShowMatches);
+  connect(AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeAddIndex"), QStringLiteral("&Add a Geocode Index...")),
+          &QAction::triggered, this, [this] {
+            geocoding_->AddIndexWithDialog();
+            geocoding_->Refresh(panelGeocodes, checklistGeocodes);
+          });
+  connect(AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeSearch"), QStringLiteral("Search...")), &QAction::triggered,
+          this, [this] {
+            if (geocoding_->SearchBox()) geocoding_->SearchBox()->setFocus();
+          });
   AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeIndexManager"), QStringLiteral("Geocode Indices..."));
   AddToolButton(tbInternet, QStringLiteral("buttonInternet"), QStringLiteral("full_extent"),
                 QStringLiteral("Publish the map on the internet."), false, 0);
 
-  Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars"});
+  Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars", "buttonGeocodeList",
+             "mniGeocodeAddIndex", "mniGeocodeSearch"});
   for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
   GreyUnbuiltCommands();
 }

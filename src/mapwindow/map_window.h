@@ -46,6 +46,7 @@ class TLayerManager;
 class TLayerTOC;
 class TMapCanvas;
 class TMapNavigator;
+class TMapGeocoding;
 class TfrmCartoveris;
 struct TCommandFacts;
 
@@ -169,6 +170,7 @@ public:
   void WheelZoom(double steps, const QPointF& at);
 
   TMapNavigator& Navigator() { return *navigator_; }
+  TMapGeocoding& Geocoding() { return *geocoding_; }
   QToolButton* ToolButton(const QString& objectName) const;
   QAction* MenuAction(const QString& objectName) const;
   // The view shows a processing panel while the interpreter or a long command runs.
@@ -310,6 +312,7 @@ private:
   TfrmCartoveris* frame_ = nullptr;
   TDataConnectionList* connections_ = nullptr;
   std::unique_ptr<TMapNavigator> navigator_;
+  TMapGeocoding* geocoding_ = nullptr;  // a child of the window
   std::unique_ptr<TCoordinateReadout> readout_;
   QString mapTitle_;
   QString mapFileName_;

@@ -1,12 +1,13 @@
 #pragma once
 // The frame's source of map windows: every map window of one frame shares this factory's data
-// connection list.
+// connection list and geocode index manager.
 
 #include <memory>
 
 #include "app/map_window_factory.h"
 
 class TDataConnectionList;
+class TGeoIndexManager;
 
 class TMapWindows : public TMapWindowFactory {
 public:
@@ -16,9 +17,11 @@ public:
   // The data sets the table of contents takes when dropped.
   bool IsDataFile(const QString& file) const override;
   TDataConnectionList& DataConnections() { return *connections_; }
+  TGeoIndexManager& GeoIndexManager() { return *geoIndices_; }
 
 private:
   std::unique_ptr<TDataConnectionList> connections_;
+  std::unique_ptr<TGeoIndexManager> geoIndices_;
 };
 
 // Registers the map window as the one frames create (once, at start-up).

@@ -30,6 +30,7 @@
 #include "document/legend_painter.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/map_window_geocoding.h"
 #include "mapwindow/view_lock.h"
 
 namespace {
@@ -89,7 +90,7 @@ void TfrmMap::RunScriptFile(const QString& file, const QString& assignments) {
 void TfrmMap::RefreshMapWindow() {
   setWindowTitle(mapTitle_);
   layertocView->Rebuild();
-  panelGeocodes->setVisible(checklistGeocodes->count() > 0);
+  geocoding_->Refresh(panelGeocodes, checklistGeocodes);
   mapView->refresh();
   UpdateCommandStates();
 }

@@ -1,0 +1,64 @@
+#pragma once
+// A map window's geocoding: the indices it searches (chosen from the frame's shared manager and
+// recorded in the map as add_geoindex lines), its search box and the drop-down list of matches,
+// the "Geocodes" check list, and showing a chosen place on the map.
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "geocoding/geo_index_options.h"
+#include "geocoding/geo_match.h"
+#include "geocoding/geocode_list_window.h"
+
+class QFrame;
+class QListWidget;
+class QListWidgetItem;
+class QToolBar;
+class TfrmMap;
+class TGeoIndex;
+class TGeoIndexManager;
+class TGeoNode;
+
+class TMapGeocoding : public QObject {
+  Q_OBJECT
+public:
+  // The window searches its own manager until SetManager gives it the frame's.
+  explicit TMapGeocoding(TfrmMap& window);
+  ~TMapGeocoding() override;
+
+  void SetManager(TGeoIndexManager* manager);
+  TGeoIndexManager* Manager() const { return options_.Manager(); }
+  TGeoIndexOptions& Options() { return options_; }
+  TGeoMatchList& Matches() { return matches_; }
+  TformGeocodeList& ListWindow();
+
+  // Puts the search box and its button on the geocoding toolbar.
+  void AddSearchBox(QToolBar* toolbar);
+  QLineEdit* SearchBox() const { return searchBox_; }
+  // Searches the chosen indices for the text and drops the list of matches under the box.
+  void Search(const QString& text);
+  // Drops the list of the matches kept from earlier searches under the box.
+  void ShowMatches();
+  // Zooms to the node (at the index's scale, or to its extent) and flashes it; the extent before
+  // goes onto the map's extent history.
+  void ShowNode(TGeoNode* node, TGeoIndex* index);
+  // Loads the indices the map's add_geoindex lines name (once each) and rebuilds the check list.
+  void Refresh(QFrame* panel, QListWidget* checklist);
+  // The open dialog of "Add a Geocode Index...".
+  void AddIndexWithDialog();
+
+private:
+  void checked(QListWidgetItem* item);
+  void forget(TGeoIndex* index);
+
+  TfrmMap& window_;
+  std::unique_ptr<TGeoIndexManager> ownManager_;
+  TGeoIndexOptions options_;
+  TGeoMatchList matches_;
+  QPointer<TformGeocodeList> listWindow_;
+  QPointer<QLineEdit> searchBox_;
+  QStringList loadedFiles_;  // add_geoindex files already taken in
+  bool filling_ = false;
+};
