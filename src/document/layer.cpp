@@ -387,7 +387,11 @@ void TLayer::SelectContaining(const cv::mc::Shape& shape, int mode) {
 
 void TLayer::SelectNearPoint(int mode, double x, double y, double tolerance) {
   if (!BindSelection()) return;
-  auto records = MapLayer()->searchByDistance(cv::mc::Shape::point(x, y), tolerance);
+  // Areas are found under the point; points and lines within the tolerance, the nearest first.
+  const cv::mc::Shape point = cv::mc::Shape::point(x, y);
+  const bool areas = Shape == shapePolygon || Shape == shapeRectangle || Shape == shapeEllipse;
+  auto records = areas ? MapLayer()->searchShape(point, cv::mc::relationContainedBy)
+                       : MapLayer()->searchByDistance(point, tolerance);
   MergeIntoSelection(records.get(), true, mode);
   Redraw();
 }
