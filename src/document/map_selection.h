@@ -20,6 +20,7 @@
 
 namespace cv::mc {
 class MapLayer;
+class RecordSet;
 }
 
 // How a search result is merged into a selection.
@@ -41,6 +42,24 @@ public:
   void Combine(const std::vector<qint64>& ids, int mode);
   // The box around the selected shapes, in the source layer's coordinates; none when empty.
   std::optional<cv::mc::Rect> Extent() const;
+  // The selected records of the source layer (null while unbound).
+  std::unique_ptr<cv::mc::RecordSet> Records() const;
+
+  // Writes the selected features with all their attributes to the selection's shapefile in
+  // folder and gives its full name; empty while unbound or when it cannot be written. The file is
+  // "_sel" + number + ".shp", the number taken when first written (the next one whose ".shp" does
+  // not exist) and kept for the selection's life; each write replaces the files whole, and
+  // clearing, binding anew and destroying the selection delete them.
+  QString WriteShapefile(const QString& folder);
+  // The name a source field has in the selection's shapefile: blanks and "#" become "_", cut to
+  // 10 characters.
+  static QString ShapefileFieldName(const QString& sourceField);
+
+  TMapSelection() = default;
+  TMapSelection(const TMapSelection&) = delete;
+  TMapSelection& operator=(const TMapSelection&) = delete;
+  // Deletes the selection's shapefile.
+  ~TMapSelection();
 
   bool HasSymbol() const { return symbol_ != nullptr; }
   const cv::mc::Symbol* Symbol() const { return symbol_.get(); }
@@ -62,7 +81,13 @@ private:
   void Remove(const std::vector<qint64>& ids);
   void KeepCommon(const std::vector<qint64>& ids);
 
+  void DeleteShapefile();
+
   std::shared_ptr<cv::mc::MapLayer> source_;
   std::set<qint64> ids_;
+  QString file_;  // the selection's shapefile (empty: never written)
   std::unique_ptr<cv::mc::Symbol> symbol_;
 };
+
+// The records of these features of a layer, in id order.
+std::unique_ptr<cv::mc::RecordSet> RecordsWithIds(const cv::mc::MapLayer& layer, const std::set<qint64>& ids);

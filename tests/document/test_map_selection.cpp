@@ -1,8 +1,13 @@
 // A theme's selection: the four ways of combining a search into it, the rule that features of
-// identical shape count as one, its extent, and clearing.
+// identical shape count as one, its extent, clearing, and the shapefile of the selected features
+// that scripts hand to other programs.
+
+#include <QDir>
 
 #include "component/map_layer.h"
+#include "component/record_set.h"
 #include "document/map_selection.h"
+#include "document/text_encodings.h"
 #include "test_layer_support.h"
 
 namespace {
@@ -82,6 +87,55 @@ TEST_F(MapSelectionTest, ExtentCoversTheSelectedShapesAndClearUnbinds) {
   EXPECT_EQ(plots->Selection.Count(), 0) << "an unbound selection takes nothing";
   plots->SelectByExpression(QStringLiteral("CODE = 1"), selectionAdd);
   EXPECT_EQ(ids(plots->Selection), (std::vector<qint64>{1})) << "the next selection binds afresh";
+}
+
+TEST(MapSelectionFieldNames, BlanksAndNumberSignsBecomeUnderscoresCutToTenCharacters) {
+  EXPECT_EQ(TMapSelection::ShapefileFieldName("Zone Name #1"), "Zone_Name_");
+  EXPECT_EQ(TMapSelection::ShapefileFieldName("CODE"), "CODE");
+}
+
+class SelectionFileTest : public ScriptLayerTest {};
+
+// The file a script reads back holds exactly the selected features with their attributes, and
+// each read replaces it; clearing the selection deletes it.
+TEST_F(SelectionFileTest, SelectedFilenameIsAShapefileOfTheSelectedFeatures) {
+  add(makeShapefile("plots", wkbPolygon,
+                    {{"North", 7, "POLYGON((0 10,0 20,10 20,10 10,0 10))"},
+                     {"South", 8, "POLYGON((0 0,0 10,10 10,10 0,0 0))"},
+                     {"East", 9, "POLYGON((10 0,10 10,30 10,30 0,10 0))"}}),
+      "Plots");
+  TLayer* plots = manager.FindLayer("Plots", false);
+  ASSERT_NE(plots, nullptr);
+  QDir().mkpath(manager.TempDir);
+  QFile stale(QDir(manager.TempDir).filePath("_sel0.shp"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+
+  auto readBack = [&](const QString& file) {
+    QStringList rows;
+    std::shared_ptr<cv::mc::MapLayer> written = cv::mc::MapLayer::open(file, {});
+    if (!written) return QStringList{"cannot open"};
+    auto records = written->records();
+    for (records->moveFirst(); !records->isEOF(); records->moveNext())
+      rows << records->text("NAME") + u' ' + records->text("CODE") + u' ' +
+                  QString::number(records->shape().area());
+    return rows;
+  };
+
+  run({"select sql,Plots,CODE$>$7", "variable selected_filename,file,Plots"});
+  const QString file = DecodeText(var("file"));
+  EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(manager.TempDir).absolutePath());
+  EXPECT_NE(QFileInfo(file).fileName(), "_sel0.shp") << "a number whose file exists is skipped";
+  EXPECT_TRUE(QFileInfo(file).fileName().startsWith("_sel"));
+  EXPECT_EQ(readBack(file), (QStringList{"South 8 100", "East 9 200"}));
+
+  run({"select sql,Plots,CODE$=$7", "variable selected_filename,again,Plots"});
+  EXPECT_EQ(DecodeText(var("again")), file) << "the same file, rewritten";
+  EXPECT_EQ(readBack(file), QStringList{"North 7 100"});
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath() + "/" + QFileInfo(file).completeBaseName() + "_new.shp"));
+
+  plots->Selection.Clear();
+  EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 }  // namespace
