@@ -22,7 +22,7 @@
 
 namespace {
 
-// A record set of the given feature ids (an empty set when there are none).
+// The ids of a record set's records, or of its first one only.
 std::vector<qint64> idsOf(const cv::mc::RecordSet* records, bool firstOnly) {
   std::vector<qint64> ids;
   if (!records) return ids;
