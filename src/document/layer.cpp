@@ -22,15 +22,7 @@
 
 namespace {
 
-// A record set of the given feature ids (an empty set when there are none).
-std::unique_ptr<cv::mc::RecordSet> recordsWithIds(const cv::mc::MapLayer& layer, const std::set<qint64>& ids) {
-  if (ids.empty()) return layer.searchExpression(QStringLiteral("FID < 0"));
-  QStringList list;
-  list.reserve(int(ids.size()));
-  for (qint64 id : ids) list.append(QString::number(id));
-  return layer.searchExpression(QStringLiteral("FID IN (") + list.join(u',') + u')');
-}
-
+// The ids of a record set's records, or of its first one only.
 std::vector<qint64> idsOf(const cv::mc::RecordSet* records, bool firstOnly) {
   std::vector<qint64> ids;
   if (!records) return ids;
@@ -189,7 +181,7 @@ std::shared_ptr<cv::mc::Renderer> TLayer::MapRenderer() const {
 std::unique_ptr<cv::mc::RecordSet> TLayer::SelectedRecords() const {
   const cv::mc::MapLayer* layer = MapLayer();
   if (!layer) return nullptr;
-  return recordsWithIds(*layer, Selection.SourceLayer().get() == layer ? Selection.Ids() : std::set<qint64>{});
+  return RecordsWithIds(*layer, Selection.SourceLayer().get() == layer ? Selection.Ids() : std::set<qint64>{});
 }
 
 QString TLayer::FilterExpression() const {
@@ -345,6 +337,10 @@ void TLayer::MergeIntoSelection(const cv::mc::RecordSet* records, bool firstOnly
   Selection.Combine(idsOf(records, firstOnly), mode);
 }
 
+QString TLayer::SelectionFile(const QString& folder) {
+  return BindSelection() ? Selection.WriteShapefile(folder) : QString();
+}
+
 void TLayer::ClearSelection() {
   if (!BindSelection()) return;
   Selection.Bind(Selection.SourceLayer());
@@ -387,7 +383,11 @@ void TLayer::SelectContaining(const cv::mc::Shape& shape, int mode) {
 
 void TLayer::SelectNearPoint(int mode, double x, double y, double tolerance) {
   if (!BindSelection()) return;
-  auto records = MapLayer()->searchByDistance(cv::mc::Shape::point(x, y), tolerance);
+  // Areas are found under the point; points and lines within the tolerance, the nearest first.
+  const cv::mc::Shape point = cv::mc::Shape::point(x, y);
+  const bool areas = Shape == shapePolygon || Shape == shapeRectangle || Shape == shapeEllipse;
+  auto records = areas ? MapLayer()->searchShape(point, cv::mc::relationContainedBy)
+                       : MapLayer()->searchByDistance(point, tolerance);
   MergeIntoSelection(records.get(), true, mode);
   Redraw();
 }
@@ -486,7 +486,7 @@ std::unique_ptr<cv::mc::RecordSet> TLayer::SelectedShapes() {
     for (qint64 id : Selection.Ids())
       if (auto records = layer->searchShape(layer->shapeOf(id), cv::mc::relationIdentical))
         found.insert(records->ids().begin(), records->ids().end());
-  return recordsWithIds(*layer, found);
+  return RecordsWithIds(*layer, found);
 }
 
 double TLayer::SumField(const QString& field, bool selectionOnly) const {

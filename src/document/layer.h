@@ -133,6 +133,9 @@ public:
   std::shared_ptr<cv::mc::Renderer> MapRenderer() const;
   // The selected features as a record set (null when nothing can be read).
   std::unique_ptr<cv::mc::RecordSet> SelectedRecords() const;
+  // The selected features written as a shapefile in folder (Selection.WriteShapefile); empty
+  // for themes without features or when it cannot be written.
+  QString SelectionFile(const QString& folder);
   int BackgroundRendererCount() const { return int(BackgroundRenderers.size()); }
   QString FilterExpression() const;
   bool SetFilterExpression(const QString& expression);

@@ -185,13 +185,6 @@ bool writePlaceholder(const QString& file, const cv::mc::Rect& extent) {
   return layer->CreateFeature(&feature) == OGRERR_NONE;
 }
 
-QString temporaryFolder(const QString& managerTempDir) {
-  if (!managerTempDir.isEmpty() && cv::directoryExists(managerTempDir)) return cv::resolvePath(managerTempDir);
-  const QString settingsTemp = ServerInitialize().tempDir();
-  if (!settingsTemp.isEmpty() && cv::directoryExists(settingsTemp)) return cv::resolvePath(settingsTemp);
-  return QDir::tempPath();
-}
-
 void copyCoordinateSystem(TLayer& theme) {
   if (theme.SourceLayer && theme.SourceLayer->coordinateSystem()) {
     theme.CoordinateSystem = theme.SourceLayer->coordinateSystem();
@@ -347,7 +340,7 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
       const cv::mc::Point first = probe.CellToWorld(0, 0);
       const cv::mc::Point last = probe.CellToWorld(probe.Width(), probe.Height());
       const cv::mc::Rect extent = cv::mc::Rect::fromPoints(first.x, first.y, last.x, last.y);
-      const QString placeholder = placeholderName(temporaryFolder(TempDir));
+      const QString placeholder = placeholderName(TemporaryFolder());
       auto dynamic = std::make_unique<TECWDynamicLayer>(cv::changeFileExt(path, {}), placeholder, path);
       if (!writePlaceholder(placeholder, extent)) {
         LastLoadError = QStringLiteral("The placeholder ") + placeholder + QStringLiteral(" cannot be written.");
@@ -476,7 +469,7 @@ bool TLayerManager::LoadProject(const QString& path, bool imageAtBottom, int cat
     return false;
   }
   const QString base = cv::fileNameWithoutExt(cv::normalizeSeparators(path));
-  const QString folder = cv::withTrailingSeparator(temporaryFolder(TempDir));
+  const QString folder = cv::withTrailingSeparator(TemporaryFolder());
 
   struct Output {
     int count;
@@ -513,4 +506,11 @@ bool TLayerManager::LoadProject(const QString& path, bool imageAtBottom, int cat
       if (TLayer* theme = FindLayer(themeName, false)) theme->Delete = false;
   }
   return true;
+}
+
+QString TLayerManager::TemporaryFolder() const {
+  if (!TempDir.isEmpty() && cv::directoryExists(TempDir)) return cv::resolvePath(TempDir);
+  const QString settingsTemp = ServerInitialize().tempDir();
+  if (!settingsTemp.isEmpty() && cv::directoryExists(settingsTemp)) return cv::resolvePath(settingsTemp);
+  return QDir::tempPath();
 }

@@ -57,6 +57,8 @@ public:
   const std::vector<std::unique_ptr<TLayer>>& Layers() const { return layers_; }
   QPointer<QWidget> HidePanel;
   QString TempDir;
+  // The folder for temporary files: TempDir, else the settings' one, else the system's.
+  QString TemporaryFolder() const;
   bool SwapXY = false;
   bool NegateX = false;
   bool NegateY = false;

@@ -114,13 +114,7 @@ cv::mc::Rect TMapNavigator::ThemeExtent(const TLayer& layer) const {
 std::optional<cv::mc::Rect> TMapNavigator::SelectedExtent(const TLayer& layer) const {
   const cv::mc::MapLayer* source = layer.MapLayer();
   if (!source || layer.Selection.Count() == 0 || layer.Selection.SourceLayer().get() != source) return std::nullopt;
-  std::optional<cv::mc::Rect> box;
-  for (const qint64 id : layer.Selection.Ids()) {
-    const cv::mc::Shape shape = source->shapeOf(id);
-    if (shape.isNull()) continue;
-    const cv::mc::Rect e = shape.extent();
-    box = box ? box->united(e) : e;
-  }
+  const std::optional<cv::mc::Rect> box = layer.Selection.Extent();
   if (!box) return std::nullopt;
   const cv::mc::Shape mapped = layer.LayerToMap(cv::mc::Shape::rectangle(*box), manager_.MapCoordinateSystem.get());
   if (mapped.isNull()) return box;

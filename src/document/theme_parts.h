@@ -11,41 +11,7 @@
 #include <vector>
 
 #include "component/symbol.h"
-
-namespace cv::mc {
-class MapLayer;
-}
-
-// How a search result is merged into a selection.
-enum TSelectionMode { selectionAdd = 0, selectionToggle = 1, selectionRemove = 2, selectionKeepCommon = 3 };
-
-// The features of one map layer currently selected, by feature id, and the symbol drawing them.
-class TMapSelection {
-public:
-  std::shared_ptr<cv::mc::MapLayer> SourceLayer() const { return source_; }
-  // Forgets the current selection and selects within another layer from now on.
-  void Bind(std::shared_ptr<cv::mc::MapLayer> source);
-  void Clear();
-  int Count() const { return int(ids_.size()); }
-  bool Contains(qint64 id) const { return ids_.count(id) > 0; }
-  const std::set<qint64>& Ids() const { return ids_; }
-  // Merges ids of the source layer by mode (TSelectionMode).
-  void Combine(const std::vector<qint64>& ids, int mode);
-
-  bool HasSymbol() const { return symbol_ != nullptr; }
-  const cv::mc::Symbol* Symbol() const { return symbol_.get(); }
-  void SetSymbol(const cv::mc::Symbol& symbol);
-  // The symbol's colour value; yellow (65535) when there is no symbol.
-  int SymbolColour() const;
-  void SetSymbolColour(int colour);
-  // A copy of a theme's symbol drawn in yellow.
-  void InitialiseFromSymbol(const cv::mc::Symbol& themeSymbol);
-
-private:
-  std::shared_ptr<cv::mc::MapLayer> source_;
-  std::set<qint64> ids_;
-  std::unique_ptr<cv::mc::Symbol> symbol_;
-};
+#include "document/map_selection.h"
 
 // The theme's attribute index files, in the order they were added.
 class GFieldIndexManager {

@@ -500,8 +500,10 @@ void TfrmMap::CreateThemeCommands() {
   menuThemes->addSeparator();
   item("mniViewFeatures", "View Features...");
   item("mniViewSelectedFeatures", "View Selected Features...");
-  item("mniSelectAllFeatures", "Select All Features");
-  item("mniClearSelectedFeatures", "Clear Selected Features");
+  connect(item("mniSelectAllFeatures", "Select All Features"), &QAction::triggered, this,
+          [this] { SelectAllFeatures(true); });
+  connect(item("mniClearSelectedFeatures", "Clear Selected Features"), &QAction::triggered, this,
+          [this] { SelectAllFeatures(false); });
   item("mniExportTheme", "Export Theme...");
   item("mniExportProjected", "Export Projected...");
   QMenu* import = menuThemes->addMenu(QStringLiteral("Import into Theme"));
@@ -521,7 +523,7 @@ void TfrmMap::CreateThemeCommands() {
              "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",
-             "buttonRunScript", "buttonLockView"});
+             "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures"});
 }
 
 void TfrmMap::CreateToolCommands() {
@@ -614,7 +616,8 @@ void TfrmMap::CreateToolCommands() {
   twin("mniSelectRecords", "Select Records", 10, "select_records");
   twin("mniSearchTheme", "Find...", 6, "search_theme");
   twin("mniQueryBuilder", "Query Builder...", 7, nullptr);
-  AddMenuItem(menuTools, QStringLiteral("mniSpatialOverlay"), QStringLiteral("Spatial Overlay..."));
+  connect(AddMenuItem(menuTools, QStringLiteral("mniSpatialOverlay"), QStringLiteral("Spatial Overlay...")),
+          &QAction::triggered, this, &TfrmMap::SpatialOverlay);
   twin("mniHotLink", "Hot Link", 21, "hot_link");
   menuTools->addSeparator();
   pmuTools->addSeparator();
@@ -651,9 +654,11 @@ void TfrmMap::CreateToolCommands() {
     toolMenuItems_.insert(ToolButton(QLatin1String(button)), items);
   }
 
+  CreateSelectionMenus();
   Available({"buttonZoomIn", "buttonZoomOut", "buttonPan", "buttonFullExtent", "buttonThemeExtent",
              "buttonSelectedExtent", "buttonPreviousExtent", "buttonZoomCoordinate", "mniFullExtent", "mniZoomIn",
-             "mniZoomOut", "mniPan", "mniThemeExtent", "mniSelectedExtent"});
+             "mniZoomOut", "mniPan", "mniThemeExtent", "mniSelectedExtent", "buttonSelectRecords", "mniSelectRecords",
+             "mniSpatialOverlay", "buttonMeasure"});
 }
 
 void TfrmMap::CreateDrawingCommands() {

@@ -24,6 +24,7 @@
 
 class QAbstractButton;
 class QAction;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -158,6 +159,18 @@ public:
   void MapTimerTick();
   void ThemeProperties();
   void SaveThemeAs();
+  // The Select Records tool's click at a map point with a search shape (1 point, 2 line,
+  // 3 rectangle, 4 circle, 5 polygon; the lines, areas and circles are then tracked).
+  void SelectRecordsClick(Qt::KeyboardModifiers modifiers, const cv::mc::Point& at, int shape);
+  // The search shape, relation and measuring kind checked in the tools' drop-down menus.
+  int SearchShape() const;
+  int SearchRelation() const;
+  int MeasureKind() const;
+  void SpatialOverlay();
+  // Select All Features (all) or Clear Selected Features of the current theme.
+  void SelectAllFeatures(bool all);
+  // The Measure tool: tracks a line or polygon and shows what it measures in the status bar.
+  void MeasureClick();
 
   // Keeps the view at this size whatever the window's size (unattended runs and tests).
   void FixViewSize(const QSize& size);
@@ -238,6 +251,9 @@ public:
   QMenu* mruScript = nullptr;
   QMenu* pmuTools = nullptr;
   QMenu* pmuScales = nullptr;
+  QMenu* pmuSearchShapes = nullptr;
+  QMenu* pmuMeasure = nullptr;
+  QAction* mniPromptForSQL = nullptr;
   QMenu* pmuTheme = nullptr;
   QTimer* timerMap = nullptr;
   QTimer* timerTip = nullptr;
@@ -295,6 +311,12 @@ private:
   void ShowScale();
   void ShowWaitingHint(const QStringList& names, bool partInstalled, const QString& reason);
 
+  // Selection and measuring (map_window_selection.cpp).
+  void CreateSelectionMenus();
+  TLayer* CurrentFeatureTheme() const;
+  // Redraws the view with the selection and brings the commands up to date.
+  void AfterSelecting();
+
   // Timers, progress and closing (map_window_script.cpp).
   void ShowProgress(int position, int count);
   void CloseWhenIdle();
@@ -339,4 +361,7 @@ private:
   int pendingTocWidth_ = 200;  // applied once the window has its size
   qint64 lastWheel_ = 0;       // when the last wheel step zoomed (ms since the epoch)
   QString scaleText_;
+  QActionGroup* searchShapes_ = nullptr;
+  QActionGroup* searchRelations_ = nullptr;
+  QActionGroup* measureKinds_ = nullptr;
 };

@@ -143,7 +143,7 @@ void TfrmMap::MapViewMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x
   pnlMapCoordinate->setText(readout_->Text(p.x, p.y));
 }
 
-void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y) {
   if (frame_) {
     auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (child && frame_->Workspace()->activeSubWindow() != child) {
@@ -180,7 +180,11 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, do
       mapView->pan();
       layermanagerMap->ViewExtentChanged();
       break;
-    default: break;  // identification, selection, measuring, markers and printing arrive with their parts
+    case commandSelectRecords: SelectRecordsClick(modifiers, at, SearchShape()); break;
+    case commandMeasure:
+      if (button == Qt::LeftButton) MeasureClick();
+      break;
+    default: break;  // identification, markers and printing arrive with their parts
   }
 }
 

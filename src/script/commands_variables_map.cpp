@@ -172,6 +172,9 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
   } else if (kind == QLatin1String("selected_count")) {
     const TLayer* layer = theme();
     set(EncodeInteger(layer ? layer->Selection.Count() : 0));
+  } else if (kind == QLatin1String("selected_filename")) {
+    TLayer* layer = theme();
+    set(layer ? EncodeText(layer->SelectionFile(manager->TemporaryFolder())) : QString());
   } else if (kind == QLatin1String("sum_selected")) {
     const TLayer* layer = theme();
     const QString field = interpreter.StringArg(cv::field(arguments, 4));

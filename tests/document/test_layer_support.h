@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
 
 #include <memory>
 #include <ostream>
+#include <tuple>
+#include <vector>
 
 #include "app/settings.h"
 #include "common/dialogs.h"
@@ -55,6 +59,31 @@ protected:
       if (QFileInfo::exists(from)) QFile::copy(from, path(folder + u'/' + newBase + u'.' + QLatin1String(ext)));
     }
     return path(folder + u'/' + newBase + ".shp");
+  }
+
+  // A shapefile of the given geometry type with a text field NAME and an integer field CODE.
+  QString makeShapefile(const QString& base, OGRwkbGeometryType type,
+                        const std::vector<std::tuple<const char*, int, const char*>>& features) {
+    GDALAllRegister();
+    const QString file = path(base + ".shp");
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    GDALDatasetUniquePtr data(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* layer = data->CreateLayer(base.toUtf8().constData(), nullptr, type, nullptr);
+    OGRFieldDefn name("NAME", OFTString);
+    name.SetWidth(20);
+    layer->CreateField(&name);
+    OGRFieldDefn code("CODE", OFTInteger);
+    layer->CreateField(&code);
+    for (const auto& [text, number, wkt] : features) {
+      OGRFeature feature(layer->GetLayerDefn());
+      feature.SetField("NAME", text);
+      feature.SetField("CODE", number);
+      OGRGeometry* geometry = nullptr;
+      OGRGeometryFactory::createFromWkt(wkt, nullptr, &geometry);
+      feature.SetGeometryDirectly(geometry);
+      EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    return file;
   }
 
   // Adds a file with the arguments the map reader uses (images on top, no title case).

@@ -4,9 +4,6 @@
 
 #include <QFile>
 
-#include <gdal_priv.h>
-#include <ogrsf_frmts.h>
-
 #include "common/textcodec.h"
 #include "component/map_layer.h"
 #include "document/text_encodings.h"
@@ -17,35 +14,6 @@ namespace {
 
 class QueryCommandsTest : public ScriptLayerTest {
 protected:
-  void SetUp() override {
-    ScriptLayerTest::SetUp();
-    GDALAllRegister();
-  }
-
-  // A shapefile of the given geometry type with a text field NAME and an integer field CODE.
-  QString makeShapefile(const QString& base, OGRwkbGeometryType type,
-                        const std::vector<std::tuple<const char*, int, const char*>>& features) {
-    const QString file = path(base + ".shp");
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    GDALDatasetUniquePtr data(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayer* layer = data->CreateLayer(base.toUtf8().constData(), nullptr, type, nullptr);
-    OGRFieldDefn name("NAME", OFTString);
-    name.SetWidth(20);
-    layer->CreateField(&name);
-    OGRFieldDefn code("CODE", OFTInteger);
-    layer->CreateField(&code);
-    for (const auto& [text, number, wkt] : features) {
-      OGRFeature feature(layer->GetLayerDefn());
-      feature.SetField("NAME", text);
-      feature.SetField("CODE", number);
-      OGRGeometry* geometry = nullptr;
-      OGRGeometryFactory::createFromWkt(wkt, nullptr, &geometry);
-      feature.SetGeometryDirectly(geometry);
-      EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
-    }
-    return file;
-  }
-
   // Two squares that overlap: the large one first in the file, the small one inside its corner.
   TLayer* addSquares() {
     add(makeShapefile("squares", wkbPolygon,

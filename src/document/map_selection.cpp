@@ -1,0 +1,256 @@
+#include "document/map_selection.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <filesystem>
+
+#include "component/colour.h"
+#include "component/data_connection.h"
+#include "component/geometry.h"
+#include "component/map_layer.h"
+#include "component/record_set.h"
+
+TMapSelection::~TMapSelection() { DeleteShapefile(); }
+
+void TMapSelection::Bind(std::shared_ptr<cv::mc::MapLayer> source) {
+  DeleteShapefile();
+  ids_.clear();
+  source_ = std::move(source);
+}
+
+void TMapSelection::Clear() {
+  DeleteShapefile();
+  ids_.clear();
+  source_.reset();
+}
+
+std::vector<qint64> TMapSelection::IdenticalTo(const cv::mc::Shape& shape) const {
+  std::vector<qint64> selected;
+  if (!source_ || ids_.empty() || shape.isNull()) return selected;
+  const std::unique_ptr<cv::mc::RecordSet> found = source_->searchShape(shape, cv::mc::relationIdentical);
+  if (!found) return selected;
+  for (qint64 id : found->ids())
+    if (ids_.count(id)) selected.push_back(id);
+  return selected;
+}
+
+bool TMapSelection::Contains(const cv::mc::Shape& shape) const { return !IdenticalTo(shape).empty(); }
+
+// A feature without a shape matches only itself.
+std::vector<qint64> TMapSelection::SelectedMatching(qint64 id) const {
+  std::vector<qint64> matches = IdenticalTo(source_->shapeOf(id));
+  if (ids_.count(id) && std::find(matches.begin(), matches.end(), id) == matches.end()) matches.push_back(id);
+  return matches;
+}
+
+void TMapSelection::Combine(const std::vector<qint64>& ids, int mode) {
+  if (!source_) return;
+  switch (mode) {
+    case selectionAdd: Add(ids); break;
+    case selectionToggle: Toggle(ids); break;
+    case selectionRemove: Remove(ids); break;
+    case selectionKeepCommon: KeepCommon(ids); break;
+    default: break;
+  }
+}
+
+// Into an empty selection every feature goes without a look at the others (select all stays a
+// plain copy of ids); into a selection that holds features, a feature whose shape is already
+// there is skipped.
+void TMapSelection::Add(const std::vector<qint64>& ids) {
+  if (ids_.empty()) {
+    ids_.insert(ids.begin(), ids.end());
+    return;
+  }
+  for (qint64 id : ids)
+    if (!ids_.count(id) && IdenticalTo(source_->shapeOf(id)).empty()) ids_.insert(id);
+}
+
+void TMapSelection::Toggle(const std::vector<qint64>& ids) {
+  if (ids_.empty()) {
+    Add(ids);
+    return;
+  }
+  for (qint64 id : ids) {
+    const std::vector<qint64> matches = SelectedMatching(id);
+    if (matches.empty())
+      ids_.insert(id);
+    else
+      for (qint64 match : matches) ids_.erase(match);
+  }
+}
+
+void TMapSelection::Remove(const std::vector<qint64>& ids) {
+  for (qint64 id : ids) {
+    if (ids_.empty()) return;
+    for (qint64 match : SelectedMatching(id)) ids_.erase(match);
+  }
+}
+
+void TMapSelection::KeepCommon(const std::vector<qint64>& ids) {
+  std::set<qint64> common;
+  for (qint64 id : ids)
+    for (qint64 match : SelectedMatching(id)) common.insert(match);
+  ids_ = std::move(common);
+}
+
+std::optional<cv::mc::Rect> TMapSelection::Extent() const {
+  std::optional<cv::mc::Rect> box;
+  if (!source_) return box;
+  for (const qint64 id : ids_) {
+    const cv::mc::Shape shape = source_->shapeOf(id);
+    if (shape.isNull()) continue;
+    const cv::mc::Rect e = shape.extent();
+    box = box ? box->united(e) : e;
+  }
+  return box;
+}
+
+void TMapSelection::SetSymbol(const cv::mc::Symbol& symbol) { symbol_ = std::make_unique<cv::mc::Symbol>(symbol); }
+
+int TMapSelection::SymbolColour() const {
+  return symbol_ ? cv::mc::colourValue(symbol_->colour()) : cv::mc::colours::yellow;
+}
+
+void TMapSelection::SetSymbolColour(int colour) {
+  if (!symbol_) symbol_ = std::make_unique<cv::mc::Symbol>();
+  symbol_->setColour(cv::mc::colourFromValue(colour));
+}
+
+void TMapSelection::InitialiseFromSymbol(const cv::mc::Symbol& themeSymbol) {
+  SetSymbol(themeSymbol);
+  SetSymbolColour(cv::mc::colours::yellow);
+}
+
+std::unique_ptr<cv::mc::RecordSet> RecordsWithIds(const cv::mc::MapLayer& layer, const std::set<qint64>& ids) {
+  if (ids.empty()) return layer.searchExpression(QStringLiteral("FID < 0"));
+  QStringList list;
+  list.reserve(int(ids.size()));
+  for (qint64 id : ids) list.append(QString::number(id));
+  return layer.searchExpression(QStringLiteral("FID IN (") + list.join(u',') + u')');
+}
+
+std::unique_ptr<cv::mc::RecordSet> TMapSelection::Records() const {
+  return source_ ? RecordsWithIds(*source_, ids_) : nullptr;
+}
+
+// ---- the selection's shapefile ----
+
+namespace {
+
+const char* const kShapefileParts[] = {"shp", "shx", "dbf", "prj", "cpg", "sbn", "sbx", "qix"};
+
+// The last number a selection's shapefile took in this process.
+int lastFileNumber = -1;
+
+// The table of the selection's shapefile: the source's fields under shapefile names (made unique
+// when two come out the same), with widths by type.
+cv::mc::TableDescription describeFields(const QList<cv::mc::FieldInfo>& source) {
+  cv::mc::TableDescription fields;
+  QSet<QString> taken;
+  for (const cv::mc::FieldInfo& field : source) {
+    cv::mc::FieldInfo out = field;
+    out.name = TMapSelection::ShapefileFieldName(field.name);
+    for (int n = 1; taken.contains(out.name.toUpper()); ++n) {
+      const QString suffix = QString::number(n);
+      out.name = TMapSelection::ShapefileFieldName(field.name).left(10 - suffix.size() - 1) + u'_' + suffix;
+    }
+    taken.insert(out.name.toUpper());
+    switch (field.type) {
+      case cv::mc::fieldDouble: out.length = 19, out.precision = 8; break;
+      case cv::mc::fieldBoolean: out.length = 1, out.precision = 1; break;
+      case cv::mc::fieldDate: out.precision = 0; break;
+      case cv::mc::fieldInteger: break;
+      default: out.type = cv::mc::fieldString, out.precision = 0; break;
+    }
+    fields.append(out);
+  }
+  return fields;
+}
+
+// Moves the files of one shapefile over those of another; a part the new one lacks goes from the
+// old one too, so no stale projection or index stays behind.
+bool replaceShapefile(const QDir& folder, const QString& from, const QString& to) {
+  std::error_code error;
+  for (const char* ext : kShapefileParts) {
+    const QString source = folder.filePath(from + u'.' + QLatin1String(ext));
+    const QString target = folder.filePath(to + u'.' + QLatin1String(ext));
+    if (QFileInfo::exists(source))
+      std::filesystem::rename(source.toStdString(), target.toStdString(), error);
+    else
+      QFile::remove(target);
+    if (error) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString TMapSelection::ShapefileFieldName(const QString& sourceField) {
+  QString name = sourceField;
+  name.replace(u' ', u'_').replace(u'#', u'_');
+  return name.left(10);
+}
+
+QString TMapSelection::WriteShapefile(const QString& folder) {
+  if (!source_ || folder.isEmpty() || !QDir().mkpath(folder)) return {};
+  const QDir dir(folder);
+  if (file_.isEmpty() || QFileInfo(file_).absolutePath() != dir.absolutePath()) {
+    DeleteShapefile();  // written elsewhere before
+    int number = lastFileNumber + 1;
+    while (QFileInfo::exists(dir.filePath(QStringLiteral("_sel%1.shp").arg(number)))) ++number;
+    lastFileNumber = number;
+    file_ = dir.filePath(QStringLiteral("_sel%1.shp").arg(number));
+  }
+  const QString base = QFileInfo(file_).completeBaseName();
+  const QString staging = base + QStringLiteral("_new");
+
+  cv::mc::DataConnection connection;
+  connection.setDatabase(dir.absolutePath());
+  if (!connection.connect()) return {};
+  connection.deleteDataSet(staging);
+  const QList<cv::mc::FieldInfo> sourceFields = source_->fields();
+  const cv::mc::TableDescription fields = describeFields(sourceFields);
+  std::shared_ptr<cv::mc::MapLayer> target = connection.addShapefile(staging, source_->shapeType(), fields);
+  if (!target) return {};
+  {
+    const std::unique_ptr<cv::mc::RecordSet> in = Records();
+    const std::unique_ptr<cv::mc::RecordSet> out = target->records();
+    bool written = in && out;
+    if (written) in->moveFirst();
+    for (; written && !in->isEOF(); in->moveNext()) {
+      written = out->addNew() && out->setShape(in->shape());
+      // A value that cannot be stored leaves its field empty; a record that cannot be written is
+      // not half written.
+      for (int i = 0; written && i < sourceFields.size(); ++i) out->setValue(fields[i].name, in->value(sourceFields[i].name));
+      if (!written || !out->update()) {
+        out->cancelUpdate();
+        written = false;
+      }
+    }
+    if (!written) {
+      target.reset();
+      connection.deleteDataSet(staging);
+      return {};
+    }
+  }
+  target.reset();
+  // The source's projection goes with the features.
+  const QFileInfo sourceFile(source_->source());
+  const QString prj = sourceFile.absolutePath() + u'/' + sourceFile.completeBaseName() + QStringLiteral(".prj");
+  if (QFileInfo::exists(prj)) QFile::copy(prj, dir.filePath(staging + QStringLiteral(".prj")));
+  if (!replaceShapefile(dir, staging, base)) return {};
+  return file_;
+}
+
+void TMapSelection::DeleteShapefile() {
+  if (file_.isEmpty()) return;
+  const QFileInfo file(file_);
+  cv::mc::DataConnection connection;
+  connection.setDatabase(file.absolutePath());
+  if (connection.connect()) connection.deleteDataSet(file.completeBaseName());
+}

@@ -1,0 +1,34 @@
+#include "mapwindow/measure.h"
+
+#include <cmath>
+
+#include "common/numberformat.h"
+#include "component/coordinate_system.h"
+#include "document/layer_manager.h"
+
+namespace {
+
+// The sketch in metres when the map is geographic: distances are true on an equidistant system
+// centred on the sketch, areas on an equal-area one. A null shape when it cannot be transformed.
+cv::mc::Shape inMeasuringUnits(const cv::mc::Shape& sketch, const cv::mc::CoordinateSystem* map, bool area) {
+  if (!map || !map->isGeographic()) return sketch;
+  const cv::mc::CoordinateSystem metres =
+      cv::mc::CoordinateSystem::metreBasedAround(*map, sketch.extent().center(), area);
+  const cv::mc::CoordinateTransform toMetres(*map, metres);
+  return toMetres.isValid() ? toMetres.transform(sketch) : cv::mc::Shape();
+}
+
+}  // namespace
+
+QString MeasureText(const cv::mc::Shape& sketch, int kind, const TLayerManager& m) {
+  const bool area = kind == measureArea;
+  const cv::mc::Shape measured = inMeasuringUnits(sketch, m.MapCoordinateSystem.get(), area);
+  if (measured.isNull()) return {};
+  const double value = area ? measured.area() * m.AreaFactor
+                            : (kind == measurePerimeter ? measured.perimeter() : measured.length()) * m.DistanceFactor;
+  const int decimals = std::max(0, area ? m.AreaDecimals : m.DistanceDecimals);
+  const QString number = cv::formatFloat(QStringLiteral("#,##0.") + QString(decimals, u'0'), std::fabs(value));
+  const QString caption = area ? QStringLiteral("Area = ")
+                               : (kind == measurePerimeter ? QStringLiteral("Perimeter = ") : QStringLiteral("Distance = "));
+  return caption + number + u' ' + (area ? m.AreaUnitAbbreviation : m.DistanceUnitAbbreviation) + u'.';
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the Measure tool reads from a sketch: a distance, an area or a perimeter in the map's
+// measuring units, as the status bar shows it.
+
+#include <QString>
+
+#include "component/geometry_types.h"
+
+class TLayerManager;
+
+// The Measure tool's kinds (the tags of its menu items).
+enum TMeasureKind { measureDistance = 1, measureArea = 2, measurePerimeter = 3 };
+
+// "Distance = 1,234.50 mu.", "Area = 6 sqmu." or "Perimeter = 12.00 mu.": the sketch's length,
+// area or perimeter times the manager's distance or area factor, as an absolute value with the
+// manager's decimals and unit abbreviation. On a geographic map the sketch is measured in metres
+// on a system centred on it. Empty when the sketch cannot be brought into metres.
+QString MeasureText(const cv::mc::Shape& sketch, int kind, const TLayerManager& manager);
