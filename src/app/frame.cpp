@@ -657,7 +657,8 @@ void TfrmCartoveris::RemoveTemporarySelections() const {
   const QString temp = cv::withTrailingSeparator(ServerInitialize().tempDir());
   if (temp.isEmpty() || !cv::directoryExists(temp)) return;
   for (int n = 0; n <= 100; ++n) {
-    for (const char* ext : {".shp", ".shx", ".dbf", ".sbn", ".sbx"}) {
+    // The selection writes its projection and code page files beside the shapefile too.
+    for (const char* ext : {".shp", ".shx", ".dbf", ".sbn", ".sbx", ".prj", ".cpg", ".qix"}) {
       const QString file = temp + QStringLiteral("_sel%1").arg(n) + QLatin1String(ext);
       QFile::remove(file);
     }

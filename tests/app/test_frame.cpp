@@ -561,8 +561,10 @@ TEST_F(FrameTest, TheFrameWaitsForAMapThatCannotCloseYet) {
 }
 
 TEST_F(FrameTest, LeftoverTemporarySelectionsAreDeleted) {
-  const QStringList gone = {"temp/_sel0.shp", "temp/_sel0.dbf", "temp/_sel42.sbn", "temp/_sel100.sbx", "temp/_sel7.shx"};
-  const QStringList kept = {"temp/_sel101.shp", "temp/_sel5.prj", "temp/sel5.shp", "temp/roads.shp"};
+  // A selection's data set includes its projection and code page files.
+  const QStringList gone = {"temp/_sel0.shp", "temp/_sel0.dbf", "temp/_sel42.sbn", "temp/_sel100.sbx",
+                            "temp/_sel7.shx", "temp/_sel5.prj", "temp/_sel5.cpg"};
+  const QStringList kept = {"temp/_sel101.shp", "temp/_sel5.txt", "temp/sel5.shp", "temp/roads.shp"};
   for (const QString& file : gone + kept) write(file, {"x"});
   createFrame();
   for (const QString& file : gone) EXPECT_FALSE(QFile::exists(path(file))) << file.toStdString();
