@@ -512,5 +512,5 @@ QString TLayerManager::TemporaryFolder() const {
   if (!TempDir.isEmpty() && cv::directoryExists(TempDir)) return cv::resolvePath(TempDir);
   const QString settingsTemp = ServerInitialize().tempDir();
   if (!settingsTemp.isEmpty() && cv::directoryExists(settingsTemp)) return cv::resolvePath(settingsTemp);
-  return QDir::tempPath();
+  return cv::userTempDir();
 }

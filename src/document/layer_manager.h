@@ -57,7 +57,8 @@ public:
   const std::vector<std::unique_ptr<TLayer>>& Layers() const { return layers_; }
   QPointer<QWidget> HidePanel;
   QString TempDir;
-  // The folder for temporary files: TempDir, else the settings' one, else the system's.
+  // The folder for temporary files: TempDir, else the settings' one, else the user's private
+  // folder in the system's temporary folder.
   QString TemporaryFolder() const;
   bool SwapXY = false;
   bool NegateX = false;
