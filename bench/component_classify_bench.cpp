@@ -9,6 +9,8 @@
 // names beside reading their geometries alone shows what the attribute reads cost.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include "bench_files.h"
 
 #include <QGuiApplication>
@@ -212,12 +214,4 @@ BENCHMARK(BM_LabelPlacer10000PointsMasked)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Labels need fonts, which need a GUI application (offscreen when there is no display).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QGuiApplication>(argc, argv); }

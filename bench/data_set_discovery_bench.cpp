@@ -4,6 +4,8 @@
 // done, side by side with GNU find listing the same tree (the floor any discovery stands on).
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include "bench_files.h"
 
 #include <QCoreApplication>
@@ -71,10 +73,4 @@ BENCHMARK(PeerFindListsTheTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }

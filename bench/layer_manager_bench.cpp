@@ -4,6 +4,8 @@
 // millisecond.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include "bench_files.h"
 
 #include <QApplication>
@@ -123,14 +125,10 @@ BENCHMARK(FindLayerOfAThousandThemes)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
   QTemporaryDir settingsDir;
   TServerInitialize settings(settingsDir.filePath("machine.ini"), settingsDir.filePath("user.ini"));
   SetServerInitialize(&settings);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = RunBenchmarks<QApplication>(argc, argv);
   SetServerInitialize(nullptr);
-  return 0;
+  return result;
 }

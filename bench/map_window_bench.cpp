@@ -9,6 +9,8 @@
 //   - OpenExampleMap: the bundled example map, from the window appearing to its first picture.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include "bench_files.h"
 
 #include <QApplication>
@@ -190,12 +192,8 @@ BENCHMARK(BM_OpenExampleMap)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = RunBenchmarks<QApplication>(argc, argv);
   SetServerInitialize(nullptr);
   cv::setDialogs(nullptr);
-  return 0;
+  return result;
 }

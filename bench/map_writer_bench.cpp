@@ -5,6 +5,8 @@
 // Google Benchmark fits the times to O(N) over the theme counts and prints the fit and its RMS.
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include "bench_files.h"
 
 #include <QApplication>
@@ -109,14 +111,10 @@ BENCHMARK(TextWriterAloneSameBytes)->Apply(themeCounts)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
   QTemporaryDir settingsDir;
   TServerInitialize settings(settingsDir.filePath("machine.ini"), settingsDir.filePath("user.ini"));
   SetServerInitialize(&settings);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = RunBenchmarks<QApplication>(argc, argv);
   SetServerInitialize(nullptr);
-  return 0;
+  return result;
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 namespace {
 
 // Blocks of ten lines: a counter loop of three turns with set, if and goto, then plain lines.
@@ -68,10 +70,4 @@ BENCHMARK(BM_VariableCount)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchma
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks<QCoreApplication>(argc, argv); }
