@@ -5,19 +5,10 @@
 #include <QGridLayout>
 
 #include "document/layer.h"
+#include "styling/renderer_form_parts.h"
 #include "symbology/dissolve_renderer.h"
 
 namespace {
-
-// The symbol kind of the theme's shape: markers for points, lines for lines, fills for the rest.
-cv::mc::SymbolType symbolTypeOf(TLayerShape shape) {
-  switch (shape) {
-    case shapePoint:
-    case shapeMultiPoint: return cv::mc::symbolMarker;
-    case shapeArc: return cv::mc::symbolLine;
-    default: return cv::mc::symbolFill;
-  }
-}
 
 // The shape the symbol editor and the swatch draw the symbol for.
 TLayerShape swatchKindOf(TLayerShape shape) {
@@ -44,7 +35,7 @@ TformDissolveRenderer::TformDissolveRenderer(QWidget* parent, TLayer& layer, cv:
 }
 
 void TformDissolveRenderer::Fill() {
-  renderer_.setSymbol(SymbolOfType(renderer_.symbol(), symbolTypeOf(layer_.Shape)));
+  renderer_.setSymbol(SymbolOfType(renderer_.symbol(), SymbolTypeForShape(layer_.Shape)));
   // Integer, date, string and boolean fields.
   const QStringList fields = FieldNames(layer_, {1, 3, 4, 5});
   FillFieldBox(comboDissolveField_, fields, renderer_.dissolveField());

@@ -36,15 +36,6 @@ void TLibraryRendererForm::closeEvent(QCloseEvent* event) {
   else event->ignore();
 }
 
-int SymbolTypeForShape(TLayerShape shape) {
-  switch (shape) {
-    case shapePoint:
-    case shapeMultiPoint: return cv::mc::symbolMarker;
-    case shapeArc: return cv::mc::symbolLine;
-    default: return cv::mc::symbolFill;
-  }
-}
-
 QString ShortenPath(const QString& path, int width, const QFontMetrics& metrics) {
   if (metrics.horizontalAdvance(path) < width) return path;
   const int cut = int(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')));

@@ -34,9 +34,6 @@ private:
   bool m_okPressed = false;
 };
 
-// The symbol type a theme's symbols take: 0 marker for points and multipoints, 1 line for lines,
-// 2 fill for polygons and every other shape.
-int SymbolTypeForShape(TLayerShape shape);
 // The path as it fits width on a font: whole when it fits; otherwise its folder cut from the end by
 // 4, 5, 6, ... characters and followed by "...\" and the file name, until it fits or nothing of the
 // folder is left.

@@ -61,6 +61,15 @@ QString TagLabel(const QString& text) {
   return label;
 }
 
+cv::mc::SymbolType SymbolTypeForShape(TLayerShape shape) {
+  switch (shape) {
+    case shapePoint:
+    case shapeMultiPoint: return cv::mc::symbolMarker;
+    case shapeArc: return cv::mc::symbolLine;
+    default: return cv::mc::symbolFill;
+  }
+}
+
 int SymbolKindOfShape(TLayerShape shape) {
   switch (shape) {
     case shapeMultiPoint: return shapeMultiPoint;

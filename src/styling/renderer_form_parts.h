@@ -51,6 +51,9 @@ QString TagLabel(const QString& text);
 // The geometry kind of the symbol editor (TLayerShape codes 1 point, 2 line, 3 polygon) of a
 // theme's shape, and of a symbol's own type.
 int SymbolKindOfShape(TLayerShape shape);
+// The symbol type a theme's symbols take: markers for points and multipoints, lines for lines,
+// fills for polygons and every other shape.
+cv::mc::SymbolType SymbolTypeForShape(TLayerShape shape);
 int SymbolKindOfSymbol(const cv::mc::Symbol& symbol);
 
 // A new component renderer of kind (a TLayerRendererType) for layer: class breaks and value maps
