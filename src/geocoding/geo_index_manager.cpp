@@ -37,6 +37,13 @@ void TGeoIndexManager::DeleteIndex(int i) {
   indices_.erase(indices_.begin() + i);
 }
 
+void TGeoIndexManager::RenameIndex(TGeoIndex* index, const QString& name) {
+  if (!index) return;
+  const QString from = index->IndexName();
+  index->SetIndexName(name);
+  emit indexRenamed(index, from, name);
+}
+
 TGeoIndex* TGeoIndexManager::FindByName(const QString& name) const {
   for (const auto& index : indices_)
     if (index->IndexName() == name) return index.get();

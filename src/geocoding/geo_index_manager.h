@@ -30,6 +30,8 @@ public:
   int LoadIndex(const QString& headerPath, bool loadNodes);
   int AddIndex(std::unique_ptr<TGeoIndex> index);
   void DeleteIndex(int i);
+  // Renames a loaded index (and its root); every map window choosing it follows the new name.
+  void RenameIndex(TGeoIndex* index, const QString& name);
   QString LastError() const { return lastError_; }
 
   // The first index whose IndexName is name exactly (case counts), or none.
@@ -43,6 +45,7 @@ public:
 signals:
   // Sent before the index is freed: nothing may keep a reference to it or to its nodes.
   void indexAboutToBeDeleted(TGeoIndex* index);
+  void indexRenamed(TGeoIndex* index, const QString& from, const QString& to);
 
 private:
   std::vector<std::unique_ptr<TGeoIndex>> indices_;

@@ -1,6 +1,8 @@
 #include "geo_index_options.h"
 
+#include "common/dialogs.h"
 #include "common/paths.h"
+#include "geocode_manager_dialog.h"
 #include "geo_index_manager.h"
 
 TGeoIndexOptions::TGeoIndexOptions(QObject* parent) : QObject(parent) {}
@@ -8,7 +10,12 @@ TGeoIndexOptions::TGeoIndexOptions(QObject* parent) : QObject(parent) {}
 void TGeoIndexOptions::SetManager(TGeoIndexManager* manager) {
   if (manager_) disconnect(manager_, nullptr, this, nullptr);
   manager_ = manager;
-  if (manager_) connect(manager_, &TGeoIndexManager::indexAboutToBeDeleted, this, &TGeoIndexOptions::forget);
+  if (!manager_) return;
+  connect(manager_, &TGeoIndexManager::indexAboutToBeDeleted, this, &TGeoIndexOptions::forget);
+  connect(manager_, &TGeoIndexManager::indexRenamed, this, [this](TGeoIndex* index, const QString&, const QString& to) {
+    for (Entry& entry : indices_)
+      if (entry.Index == index) entry.Name = to;
+  });
 }
 
 bool TGeoIndexOptions::AddIndexFile(const QString& headerPath, bool loadNodes) {
@@ -28,6 +35,17 @@ bool TGeoIndexOptions::AddIndexFile(const QString& headerPath, bool loadNodes) {
   }
   TGeoIndex* index = manager_->Index(position);
   AddIndex(index->IndexName(), index);
+  return true;
+}
+
+bool TGeoIndexOptions::ShowOptions(QWidget* parent) {
+  if (!manager_) {
+    cv::dialogs().error(QStringLiteral("No manager assigned to options!"));
+    return false;
+  }
+  TfrmGeocodeManager dialog(*manager_, *this, parent);
+  if (!cv::dialogs().runForm(dialog)) return false;
+  dialog.Accept();
   return true;
 }
 

@@ -4,6 +4,7 @@
 // commands in map_window_commands.cpp.
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_geocoding.h"
+#include "geocoding/geocode_check_list_box.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -205,7 +206,7 @@ void TfrmMap::CreateLayout() {
   panelGeocodes = panel(panelTOC, "panelGeocodes");
   auto* geocodeLayout = flushColumn(panelGeocodes);
   panelGeocodesHeading = heading(panelGeocodes, "panelGeocodesHeading", QStringLiteral("Geocodes"));
-  checklistGeocodes = new QListWidget(panelGeocodes);
+  checklistGeocodes = new TGeocodeCheckListBox(panelGeocodes);
   checklistGeocodes->setObjectName(QStringLiteral("checklistGeocodes"));
   checklistGeocodes->setMaximumHeight(90);
   geocodeLayout->addWidget(panelGeocodesHeading);
@@ -728,28 +729,34 @@ void TfrmMap::CreateOtherCommands() {
   connect(AddMenuItem(mniRestoreToolbars, QStringLiteral("mniClearToolbars"), QStringLiteral("Clear Toolbars")),
           &QAction::triggered, this, &TfrmMap::ClearToolbarSets);
 
-  // Geocoding: the search box drops its matches; browsing and the manager dialog wait.
+  // Geocoding: the search box and its matches, adding, choosing and browsing indices.
   geocoding_->AddSearchBox(tbGeocoding);
-  AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeSearch"), QStringLiteral("search_theme"),
-                QStringLiteral("Search a geocode index."), false, 0);
+  connect(AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeSearch"), QStringLiteral("search_theme"),
+                        QStringLiteral("Browse the geocode indices in a heirarchical tree."), false, 0),
+          &QToolButton::clicked, geocoding_, &TMapGeocoding::Browse);
   connect(AddToolButton(tbGeocoding, QStringLiteral("buttonGeocodeList"), QStringLiteral("view_features"),
                         QStringLiteral("Show the geocode matches."), false, 0),
           &QToolButton::clicked, geocoding_, &TMapGeocoding::ShowMatches);
-  connect(AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeAddIndex"), QStringLiteral("&Add a Geocode Index...")),
-          &QAction::triggered, this, [this] {
-            geocoding_->AddIndexWithDialog();
-            geocoding_->Refresh(panelGeocodes, checklistGeocodes);
-          });
+  QAction* addIndex = AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeAddIndex"), QStringLiteral("&Add a Geocode Index..."));
+  addIndex->setStatusTip(QStringLiteral("Add a geocode index to the map."));
+  connect(addIndex, &QAction::triggered, this, [this] {
+    geocoding_->AddIndexWithDialog();
+    geocoding_->Refresh(panelGeocodes, checklistGeocodes);
+  });
+  QAction* options = AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeOptions"), QStringLiteral("&Edit Geocode Options..."));
+  options->setStatusTip(QStringLiteral("Edit various options relating to the geocoding for this map."));
+  connect(options, &QAction::triggered, geocoding_, &TMapGeocoding::EditOptions);
+  connect(AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeBrowse"), QStringLiteral("&Browse Geocode Indices...")),
+          &QAction::triggered, geocoding_, &TMapGeocoding::Browse);
   connect(AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeSearch"), QStringLiteral("Search...")), &QAction::triggered,
           this, [this] {
             if (geocoding_->SearchBox()) geocoding_->SearchBox()->setFocus();
           });
-  AddMenuItem(menuGeocoding, QStringLiteral("mniGeocodeIndexManager"), QStringLiteral("Geocode Indices..."));
   AddToolButton(tbInternet, QStringLiteral("buttonInternet"), QStringLiteral("full_extent"),
                 QStringLiteral("Publish the map on the internet."), false, 0);
 
   Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars", "buttonGeocodeList",
-             "mniGeocodeAddIndex", "mniGeocodeSearch"});
+             "buttonGeocodeSearch", "mniGeocodeAddIndex", "mniGeocodeOptions", "mniGeocodeBrowse", "mniGeocodeSearch"});
   for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
   GreyUnbuiltCommands();
 }

@@ -48,6 +48,7 @@ class TLayerTOC;
 class TMapCanvas;
 class TMapNavigator;
 class TMapGeocoding;
+class TGeocodeCheckListBox;
 class TfrmCartoveris;
 struct TCommandFacts;
 
@@ -216,7 +217,7 @@ public:
   QLabel* panelThemeHeading = nullptr;
   QFrame* panelGeocodes = nullptr;
   QLabel* panelGeocodesHeading = nullptr;
-  QListWidget* checklistGeocodes = nullptr;
+  TGeocodeCheckListBox* checklistGeocodes = nullptr;
   QMainWindow* panelMap = nullptr;
   QFrame* panelProcessingRequest = nullptr;
   QLabel* labelProcessingRequest = nullptr;

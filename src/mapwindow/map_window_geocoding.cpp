@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -14,23 +13,25 @@
 #include "document/navigation.h"
 #include "geocoding/geo_index_manager.h"
 #include "geocoding/geo_show_plan.h"
+#include "geocoding/geocode_check_list_box.h"
 #include "geocoding/geocode_list_window.h"
+#include "geocoding/geocode_search_window.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 
 namespace {
 
-constexpr int kCheckItemHeight = 20;
-
-// The map names a header as its add_geoindex line gave it; the index knows it resolved.
-void removeHeader(QStringList& files, const QString& header) {
-  files.removeIf([&](const QString& file) { return cv::samePathIgnoringCase(cv::resolvePath(file), header); });
+bool holds(const QStringList& headers, const QString& header) {
+  for (const QString& known : headers)
+    if (cv::samePathIgnoringCase(known, header)) return true;
+  return false;
 }
 
-bool namesHeader(const QStringList& files, const QString& header) {
+// The entry of the map's files (spelt as its add_geoindex line gave it) that names header.
+QString spelling(const QStringList& files, const QString& header) {
   for (const QString& file : files)
-    if (cv::samePathIgnoringCase(cv::resolvePath(file), header)) return true;
-  return false;
+    if (cv::samePathIgnoringCase(cv::resolvePath(file), header)) return file;
+  return header;
 }
 
 }  // namespace
@@ -52,9 +53,21 @@ void TMapGeocoding::SetManager(TGeoIndexManager* manager) {
 TformGeocodeList& TMapGeocoding::ListWindow() {
   if (!listWindow_) {
     listWindow_ = new TformGeocodeList(&window_);
-    connect(listWindow_, &TformGeocodeList::showNodeRequested, this, &TMapGeocoding::ShowNode);
+    connect(listWindow_, &TformGeocodeList::showNodeRequested, this,
+            [this](TGeoNode* node, TGeoIndex* index) { ShowNode(node, index); });
   }
   return *listWindow_;
+}
+
+TformGeocodeSearch& TMapGeocoding::SearchWindow() {
+  if (!searchWindow_) {
+    searchWindow_ = new TformGeocodeSearch(&window_);
+    connect(searchWindow_, &TformGeocodeSearch::showNodeRequested, this, [this](TGeoNode* node, TGeoIndex* index) {
+      ShowNode(node, index, false);
+      searchWindow_->close();
+    });
+  }
+  return *searchWindow_;
 }
 
 void TMapGeocoding::AddSearchBox(QToolBar* toolbar) {
@@ -87,55 +100,52 @@ void TMapGeocoding::ShowMatches() {
   ListWindow().ShowAt(anchor->mapToGlobal(QPoint(0, anchor->height())), std::max(anchor->width(), 240));
 }
 
-void TMapGeocoding::ShowNode(TGeoNode* node, TGeoIndex* index) {
+void TMapGeocoding::ShowNode(TGeoNode* node, TGeoIndex* index, bool recordHistory) {
   if (!node) return;
   const TGeoShowPlan plan = TGeoShowPlan::of(*node, index);
   if (!plan.HasLocation) return;
-  window_.BeginNavigation();
+  if (recordHistory) window_.BeginNavigation();
   if (plan.ToScale) window_.Navigator().ZoomToScale(plan.Scale, plan.Place.x, plan.Place.y);
   else window_.mapView->setExtent(plan.Box);
   window_.mapView->refresh();
   if (plan.ToScale) window_.mapView->flashShape(cv::mc::Shape::point(plan.Place.x, plan.Place.y), 5);
 }
 
-void TMapGeocoding::Refresh(QFrame* panel, QListWidget* checklist) {
-  TGeoIndexManager* manager = Manager();
-  QStringList& files = window_.layermanagerMap->GeoIndexFiles;
-  for (const QString& file : files) {
+void TMapGeocoding::Refresh(QFrame* panel, TGeocodeCheckListBox* checklist) {
+  for (const QString& file : window_.layermanagerMap->GeoIndexFiles) {
     if (loadedFiles_.contains(file)) continue;
     loadedFiles_.append(file);
     if (!options_.AddIndexFile(file, true) && ServerInitialize().promptWhenNoFile())
       cv::dialogs().error(options_.LastError());
   }
   if (!checklist) return;
-  filling_ = true;
-  checklist->clear();
-  for (int i = 0; manager && i < manager->Count(); ++i) {
-    auto* item = new QListWidgetItem(manager->Index(i)->IndexName(), checklist);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(options_.Contains(item->text()) ? Qt::Checked : Qt::Unchecked);
-    item->setData(Qt::UserRole, QVariant::fromValue(quintptr(manager->Index(i))));
-    item->setSizeHint(QSize(0, kCheckItemHeight));
-  }
-  filling_ = false;
+  checklist->Fill(Manager(), [this](const TGeoIndex* index) { return options_.Contains(index->IndexName()); });
   disconnect(checklist, &QListWidget::itemChanged, this, nullptr);
   connect(checklist, &QListWidget::itemChanged, this, &TMapGeocoding::checked);
   const int count = checklist->count();
-  checklist->setMaximumHeight(count * kCheckItemHeight + 3);
+  checklist->setMaximumHeight(count * TGeocodeCheckListBox::ItemHeight + 3);
   if (panel) panel->setVisible(count > 0);
 }
 
 void TMapGeocoding::checked(QListWidgetItem* item) {
-  if (filling_ || !item) return;
-  auto* index = reinterpret_cast<TGeoIndex*>(item->data(Qt::UserRole).value<quintptr>());
+  TGeoIndex* index = TGeocodeCheckListBox::IndexOf(item);
+  if (!index) return;
+  if (item->checkState() == Qt::Checked) options_.AddIndex(item->text(), index);
+  else options_.RemoveName(item->text());
+  recordChoice();
+}
+
+void TMapGeocoding::recordChoice() {
   QStringList& files = window_.layermanagerMap->GeoIndexFiles;
-  if (item->checkState() == Qt::Checked) {
-    options_.AddIndex(item->text(), index);
-    if (index && !namesHeader(files, index->HeaderName)) files.append(index->HeaderName);
-  } else {
-    options_.RemoveName(item->text());
-    if (index) removeHeader(files, index->HeaderName);
-  }
+  QStringList loaded;
+  for (int i = 0; Manager() && i < Manager()->Count(); ++i) loaded << Manager()->Index(i)->HeaderName;
+  QStringList recorded;
+  for (const QString& header : options_.HeaderFiles())
+    if (!holds(recorded, header)) recorded << spelling(files, header);
+  // A file the manager does not hold (it could not be loaded) stays as the map named it.
+  for (const QString& file : files)
+    if (!holds(loaded, cv::resolvePath(file)) && !recorded.contains(file)) recorded << file;
+  files = recorded;
   loadedFiles_ = files;
 }
 
@@ -156,14 +166,31 @@ void TMapGeocoding::AddIndexWithDialog() {
     cv::dialogs().error(options_.LastError());
     return;
   }
-  QStringList& files = window_.layermanagerMap->GeoIndexFiles;
-  for (const QString& chosen : options_.HeaderFiles())
-    if (!namesHeader(files, chosen)) files.append(chosen);
-  loadedFiles_ = files;
+  recordChoice();
+}
+
+void TMapGeocoding::EditOptions() {
+  options_.ShowOptions(&window_);
+  recordChoice();
+  Refresh(window_.panelGeocodes, window_.checklistGeocodes);
+}
+
+void TMapGeocoding::Browse() {
+  if (!Manager()) return;
+  TformGeocodeSearch& browser = SearchWindow();
+  browser.SetManager(Manager());
+  browser.FillIndices();
+  browser.show();
+  browser.raise();
+  browser.activateWindow();
 }
 
 void TMapGeocoding::forget(TGeoIndex* index) {
   matches_.RemoveIndex(index);
   if (listWindow_) listWindow_->SetMatches(&matches_);
-  if (index) removeHeader(window_.layermanagerMap->GeoIndexFiles, index->HeaderName);
+  if (window_.checklistGeocodes) {
+    window_.checklistGeocodes->RemoveIndex(index);
+    window_.panelGeocodes->setVisible(window_.checklistGeocodes->count() > 0);
+  }
+  recordChoice();  // the manager still lists the index: its file leaves the map
 }

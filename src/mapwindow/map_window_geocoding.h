@@ -11,10 +11,11 @@
 #include "geocoding/geo_index_options.h"
 #include "geocoding/geo_match.h"
 #include "geocoding/geocode_list_window.h"
+#include "geocoding/geocode_search_window.h"
 
 class QFrame;
-class QListWidget;
 class QListWidgetItem;
+class TGeocodeCheckListBox;
 class QToolBar;
 class TfrmMap;
 class TGeoIndex;
@@ -33,6 +34,7 @@ public:
   TGeoIndexOptions& Options() { return options_; }
   TGeoMatchList& Matches() { return matches_; }
   TformGeocodeList& ListWindow();
+  TformGeocodeSearch& SearchWindow();
 
   // Puts the search box and its button on the geocoding toolbar.
   void AddSearchBox(QToolBar* toolbar);
@@ -41,24 +43,31 @@ public:
   void Search(const QString& text);
   // Drops the list of the matches kept from earlier searches under the box.
   void ShowMatches();
-  // Zooms to the node (at the index's scale, or to its extent) and flashes it; the extent before
-  // goes onto the map's extent history.
-  void ShowNode(TGeoNode* node, TGeoIndex* index);
-  // Loads the indices the map's add_geoindex lines name (once each) and rebuilds the check list.
-  void Refresh(QFrame* panel, QListWidget* checklist);
+  // Zooms to the node (at the index's scale, or to its extent) and flashes it; with
+  // recordHistory the extent before goes onto the map's extent history.
+  void ShowNode(TGeoNode* node, TGeoIndex* index, bool recordHistory = true);
+  // Loads the indices the map's add_geoindex lines name (once each) and rebuilds the check list;
+  // the panel shows only while the manager holds an index.
+  void Refresh(QFrame* panel, TGeocodeCheckListBox* checklist);
   // The open dialog of "Add a Geocode Index...".
   void AddIndexWithDialog();
+  // The "Geocode Index Manager" dialog of "Edit Geocode Options...".
+  void EditOptions();
+  // The Geocode Search window of "Browse Geocode Indices...", filled from the manager.
+  void Browse();
 
 private:
   void checked(QListWidgetItem* item);
   void forget(TGeoIndex* index);
+  // Makes the map's add_geoindex files follow the chosen indices.
+  void recordChoice();
 
   TfrmMap& window_;
   std::unique_ptr<TGeoIndexManager> ownManager_;
   TGeoIndexOptions options_;
   TGeoMatchList matches_;
   QPointer<TformGeocodeList> listWindow_;
+  QPointer<TformGeocodeSearch> searchWindow_;
   QPointer<QLineEdit> searchBox_;
   QStringList loadedFiles_;  // add_geoindex files already taken in
-  bool filling_ = false;
 };
