@@ -1,12 +1,18 @@
 // The map window's geocode search: a map naming the example index loads it, the search box drops
 // the matches, choosing one shows it on the map, and the choice is saved with the map.
 #include <QLineEdit>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "common/textcodec.h"
 #include "geocoding/geo_index_manager.h"
 #include "geocoding/geo_list_view.h"
+#include "geocoding/geocode_check_list_box.h"
 #include "geocoding/geocode_list_window.h"
+#include "geocoding/geocode_manager_dialog.h"
+#include "geocoding/geocode_search_window.h"
 #include "map_window_fixture.h"
 #include "mapwindow/map_window_geocoding.h"
 
@@ -22,6 +28,23 @@ protected:
       EXPECT_TRUE(QFile::copy(examples + "data/" + file, dir.filePath(QStringLiteral("data/") + file))) << file;
     EXPECT_TRUE(QFile::copy(examples + "world_places.map", dir.filePath("world_places.map")));
     return dir.filePath("world_places.map");
+  }
+  // A second header over the example table, under another name.
+  QString copyOfTheExampleIndex(const QString& name) {
+    QStringList lines;
+    cv::readTextFile(dir.filePath("data/world.gix"), lines);
+    lines.replaceInStrings("Name=World Countries", "Name=" + name);
+    QFile copy(dir.filePath("data/copy.gix"));
+    EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(lines.join("\r\n").toLatin1());
+    return copy.fileName();
+  }
+  QAction* command(const char* name) { return window->findChild<QAction*>(name); }
+  QStringList savedIndexLines(const QString& file) {
+    EXPECT_TRUE(window->SaveMapAs(file));
+    QStringList lines;
+    cv::readTextFile(file, lines);
+    return lines.filter("add_geoindex");
   }
   TMapGeocoding& geocoding() { return window->Geocoding(); }
   QListWidget* checklist() { return window->findChild<QListWidget*>("checklistGeocodes"); }
@@ -90,6 +113,90 @@ TEST_F(GeocodeSearchTest, AnIndexDeletedFromTheManagerLeavesTheWindow) {
   EXPECT_EQ(geocoding().ListWindow().Tree()->topLevelItemCount(), 0);
   EXPECT_TRUE(geocoding().Options().Names().isEmpty());
   EXPECT_TRUE(manager().GeoIndexFiles.isEmpty());
+}
+
+TEST_F(GeocodeSearchTest, TheManagerDialogChoosesTheIndicesAndTheChoiceSurvivesSaveAndReopen) {
+  ASSERT_TRUE(window->LoadMapFile(exampleMap(), QString()));
+  const QString copy = copyOfTheExampleIndex("World Copy");
+  dialogs.setAnswers({copy});
+  ASSERT_TRUE(command("mniGeocodeAddIndex")->isEnabled());
+  command("mniGeocodeAddIndex")->trigger();
+  EXPECT_EQ(geocoding().Options().Names(), (QStringList{"World Countries", "World Copy"}));
+  ASSERT_EQ(checklist()->count(), 2);
+
+  // The dialog drops the example index from this map's choice.
+  dialogs.setFormHandler([](QDialog& shown) {
+    auto* dialog = dynamic_cast<TfrmGeocodeManager*>(&shown);
+    if (!dialog || dialog->windowTitle() != "Geocode Index Manager") return false;
+    dialog->checklistIndices->item(0)->setCheckState(Qt::Unchecked);
+    dialog->buttonOk->click();
+    return dialog->result() == QDialog::Accepted;
+  });
+  ASSERT_TRUE(command("mniGeocodeOptions")->isEnabled());
+  command("mniGeocodeOptions")->trigger();
+  EXPECT_EQ(geocoding().Options().Names(), QStringList{"World Copy"});
+  EXPECT_EQ(checklist()->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(checklist()->item(1)->checkState(), Qt::Checked);
+  const QStringList lines = savedIndexLines(dir.filePath("copy.map"));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains("copy.gix")) << lines[0].toStdString();
+
+  TfrmMap reopened(nullptr, &connections);
+  ASSERT_TRUE(reopened.LoadMapFile(dir.filePath("copy.map"), QString()));
+  EXPECT_EQ(reopened.Geocoding().Options().Names(), QStringList{"World Copy"});
+
+  // Deleting the chosen index in the dialog leaves the map with none.
+  dialogs.setFormHandler([](QDialog& shown) {
+    auto& dialog = dynamic_cast<TfrmGeocodeManager&>(shown);
+    dialog.Select(1);
+    dialog.buttonDelete->click();
+    dialog.buttonCancel->click();
+    return false;
+  });
+  command("mniGeocodeOptions")->trigger();
+  EXPECT_TRUE(geocoding().Options().Names().isEmpty());
+  ASSERT_EQ(checklist()->count(), 1);
+  EXPECT_EQ(checklist()->item(0)->text(), "World Countries");
+  EXPECT_TRUE(savedIndexLines(dir.filePath("none.map")).isEmpty());
+  EXPECT_TRUE(messages("ERROR").isEmpty()) << messages().join('\n').toStdString();
+}
+
+TEST_F(GeocodeSearchTest, AMissingIndexFileIsReportedOnlyWhenTheSettingsAskForIt) {
+  const QString gone = dir.filePath("gone.gix");
+  for (const bool prompt : {true, false}) {
+    settings->setPromptWhenNoFile(prompt);
+    dialogs.clear();
+    run({"add_geoindex " + gone + ",true"});
+    window->RefreshMapWindow();
+    EXPECT_EQ(messages(), prompt ? QStringList{"Unable to load geoindex...\r" + gone} : QStringList{}) << prompt;
+    EXPECT_TRUE(geocoding().Options().Names().isEmpty());
+    EXPECT_TRUE(window->findChild<QFrame*>("panelGeocodes")->isHidden());
+  }
+}
+
+TEST_F(GeocodeSearchTest, BrowsingToAPlaceShowsItWithoutAStepInTheExtentHistory) {
+  ASSERT_TRUE(window->LoadMapFile(exampleMap(), QString()));
+  manager().ExtentHistory.Clear();
+  ASSERT_TRUE(command("mniGeocodeBrowse")->isEnabled());
+  command("mniGeocodeBrowse")->trigger();
+  TformGeocodeSearch& browser = geocoding().SearchWindow();
+  ASSERT_TRUE(browser.isVisible());
+  EXPECT_EQ(browser.comboIndices->currentText(), "World Countries");
+
+  QTest::keyClicks(browser.editSearch, "Europe");
+  QTest::keyClick(browser.editSearch, Qt::Key_Return);
+  QTest::keyClicks(browser.editSearch, "France");
+  EXPECT_EQ(browser.statusPath->text(), "Europe->France");
+  const TGeoExtent france = browser.treeNodes->GeoNode()->GetExtent();
+  QTest::keyClick(browser.editSearch, Qt::Key_Return);
+
+  EXPECT_FALSE(browser.isVisible());
+  const cv::mc::Rect shown = view().extent();  // the index zooms to shapes
+  EXPECT_LE(shown.left, france.XMin);
+  EXPECT_GE(shown.right, france.XMax);
+  EXPECT_LT(shown.width(), 2 * (france.XMax - france.XMin));
+  EXPECT_EQ(manager().ExtentHistory.Count(), 0);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
 }  // namespace
