@@ -1,6 +1,7 @@
 #include "geo_list_view.h"
 
 #include "common/textcodec.h"
+#include "geo_images.h"
 #include "geo_node.h"
 
 namespace {
@@ -29,6 +30,7 @@ TGeoNode* TGeoListView::GeoNode() const { return NodeOf(currentItem()); }
 QTreeWidgetItem* TGeoListView::AddGeoNode(QTreeWidgetItem* parent, TGeoNode* node, const QString& caption) {
   auto* item = new QTreeWidgetItem(QStringList{caption});
   item->setData(0, kNodeRole, QVariant::fromValue(quintptr(node)));
+  item->setIcon(0, geocodeItemIcon(node ? node->Image : 0));
   if (parent) parent->addChild(item);
   else addTopLevelItem(item);
   if (!node || node->ChildCount() == 0) return item;

@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "geo_images.h"
+
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole;
@@ -11,6 +13,7 @@ constexpr int kIndexRole = Qt::UserRole;
 TGeocodeCheckListBox::TGeocodeCheckListBox(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   setIconSize(QSize(16, 16));
+  bitmap_ = geocodeKeyImage();
 }
 
 void TGeocodeCheckListBox::SetBitmap(const QPixmap& bitmap) {

@@ -16,7 +16,7 @@ public:
 
   explicit TGeocodeCheckListBox(QWidget* parent = nullptr);
 
-  // Shown 2 pixels from the left of every item, before its text.
+  // Shown 2 pixels from the left of every item, before its text; the index key by default.
   void SetBitmap(const QPixmap& bitmap);
   // One item per index of the manager, in its order, checked when isChosen says so.
   template <typename Chosen> void Fill(const TGeoIndexManager* manager, Chosen isChosen);

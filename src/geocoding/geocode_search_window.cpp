@@ -10,6 +10,7 @@
 
 #include "common/dialogs.h"
 #include "common/textcodec.h"
+#include "geo_images.h"
 #include "geo_index_manager.h"
 #include "geo_list_view.h"
 
@@ -81,7 +82,7 @@ void TformGeocodeSearch::SetManager(TGeoIndexManager* manager) {
 void TformGeocodeSearch::FillIndices() {
   const int chosen = comboIndices->currentIndex();
   comboIndices->clear();
-  for (int i = 0; manager_ && i < manager_->Count(); ++i) comboIndices->addItem(manager_->Index(i)->IndexName());
+  for (int i = 0; manager_ && i < manager_->Count(); ++i) comboIndices->addItem(QIcon(geocodeKeyImage()), manager_->Index(i)->IndexName());
   if (comboIndices->count() == 0) {
     forget(index_);
     return;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -150,6 +151,7 @@ void TMapGeocoding::recordChoice() {
 }
 
 void TMapGeocoding::AddIndexWithDialog() {
+  const QScopedValueRollback running(window_.CommandRunning, true);
   cv::FileDialogOptions dialog;
   dialog.title = QStringLiteral("Select Cartoveris Geocode Index...");
   dialog.filter = QStringLiteral("Index Files (*.gix)|*.gix|All Files (*.*)|*.*");
@@ -170,6 +172,7 @@ void TMapGeocoding::AddIndexWithDialog() {
 }
 
 void TMapGeocoding::EditOptions() {
+  const QScopedValueRollback running(window_.CommandRunning, true);
   options_.ShowOptions(&window_);
   recordChoice();
   Refresh(window_.panelGeocodes, window_.checklistGeocodes);

@@ -1,6 +1,7 @@
 // Showing geocode nodes: where the map goes for a node, and the tree view of nodes.
 #include <gtest/gtest.h>
 
+#include "geocoding/geo_images.h"
 #include "geocoding/geo_index.h"
 #include "geocoding/geo_list_view.h"
 #include "geocoding/geo_show_plan.h"
@@ -83,6 +84,22 @@ TEST(GeoListView, NormalModeAddsTheWholeSubtree) {
   ASSERT_EQ(top->child(1)->childCount(), 2);
   EXPECT_EQ(top->child(1)->child(1)->text(0), "14");
   EXPECT_EQ(view.GeoNode(), nullptr);
+}
+
+TEST(GeoListView, ItemsShowTheImageOfTheirNodeAndTheSelectedImageWhileSelected) {
+  const auto same = [](const QIcon& icon, QIcon::Mode mode, int image) {
+    return icon.pixmap(16, 16, mode).toImage() == geocodeImage(image).toImage();
+  };
+  TGeoListView view;
+  for (const int image : {int(geoImageSuburb), int(geoImageErf), 42}) {
+    TGeoNode node("X");
+    node.Image = quint8(image);
+    const QIcon icon = view.AddGeoNode(nullptr, &node, "X")->icon(0);
+    EXPECT_TRUE(same(icon, QIcon::Normal, image == 42 ? geoImageDefault : image)) << image;
+    EXPECT_TRUE(same(icon, QIcon::Selected, geoImageSelected)) << image;
+    view.clear();
+  }
+  EXPECT_FALSE(geocodeImage(geoImageSuburb).toImage() == geocodeImage(geoImageErf).toImage());
 }
 
 }  // namespace
