@@ -107,6 +107,11 @@ TfrmGeocodeManager::TfrmGeocodeManager(TGeoIndexManager& manager, TGeoIndexOptio
   showFields(nullptr);
 }
 
+void TfrmGeocodeManager::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  buttonOk->setFocus();
+}
+
 TGeoIndex* TfrmGeocodeManager::Selected() const { return checklistIndices->IndexAt(checklistIndices->currentRow()); }
 
 void TfrmGeocodeManager::Select(int row) {

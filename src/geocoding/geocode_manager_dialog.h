@@ -43,6 +43,10 @@ public:
   QPushButton* buttonOk = nullptr;
   QPushButton* buttonCancel = nullptr;
 
+protected:
+  // Starts at Ok, so that no index is selected before the user picks one.
+  void showEvent(QShowEvent* event) override;
+
 private:
   // Rebuilds the list, keeping the checks made so far and the selection when still there.
   void rebuild();

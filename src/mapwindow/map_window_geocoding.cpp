@@ -183,9 +183,12 @@ void TMapGeocoding::Browse() {
   TformGeocodeSearch& browser = SearchWindow();
   browser.SetManager(Manager());
   browser.FillIndices();
+  if (!browser.isVisible())  // beside the map's right edge
+    browser.move(window_.mapToGlobal(QPoint(std::max(0, window_.width() - browser.width() - 24), 24)));
   browser.show();
   browser.raise();
   browser.activateWindow();
+  browser.editSearch->setFocus();
 }
 
 void TMapGeocoding::forget(TGeoIndex* index) {
