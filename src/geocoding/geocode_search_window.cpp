@@ -171,37 +171,27 @@ void TformGeocodeSearch::enterItem() {
   treeNodes->collapseAll();
 }
 
+// The item offset places from item among its siblings; none beyond them.
+QTreeWidgetItem* TformGeocodeSearch::sibling(QTreeWidgetItem* item, int offset) const {
+  QTreeWidgetItem* parent = item->parent();
+  const int position = (parent ? parent->indexOfChild(item) : treeNodes->indexOfTopLevelItem(item)) + offset;
+  return parent ? parent->child(position) : treeNodes->topLevelItem(position);
+}
+
 // The next sibling; after the last one, the parent's next sibling.
 void TformGeocodeSearch::stepDown() {
   QTreeWidgetItem* item = treeNodes->currentItem();
-  if (!item) {
-    select(treeNodes->topLevelItem(0));
-    return;
-  }
-  QTreeWidgetItem* parent = item->parent();
-  const int position = parent ? parent->indexOfChild(item) : treeNodes->indexOfTopLevelItem(item);
-  const int count = parent ? parent->childCount() : treeNodes->topLevelItemCount();
-  if (position + 1 < count) {
-    select(parent ? parent->child(position + 1) : treeNodes->topLevelItem(position + 1));
-    return;
-  }
-  if (!parent) return;
-  QTreeWidgetItem* grand = parent->parent();
-  const int parentPosition = grand ? grand->indexOfChild(parent) : treeNodes->indexOfTopLevelItem(parent);
-  select(grand ? grand->child(parentPosition + 1) : treeNodes->topLevelItem(parentPosition + 1));
+  if (!item) select(treeNodes->topLevelItem(0));
+  else if (QTreeWidgetItem* next = sibling(item, 1)) select(next);
+  else if (item->parent()) select(sibling(item->parent(), 1));
 }
 
 // The previous sibling; before the first one, the parent.
 void TformGeocodeSearch::stepUp() {
   QTreeWidgetItem* item = treeNodes->currentItem();
-  if (!item) {
-    select(treeNodes->topLevelItem(0));
-    return;
-  }
-  QTreeWidgetItem* parent = item->parent();
-  const int position = parent ? parent->indexOfChild(item) : treeNodes->indexOfTopLevelItem(item);
-  if (position > 0) select(parent ? parent->child(position - 1) : treeNodes->topLevelItem(position - 1));
-  else select(parent);
+  if (!item) select(treeNodes->topLevelItem(0));
+  else if (QTreeWidgetItem* previous = sibling(item, -1)) select(previous);
+  else select(item->parent());
 }
 
 // A sibling's key against the typed text: natural order at a numeric level, else byte order.

@@ -55,6 +55,7 @@ protected:
 
 private:
   void enterItem();
+  QTreeWidgetItem* sibling(QTreeWidgetItem* item, int offset) const;
   void stepDown();
   void stepUp();
   void findAmongSiblings(const QString& text);

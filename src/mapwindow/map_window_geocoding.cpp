@@ -198,5 +198,6 @@ void TMapGeocoding::forget(TGeoIndex* index) {
     window_.checklistGeocodes->RemoveIndex(index);
     window_.panelGeocodes->setVisible(window_.checklistGeocodes->count() > 0);
   }
-  recordChoice();  // the manager still lists the index: its file leaves the map
+  // The options heard of it first and dropped it; the manager still lists it, so its file leaves the map.
+  recordChoice();
 }
