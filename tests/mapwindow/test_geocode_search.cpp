@@ -113,6 +113,8 @@ TEST_F(GeocodeSearchTest, AnIndexDeletedFromTheManagerLeavesTheWindow) {
   EXPECT_EQ(geocoding().ListWindow().Tree()->topLevelItemCount(), 0);
   EXPECT_TRUE(geocoding().Options().Names().isEmpty());
   EXPECT_TRUE(manager().GeoIndexFiles.isEmpty());
+  EXPECT_EQ(checklist()->count(), 0);  // no item is left pointing at the freed index
+  EXPECT_TRUE(window->findChild<QFrame*>("panelGeocodes")->isHidden());
 }
 
 TEST_F(GeocodeSearchTest, TheManagerDialogChoosesTheIndicesAndTheChoiceSurvivesSaveAndReopen) {
