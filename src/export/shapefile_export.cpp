@@ -11,6 +11,7 @@
 #include "document/layer_manager.h"
 #include "document/map_selection.h"
 #include "document/text_encodings.h"
+#include "export/contour_lines.h"
 #include "export/shape_measures.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ public:
       case exportExplode: return explode(shape);
       case exportLabelPoints: return labelPoints(shape, how_.perPart);
       case exportDissolve: return dissolved(record);
+      case exportContourMerge: return contourLines(record);
       case exportSheetClip: {
         const Shape clipped = cv::mc::geometry::intersect(shape, how_.sheet);
         if (clipped.isNull()) return {};
@@ -145,36 +147,56 @@ private:
     return {result};
   }
 
-  // The union of every feature of the theme (of its selection when it has one) with the record's
-  // value, for the first record of each value.
-  std::vector<Shape> dissolved(const cv::mc::RecordSet& record) {
+  // For the first record of each value of the field (values compared as text without regard to
+  // case): the shapes of every feature of the theme (of its selection when it has one) with that
+  // value, in the theme's coordinate system. Nothing for a value met before.
+  std::vector<Shape> sameValueShapes(const cv::mc::RecordSet& record) {
     const cv::mc::MapLayer* layer = how_.theme ? how_.theme->MapLayer() : nullptr;
     if (!layer) return {};
     const QVariant value = record.value(how_.field);
-    if (!value.isValid()) return {};
+    if (!value.isValid() || value.isNull()) return {};
     const QString key = value.toString().toUpper();
     if (seen_.contains(key)) return {};
     seen_.insert(key);
-    const cv::mc::FieldType type = record.fieldType(how_.field);
     QString quotedField = how_.field;
     quotedField.replace(u'"', QStringLiteral("\"\""));
     QString literal = value.toString();
+    const cv::mc::FieldType type = record.fieldType(how_.field);
     if (type == cv::mc::fieldString || type == cv::mc::fieldDate)
       literal = u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
-    const auto members = value.isNull() ? nullptr
-                                        : layer->searchExpression(u'"' + quotedField + QStringLiteral("\" = ") + literal);
+    const auto members = layer->searchExpression(u'"' + quotedField + QStringLiteral("\" = ") + literal);
     if (!members) return {};
     const bool selectionOnly = how_.theme->Selection.Count() > 0;
-    Shape united;
+    std::vector<Shape> shapes;
     for (members->moveFirst(); !members->isEOF(); members->moveNext()) {
       if (selectionOnly && !how_.theme->Selection.Contains(members->currentId())) continue;
-      const Shape member = members->shape();
-      if (member.isNull()) continue;
-      united = united.isNull() ? member : cv::mc::geometry::unite(united, member);
+      Shape member = members->shape();
+      if (!member.isNull()) shapes.push_back(std::move(member));
     }
+    return shapes;
+  }
+
+  // The union of the features with the record's value.
+  std::vector<Shape> dissolved(const cv::mc::RecordSet& record) {
+    Shape united;
+    for (const Shape& member : sameValueShapes(record))
+      united = united.isNull() ? member : cv::mc::geometry::unite(united, member);
     if (united.isNull()) return {};
-    if (transform_) united = transform_->transform(united);
-    return {united};
+    return {toOutput(united)};
+  }
+
+  // The parts of the lines with the record's value, joined where their ends meet and cleaned.
+  std::vector<Shape> contourLines(const cv::mc::RecordSet& record) {
+    std::vector<GLinePart> parts;
+    for (const Shape& member : sameValueShapes(record))
+      if (member.type() == cv::mc::shapeLine) {
+        const Shape line = toOutput(member);
+        parts.insert(parts.end(), line.parts().begin(), line.parts().end());
+      }
+    std::vector<Shape> lines;
+    for (GLinePart& part : MergeContourParts(std::move(parts), how_.distance, how_.secondTolerance))
+      if (part.size() >= 2) lines.push_back(Shape::line({std::move(part)}));
+    return lines;
   }
 
   Shape toOutput(const Shape& s) const { return transform_ ? transform_->transform(s) : s; }

@@ -26,6 +26,7 @@ enum TExportKind {
   exportExplode,
   exportLabelPoints,
   exportDissolve,
+  exportContourMerge,
   exportSheetClip,
   exportNoDuplicates,
   exportDangles,
@@ -36,9 +37,10 @@ enum TExportKind {
 struct GShapefileExport {
   TExportKind kind = exportCopy;
   // buffer: the default distance; with a field, the distances of its values (value, distance, ...);
-  // dangles: how near another feature an end must come
+  // dangles: how near another feature an end must come; contour merge: how near ends join
   double distance = 0;
-  QString field;  // buffer and dissolve
+  double secondTolerance = 0;  // contour merge: how near a spike's neighbours lie
+  QString field;  // buffer, dissolve and contour merge
   QStringList valueDistances;
   bool bufferUnmatched = false;
   bool keepCase = false;

@@ -204,6 +204,12 @@ void cmdExportSelectedSpecial(TScriptInterpreter& interpreter, int&, const QStri
     how.kind = exportDissolve;
     how.field = interpreter.StringArg(arg(5));
     fields << how.field;
+  } else if (kind == QLatin1String("contours")) {
+    how.kind = exportContourMerge;
+    how.field = interpreter.StringArg(arg(5));
+    how.distance = interpreter.FloatArg(arg(6));
+    how.secondTolerance = interpreter.FloatArg(arg(7));
+    fields << how.field;
   } else if (kind == QLatin1String("labels")) {
     how.kind = exportLabelPoints;
     how.perPart = interpreter.BooleanArg(arg(5));
@@ -235,7 +241,8 @@ void cmdExportSelectedSpecial(TScriptInterpreter& interpreter, int&, const QStri
     if (!series || !exportSheets(interpreter, *theme, file, progress, *series, names, merge, expression)) cancel(interpreter);
     return;
   } else {
-    // The contour merging, line cleaning and line extension exports are not available.
+    // The line cleaning ("simple_lines") and line extension ("extend_lines") exports are not
+    // available.
     cv::dialogs().error(QStringLiteral("The export \"") + kind + QStringLiteral("\" is not known."));
     cancel(interpreter);
     return;

@@ -266,6 +266,24 @@ TEST_F(FeatureExportTest, DissolveWritesOneUnionPerValue) {
   EXPECT_DOUBLE_EQ(areaOf(*read.features[1].geometry), 100);
 }
 
+TEST_F(FeatureExportTest, ContoursOfOneHeightBecomeOneLine) {
+  ASSERT_TRUE(add(makeShapefile("contours", wkbLineString,
+                                {{"100", 1, "LINESTRING(0 0,10 0)"},
+                                 {"200", 2, "LINESTRING(0 50,10 50)"},
+                                 {"100", 3, "LINESTRING(20 0,10.01 0)"}}),
+                  "contours"));
+  run({"export_selected_special contours,contours," + path("c.shp") + ",false,NAME,0.1,0"});
+  EXPECT_FALSE(cancelled());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+  const ReadShapefile read = readShapefile(path("c.shp"));
+  ASSERT_EQ(read.features.size(), 2u);
+  EXPECT_EQ(read.features[0].values["NAME"], "100");
+  const OGRLineString* joined = read.features[0].geometry->toLineString();
+  ASSERT_EQ(joined->getNumPoints(), 4);
+  EXPECT_DOUBLE_EQ(joined->getX(3), 20);
+  EXPECT_EQ(read.features[1].values["NAME"], "200");
+}
+
 TEST_F(FeatureExportTest, NoDuplicatesComparesRoundedShapeTexts) {
   // Two pairs of points: at 0 decimals the first pair rounds to one text, the second to two.
   ASSERT_TRUE(add(makeShapefile("near", wkbPoint, {{"p1", 1, "POINT(1.1 2.1)"}, {"p2", 2, "POINT(1.3 2.3)"}}), "near"));
@@ -388,7 +406,7 @@ TEST_F(FeatureExportTest, FailedExportCancelsAndKeepsTheOldFile) {
   EXPECT_EQ(kept.type, wkbPoint);
   EXPECT_EQ(kept.features.size(), 1u);
 
-  run({"export_selected_special points,contours," + path("c.shp") + ",false,NAME,1,1"});
+  run({"export_selected_special points,simple_lines," + path("c.shp") + ",false,1"});
   EXPECT_TRUE(cancelled());
   run({"export_selected_special nothing,buffer," + path("c.shp") + ",false,1,false,false,,"});
   EXPECT_TRUE(cancelled());
