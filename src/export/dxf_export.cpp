@@ -100,7 +100,9 @@ private:
   void exportRenderer(const TLayer& theme, const cv::mc::Renderer* renderer, int kind, const QString& layer);
   void exportValueMap(const TLayer& theme, const cv::mc::ValueMapRenderer& renderer, const QString& layer);
   void exportClassBreaks(const TLayer& theme, const cv::mc::ClassBreaksRenderer& renderer, const QString& layer);
-  void exportLabels(const TLayer& theme, const QString& field, bool background,
+  // Labels of the first of fields, each with the symbol symbolOf gives for the feature's values;
+  // with background, the features themselves too, on the layer + " BKG".
+  void exportLabels(const TLayer& theme, const QStringList& fields, bool background,
                     const std::function<cv::mc::TextSymbol(const QVariantList&)>& symbolOf, const QString& layer);
   void addFeature(const cv::mc::Shape& shape, FeatureKind kind, const QString& layer, const cv::mc::Symbol& symbol);
   void addLabel(const cv::mc::Shape& shape, const QString& text, const cv::mc::TextSymbol& symbol, const QString& layer);
@@ -263,12 +265,12 @@ void DxfExport::exportClassBreaks(const TLayer& theme, const cv::mc::ClassBreaks
   }
 }
 
-void DxfExport::exportLabels(const TLayer& theme, const QString& field, bool background,
+void DxfExport::exportLabels(const TLayer& theme, const QStringList& fields, bool background,
                              const std::function<cv::mc::TextSymbol(const QVariantList&)>& symbolOf,
                              const QString& layer) {
   const cv::mc::Symbol themeSymbol = theme.DefaultSymbol();
   const QString backgroundLayer = DxfLayerName(layer + QStringLiteral(" BKG"));
-  for (const ViewFeature& feature : viewFeatures(theme, {field})) {
+  for (const ViewFeature& feature : viewFeatures(theme, fields)) {
     if (background) addFeature(feature.shape, kindOfSymbol(themeSymbol), backgroundLayer, themeSymbol);
     addLabel(feature.shape, feature.values.value(0).toString(), symbolOf(feature.values), DxfLayerName(layer));
   }
@@ -293,7 +295,7 @@ void DxfExport::exportRenderer(const TLayer& theme, const cv::mc::Renderer* rend
     case rendererLabel:
       if (auto label = dynamic_cast<const cv::mc::LabelRenderer*>(renderer)) {
         const cv::mc::TextSymbol symbol = label->symbolCount() > 0 ? label->symbol(0) : cv::mc::TextSymbol();
-        exportLabels(theme, label->field(), label->drawBackground(), [&](const QVariantList&) { return symbol; }, layer);
+        exportLabels(theme, {label->field()}, label->drawBackground(), [&](const QVariantList&) { return symbol; }, layer);
       }
       return;
     case rendererLabelPlacer:
@@ -307,13 +309,8 @@ void DxfExport::exportRenderer(const TLayer& theme, const cv::mc::Renderer* rend
             if (placer->value(i) == value) return placer->symbol(i);
           return placer->defaultSymbol();
         };
-        const cv::mc::Symbol themeSymbol = theme.DefaultSymbol();
-        const bool background = !theme.BackgroundRenderers.empty();
-        for (const ViewFeature& feature : viewFeatures(theme, fields)) {
-          if (background)
-            addFeature(feature.shape, kindOfSymbol(themeSymbol), DxfLayerName(layer + QStringLiteral(" BKG")), themeSymbol);
-          addLabel(feature.shape, feature.values.value(0).toString(), symbolOf(feature.values), DxfLayerName(layer));
-        }
+        // A placer theme with a background renderer exports it too.
+        exportLabels(theme, fields, !theme.BackgroundRenderers.empty(), symbolOf, layer);
       }
       return;
     case rendererGroup:

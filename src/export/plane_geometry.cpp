@@ -61,6 +61,13 @@ std::optional<cv::mc::Point> PerpendicularFoot(const cv::mc::Point& point, const
   return foot;
 }
 
+double DistanceToSegment(const cv::mc::Point& p, const cv::mc::Point& a, const cv::mc::Point& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  const double t = lengthSquared == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
+  return Distance(p, {a.x + t * dx, a.y + t * dy});
+}
+
 bool IsNearSegment(double tolerance, const cv::mc::Point& point, const cv::mc::Point& a, const cv::mc::Point& b) {
   const auto foot = PerpendicularFoot(point, a, b);
   return foot && Distance(*foot, point) < tolerance;

@@ -24,6 +24,8 @@ std::optional<cv::mc::Point> LineIntersection(const cv::mc::Point& p1, double an
 // or from b than the segment is long (off the segment).
 std::optional<cv::mc::Point> PerpendicularFoot(const cv::mc::Point& point, const cv::mc::Point& a,
                                                const cv::mc::Point& b);
+// The shortest distance from point to the segment a-b (to a when the segment has no length).
+double DistanceToSegment(const cv::mc::Point& point, const cv::mc::Point& a, const cv::mc::Point& b);
 // Whether the perpendicular foot exists and lies nearer to point than tolerance.
 bool IsNearSegment(double tolerance, const cv::mc::Point& point, const cv::mc::Point& a, const cv::mc::Point& b);
 

@@ -12,6 +12,8 @@
 #include "document/map_selection.h"
 #include "document/text_encodings.h"
 #include "export/contour_lines.h"
+#include "export/line_extension.h"
+#include "export/plane_geometry.h"
 #include "export/shape_measures.h"
 
 #include <QDir>
@@ -121,6 +123,8 @@ public:
       }
       case exportDangles: return dangles(shape);
       case exportIntersections: return intersections(record, original);
+      case exportCleanLines: return cleanLines(record, shape);
+      case exportExtend: return {ExtendLineToOutline(shape, how_.outline, how_.distance)};
     }
     return {};
   }
@@ -243,6 +247,51 @@ private:
     return points;
   }
 
+  // The line cut at every crossing with the theme's other lines: each part is walked from its first
+  // vertex, and a crossing on the way (within the tolerance of the stretch ahead, farther than the
+  // tolerance from the last cut) ends one piece and starts the next.
+  std::vector<Shape> cleanLines(const cv::mc::RecordSet& record, const Shape& line) {
+    const cv::mc::MapLayer* layer = how_.theme ? how_.theme->MapLayer() : nullptr;
+    if (!layer || line.type() != cv::mc::shapeLine) return {};
+    std::vector<Shape> pieces;
+    for (const auto& part : line.parts()) {
+      if (part.size() < 2) continue;
+      const Shape partLine = Shape::line({part});
+      std::vector<Point> crossings;
+      if (const auto found = layer->searchShape(toTheme(partLine), cv::mc::relationCommonPointOrLineCross)) {
+        for (found->moveFirst(); !found->isEOF(); found->moveNext()) {
+          if (found->currentId() == record.currentId()) continue;
+          const Shape points = cv::mc::geometry::crossings(partLine, toOutput(found->shape()));
+          for (const auto& p : points.parts()) crossings.insert(crossings.end(), p.begin(), p.end());
+        }
+      }
+      std::vector<Point> piece{part.front()};
+      Point current = part.front();
+      for (std::size_t next = 1; next < part.size();) {
+        const Point target = part[next];
+        const Point* cut = nullptr;
+        double nearest = std::numeric_limits<double>::max();
+        for (const Point& c : crossings) {
+          const double fromCurrent = Distance(current, c);
+          if (fromCurrent <= how_.tolerance || fromCurrent >= nearest) continue;
+          if (DistanceToSegment(c, current, target) <= how_.tolerance) nearest = fromCurrent, cut = &c;
+        }
+        if (cut) {
+          piece.push_back(*cut);
+          pieces.push_back(Shape::line({piece}));
+          piece = {*cut};
+          current = *cut;
+        } else {
+          if (!(target == current)) piece.push_back(target);
+          current = target;
+          ++next;
+        }
+      }
+      if (piece.size() >= 2) pieces.push_back(Shape::line({piece}));
+    }
+    return pieces;
+  }
+
   const GShapefileExport& how_;
   const cv::mc::CoordinateTransform* transform_;
   const cv::mc::CoordinateTransform* back_;
@@ -336,7 +385,7 @@ bool ExportRecordsToShapefile(cv::mc::RecordSet& records, int shapeCode, const Q
   }
 
   ShapeMaker maker(how, transform.get(), back.get());
-  ExportProgress progress(showProgress, records.count(), QStringLiteral("Exporting Cartoveris Records..."));
+  ExportProgress progress(showProgress, records.count(), how.progressText);
   bool written = out != nullptr;
   qint64 done = 0;
   for (records.moveFirst(); written && !records.isEOF(); records.moveNext()) {

@@ -30,7 +30,9 @@ enum TExportKind {
   exportSheetClip,
   exportNoDuplicates,
   exportDangles,
-  exportIntersections
+  exportIntersections,
+  exportCleanLines,
+  exportExtend
 };
 
 // What an export makes of each source shape, and what it needs for that.
@@ -46,8 +48,11 @@ struct GShapefileExport {
   bool keepCase = false;
   bool perPart = false;  // label points
   cv::mc::Shape sheet;   // sheet clip, in the target coordinate system
+  cv::mc::Shape outline;  // extend: what line ends move onto (within distance), in the target system
   int decimals = 0;      // no duplicates
   bool touching = false;  // intersections: search with "common point or line cross", else "line cross"
+  double tolerance = 0;   // clean lines: how near a crossing must lie to cut, and how far from the last cut
+  QString progressText = QStringLiteral("Exporting Cartoveris Records...");
   // The theme the records come from and its map: measure fields and dissolve read them.
   TLayer* theme = nullptr;
   const TLayerManager* manager = nullptr;

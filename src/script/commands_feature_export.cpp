@@ -12,6 +12,7 @@
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "document/text_encodings.h"
 #include "export/degree_sheets.h"
 #include "export/dxf_export.h"
 #include "export/page_rectangle.h"
@@ -224,6 +225,15 @@ void cmdExportSelectedSpecial(TScriptInterpreter& interpreter, int&, const QStri
   } else if (kind == QLatin1String("no_duplicates")) {
     how.kind = exportNoDuplicates;
     how.decimals = interpreter.IntegerArg(arg(5));
+  } else if (kind == QLatin1String("simple_lines")) {
+    how.kind = exportCleanLines;
+    how.tolerance = interpreter.FloatArg(arg(5));
+    how.progressText = QStringLiteral("Exporting Clean Line Shapefile...");
+    shapeCode = cv::mc::shapeLine;
+  } else if (kind == QLatin1String("extend_lines")) {
+    how.kind = exportExtend;
+    how.outline = TextToShape(interpreter.StringArg(arg(5))).value_or(Shape());
+    how.distance = interpreter.FloatArg(arg(6));
   } else if (kind == QLatin1String("dangles")) {
     how.kind = exportDangles;
     how.distance = interpreter.FloatArg(arg(5));
@@ -241,14 +251,18 @@ void cmdExportSelectedSpecial(TScriptInterpreter& interpreter, int&, const QStri
     if (!series || !exportSheets(interpreter, *theme, file, progress, *series, names, merge, expression)) cancel(interpreter);
     return;
   } else {
-    // The line cleaning ("simple_lines") and line extension ("extend_lines") exports are not
-    // available.
     cv::dialogs().error(QStringLiteral("The export \"") + kind + QStringLiteral("\" is not known."));
     cancel(interpreter);
     return;
   }
-  std::unique_ptr<cv::mc::RecordSet> records =
-      theme->Selection.Count() > 0 ? theme->SelectedRecords() : theme->MapLayer()->records();
+  std::unique_ptr<cv::mc::RecordSet> records;
+  if (theme->Selection.Count() > 0)
+    records = theme->SelectedRecords();
+  else if (how.kind == exportExtend)  // without a selection, the lines the outline meets
+    records = theme->MapLayer()->searchShape(theme->MapToLayer(how.outline, interpreter.Manager->MapCoordinateSystem.get()),
+                                             cv::mc::relationAreaIntersect);
+  else
+    records = theme->MapLayer()->records();
   if (!records || !ExportRecordsToShapefile(*records, shapeCode, file, fields, how, progress,
                                             theme->CoordinateSystem.get(),
                                             interpreter.Manager->MapCoordinateSystem.get()))

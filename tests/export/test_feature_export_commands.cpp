@@ -366,6 +366,44 @@ TEST_F(FeatureExportTest, DanglesAndIntersectionsOfLines) {
   EXPECT_EQ(pointsOf("cross.shp"), QStringList({"A 5 0", "A 10 0", "B 5 0", "C 10 0"}));
 }
 
+TEST_F(FeatureExportTest, SimpleLinesAreCutAtEveryCrossing) {
+  // A crosses B and C in their middles; D touches nothing.
+  ASSERT_TRUE(add(makeShapefile("lines", wkbLineString,
+                                {{"A", 1, "LINESTRING(0 0,10 0,20 0)"},
+                                 {"B", 2, "LINESTRING(5 -5,5 5)"},
+                                 {"C", 3, "LINESTRING(15 -5,15 5)"},
+                                 {"D", 4, "LINESTRING(0 50,10 50)"}}),
+                  "lines"));
+  run({"export_selected_special lines,simple_lines," + path("clean.shp") + ",false,0.001"});
+  EXPECT_FALSE(cancelled());
+  const ReadShapefile read = readShapefile(path("clean.shp"));
+  QStringList pieces;
+  for (const ReadFeature& f : read.features) {
+    const OGRLineString* line = f.geometry->toLineString();
+    QStringList points;
+    for (int i = 0; i < line->getNumPoints(); ++i) points << QStringLiteral("%1 %2").arg(line->getX(i)).arg(line->getY(i));
+    pieces << f.values["NAME"] + ": " + points.join(", ");
+  }
+  EXPECT_EQ(pieces, QStringList({"A: 0 0, 5 0", "A: 5 0, 10 0, 15 0", "A: 15 0, 20 0", "B: 5 -5, 5 0", "B: 5 0, 5 5",
+                                 "C: 15 -5, 15 0", "C: 15 0, 15 5", "D: 0 50, 10 50"}));
+}
+
+TEST_F(FeatureExportTest, ExtendLinesMovesEndsOntoTheOutline) {
+  ASSERT_TRUE(add(makeShapefile("streets", wkbLineString,
+                                {{"past", 1, "LINESTRING(0 0,5 0,11 0)"}, {"far", 2, "LINESTRING(0 50,11 50)"}}),
+                  "streets"));
+  // The boundary x = 10 from y = -10 to 10: only the line that meets it is found, and pulled back.
+  run({"export_selected_special streets,extend_lines," + path("x.shp") + ",false," +
+       ShapeToText(cv::mc::Shape::line({{{10, -10}, {10, 10}}})) + ",2"});
+  EXPECT_FALSE(cancelled());
+  const ReadShapefile read = readShapefile(path("x.shp"));
+  ASSERT_EQ(read.features.size(), 1u);
+  const OGRLineString* line = read.features[0].geometry->toLineString();
+  ASSERT_EQ(line->getNumPoints(), 3);
+  EXPECT_DOUBLE_EQ(line->getX(2), 10);
+  EXPECT_DOUBLE_EQ(line->getY(2), 0);
+}
+
 TEST_F(FeatureExportTest, DegreeSheetClipsToTheSheet) {
   ASSERT_TRUE(add(makeShapefile("farms", wkbPolygon,
                                 {{"across", 1, "POLYGON((28.2 -26.1,28.4 -26.1,28.4 -25.9,28.2 -25.9,28.2 -26.1))"},
@@ -406,7 +444,7 @@ TEST_F(FeatureExportTest, FailedExportCancelsAndKeepsTheOldFile) {
   EXPECT_EQ(kept.type, wkbPoint);
   EXPECT_EQ(kept.features.size(), 1u);
 
-  run({"export_selected_special points,simple_lines," + path("c.shp") + ",false,1"});
+  run({"export_selected_special points,stretch," + path("c.shp") + ",false,1"});
   EXPECT_TRUE(cancelled());
   run({"export_selected_special nothing,buffer," + path("c.shp") + ",false,1,false,false,,"});
   EXPECT_TRUE(cancelled());
