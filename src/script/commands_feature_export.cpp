@@ -126,7 +126,7 @@ void cmdShapefile(TScriptInterpreter& interpreter, int&, const QString& argument
   const int shapeCode = int(theme->MapLayer()->shapeType());
   const cv::mc::CoordinateSystem* from = theme->CoordinateSystem.get();
   const cv::mc::CoordinateSystem* to = interpreter.OutputCoordinateSystem.get();
-  // As the command is specified, the export's own result is not checked.
+  // The shapefile command does not look at whether the export succeeded: a script goes on.
   if (source.nearestTo) {
     if (NearestRecord(*source.nearestTo, *source.records))
       ExportRecordToShapefile(*source.records, shapeCode, file, from, to);
