@@ -147,9 +147,9 @@ const char* const kShapefileParts[] = {"shp", "shx", "dbf", "prj", "cpg", "sbn",
 // The last number a selection's shapefile took in this process.
 int lastFileNumber = -1;
 
-// The table of the selection's shapefile: the source's fields under shapefile names (made unique
-// when two come out the same), with widths by type.
-cv::mc::TableDescription describeFields(const QList<cv::mc::FieldInfo>& source) {
+}  // namespace
+
+cv::mc::TableDescription ShapefileTableDescription(const QList<cv::mc::FieldInfo>& source) {
   cv::mc::TableDescription fields;
   QSet<QString> taken;
   for (const cv::mc::FieldInfo& field : source) {
@@ -172,9 +172,7 @@ cv::mc::TableDescription describeFields(const QList<cv::mc::FieldInfo>& source) 
   return fields;
 }
 
-// Moves the files of one shapefile over those of another; a part the new one lacks goes from the
-// old one too, so no stale projection or index stays behind.
-bool replaceShapefile(const QDir& folder, const QString& from, const QString& to) {
+bool ReplaceShapefile(const QDir& folder, const QString& from, const QString& to) {
   std::error_code error;
   for (const char* ext : kShapefileParts) {
     const QString source = folder.filePath(from + u'.' + QLatin1String(ext));
@@ -187,8 +185,6 @@ bool replaceShapefile(const QDir& folder, const QString& from, const QString& to
   }
   return true;
 }
-
-}  // namespace
 
 QString TMapSelection::ShapefileFieldName(const QString& sourceField) {
   QString name = sourceField;
@@ -214,7 +210,7 @@ QString TMapSelection::WriteShapefile(const QString& folder) {
   if (!connection.connect()) return {};
   connection.deleteDataSet(staging);
   const QList<cv::mc::FieldInfo> sourceFields = source_->fields();
-  const cv::mc::TableDescription fields = describeFields(sourceFields);
+  const cv::mc::TableDescription fields = ShapefileTableDescription(sourceFields);
   std::shared_ptr<cv::mc::MapLayer> target = connection.addShapefile(staging, source_->shapeType(), fields);
   if (!target) return {};
   {
@@ -243,7 +239,7 @@ QString TMapSelection::WriteShapefile(const QString& folder) {
   const QFileInfo sourceFile(source_->source());
   const QString prj = sourceFile.absolutePath() + u'/' + sourceFile.completeBaseName() + QStringLiteral(".prj");
   if (QFileInfo::exists(prj)) QFile::copy(prj, dir.filePath(staging + QStringLiteral(".prj")));
-  if (!replaceShapefile(dir, staging, base)) return {};
+  if (!ReplaceShapefile(dir, staging, base)) return {};
   return file_;
 }
 

@@ -9,12 +9,14 @@
 // index (a search with the relation "identical" narrowed to the selected ids), never by reading
 // the whole selection.
 
+#include <QDir>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "component/field_types.h"
 #include "component/geometry_types.h"
 #include "component/symbol.h"
 
@@ -91,3 +93,10 @@ private:
 
 // The records of these features of a layer, in id order.
 std::unique_ptr<cv::mc::RecordSet> RecordsWithIds(const cv::mc::MapLayer& layer, const std::set<qint64>& ids);
+// The table of a shapefile written from features with these fields: each source field under its
+// shapefile name (TMapSelection::ShapefileFieldName, made unique when two come out the same), reals
+// 19 wide with 8 decimals, booleans 1 wide, dates without decimals, text and unknown types as text.
+cv::mc::TableDescription ShapefileTableDescription(const QList<cv::mc::FieldInfo>& source);
+// Moves the files of shapefile "from" over those of "to" in folder; a part the new one lacks goes
+// from the old one too, so no stale projection or index stays behind.
+bool ReplaceShapefile(const QDir& folder, const QString& from, const QString& to);

@@ -394,6 +394,7 @@ const TScriptCommandTable& commandTable() {
     RegisterThemeCommands(families);
     RegisterViewCommands(families);
     RegisterSelectionCommands(families);
+    RegisterFeatureExportCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

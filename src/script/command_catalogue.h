@@ -52,3 +52,4 @@ void RegisterLibraryCommands(TScriptCommandTable& table);
 void RegisterThemeCommands(TScriptCommandTable& table);
 void RegisterViewCommands(TScriptCommandTable& table);
 void RegisterSelectionCommands(TScriptCommandTable& table);
+void RegisterFeatureExportCommands(TScriptCommandTable& table);

@@ -7,6 +7,8 @@
 #include "common/numberformat.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
+#include "document/text_encodings.h"
+#include "export/degree_sheets.h"
 #include "script/command_catalogue.h"
 #include "script/commands_variables_map.h"
 #include "script/script_interpreter.h"
@@ -116,6 +118,12 @@ bool storeEnvironmentValue(TScriptInterpreter& interpreter, const QString& kind,
     const QStringList items = interpreter.ListArg(cv::field(arguments, 3));
     const int n = interpreter.IntegerArg(cv::field(arguments, 4));
     interpreter.SetVariable(name, n >= 1 && n <= items.size() ? items[n - 1] : QString());
+  } else if (kind == QLatin1String("degree_sheet")) {
+    // An unknown series stores nothing; a name that is no sheet of the series stores empty text.
+    const auto series = SheetSeriesFromWord(interpreter.StringArg(cv::field(arguments, 3)));
+    if (!series) return true;
+    const cv::mc::Shape sheet = SheetShape(*series, interpreter.StringArg(cv::field(arguments, 4)));
+    interpreter.SetVariable(name, sheet.isNull() ? QString() : ShapeToText(sheet));
   } else if (kind == QLatin1String("attributefile")) {
     const QString file = interpreter.InputFileArg(cv::field(arguments, 3));
     const QString key = interpreter.StringArg(cv::field(arguments, 4));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "script/data_set_locator.h"
 
@@ -16,6 +17,9 @@ class TLayerTOC;
 class TGeoIndexOptions;
 class QObject;
 class TScriptParent;
+namespace cv::mc {
+class CoordinateSystem;
+}
 
 enum TScriptMode { scriptOk = 0, scriptCancelled = 1 };
 
@@ -56,6 +60,9 @@ public:
   int CommandCount() const { return Script.size(); }
   TLayerManager* Manager = nullptr;
   TGeoIndexOptions* GeoOptions = nullptr;
+  // The coordinate system feature exports write in (set_export_coordinatesystem); null: each
+  // theme's own.
+  std::shared_ptr<cv::mc::CoordinateSystem> OutputCoordinateSystem;
   QStringList Script;
   TScriptMode Mode() const { return mode_; }
   bool IsOk() const { return mode_ == scriptOk; }   // most commands act only then

@@ -20,7 +20,6 @@ const char* const kShapes = "shape computation and theme import";
 const char* const kTopology = "topology checks";
 const char* const kSnapping = "snapping points";
 const char* const kMapOutput = "map output";
-const char* const kFeatureExport = "feature export";
 const char* const kPrinting = "printing";
 const char* const kEmail = "e-mail";
 
@@ -47,8 +46,7 @@ const QHash<QString, QString>& waitingWords() {
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kSnapping, {"get_snapping_points"}},
-        {kMapOutput, {"emf", "bmp", "set_export_coordinatesystem"}},
-        {kFeatureExport, {"shapefile", "dxf", "export_selected_special", "export_selected_attributes"}},
+        {kMapOutput, {"emf", "bmp"}},
         {kPrinting, {"print"}},
         {kEmail, {"email"}},
     };

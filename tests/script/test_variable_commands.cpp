@@ -1,6 +1,7 @@
 // set, variable, check_variable, load_variables, attribute files, prompt, message and dialog.
 #include "script_test_fixture.h"
 #include "../support/file_size_limit.h"
+#include "document/text_encodings.h"
 
 #include <QRegularExpression>
 
@@ -181,4 +182,26 @@ TEST_F(VariableCommands, MessageAndDialogBoxes) {
   dialogs.setAnswers({"cancel"});
   run({"dialog warning,Careful", "variable default,after2,1"});
   EXPECT_EQ(var("after2"), "<unset>");
+}
+
+TEST_F(VariableCommands, DegreeSheetStoresTheSheetRectangle) {
+  run({"variable degree_sheet,m,Mapping,2628AB7", "variable degree_sheet,s,survey,ABNA4",
+       "variable degree_sheet,bad,mapping,2628E", "set other,1,+,0", "variable degree_sheet,other,degrees,2628AB"});
+  const struct {
+    const char* name;
+    cv::mc::Rect box;
+  } cases[] = {{"m", {28.3, -26.05, 28.35, -26.1}}, {"s", {34.05, -12.1, 34.1, -12.2}}};
+  for (const auto& c : cases) {
+    const std::optional<cv::mc::Shape> parsed = TextToShape(var(c.name));
+    ASSERT_TRUE(parsed) << c.name;
+    const cv::mc::Shape& shape = *parsed;
+    ASSERT_EQ(shape.type(), cv::mc::shapePolygon) << c.name << ": " << var(c.name).toStdString();
+    const cv::mc::Rect box = shape.extent();
+    EXPECT_NEAR(box.left, c.box.left, 1e-9) << c.name;
+    EXPECT_NEAR(box.right, c.box.right, 1e-9) << c.name;
+    EXPECT_NEAR(box.top, c.box.top, 1e-9) << c.name;
+    EXPECT_NEAR(box.bottom, c.box.bottom, 1e-9) << c.name;
+  }
+  EXPECT_EQ(var("bad"), "");
+  EXPECT_EQ(var("other"), "1.00");  // another series word stores nothing
 }
