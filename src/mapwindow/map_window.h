@@ -18,6 +18,7 @@
 #include "app/map_window_factory.h"
 #include "component/geometry_types.h"
 #include "document/map_writer.h"
+#include "mapwindow/map_tips.h"
 #include "mapwindow/toolbar_collection.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
@@ -49,6 +50,7 @@ class TMapCanvas;
 class TMapNavigator;
 class TMapGeocoding;
 class TfrmCartoveris;
+class TfrmFeatureIdentity;
 struct TCommandFacts;
 
 // Where a toolbar of the window is: on its page of the toolbar panel, in one of the four docks
@@ -171,6 +173,14 @@ public:
   void SelectAllFeatures(bool all);
   // The Measure tool: tracks a line or polygon and shows what it measures in the status bar.
   void MeasureClick();
+
+  // Identification (map_window_identify.cpp): the Identity and Hot Link tools' clicks, the Map
+  // Tips button, and the Feature Identity window (created when first needed).
+  void IdentityClick(const cv::mc::Point& at);
+  void HotLinkClick(const cv::mc::Point& at);
+  void MapTipsClick();
+  TfrmFeatureIdentity& FeatureIdentity();
+  TMapTips& MapTips() { return mapTips_; }
 
   // Keeps the view at this size whatever the window's size (unattended runs and tests).
   void FixViewSize(const QSize& size);
@@ -364,4 +374,8 @@ private:
   QActionGroup* searchShapes_ = nullptr;
   QActionGroup* searchRelations_ = nullptr;
   QActionGroup* measureKinds_ = nullptr;
+  TMapTips mapTips_;
+  TfrmFeatureIdentity* featureIdentity_ = nullptr;  // a child of the window
+  // Follows the current theme with the map tips while the Map Tips button is down.
+  void FollowThemeWithMapTips();
 };
