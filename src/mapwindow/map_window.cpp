@@ -662,7 +662,7 @@ void TfrmMap::CreateToolCommands() {
              "buttonSelectedExtent", "buttonPreviousExtent", "buttonZoomCoordinate", "mniFullExtent", "mniZoomIn",
              "mniZoomOut", "mniPan", "mniThemeExtent", "mniSelectedExtent", "buttonSelectRecords", "mniSelectRecords",
              "mniSpatialOverlay", "buttonMeasure", "buttonIdentity", "mniIdentity", "buttonMapTips", "buttonHotLink",
-             "mniHotLink"});
+             "mniHotLink", "mniQueryBuilder"});
 }
 
 void TfrmMap::CreateDrawingCommands() {

@@ -169,6 +169,8 @@ public:
   int SearchRelation() const;
   int MeasureKind() const;
   void SpatialOverlay();
+  // The Query Builder command: selects the current theme's features that meet the query built.
+  void QueryBuilderCommand();
   // Select All Features (all) or Clear Selected Features of the current theme.
   void SelectAllFeatures(bool all);
   // The Measure tool: tracks a line or polygon and shows what it measures in the status bar.

@@ -124,7 +124,8 @@ void TfrmMap::MenuClick(QAction* item) {
       break;
     case 8: ZoomThemeExtent(); break;
     case 9: ZoomSelectedExtent(); break;
-    default: break;  // search, query builder and the drawing objects arrive with their parts
+    case 7: QueryBuilderCommand(); break;
+    default: break;  // search and the drawing objects arrive with their parts
   }
   SyncToolChecks();
 }
