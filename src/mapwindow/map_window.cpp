@@ -586,8 +586,9 @@ void TfrmMap::CreateToolCommands() {
   tool("buttonMeasure", "measure", "Measure distances and areas.", 0, commandMeasure, "Measure");
   tool("buttonSelectRecords", "select_records", "Select features of the current theme.", 0, commandSelectRecords,
        "Select Records");
-  AddToolButton(tbTools, QStringLiteral("buttonSearchTheme"), QStringLiteral("search_theme"),
-                QStringLiteral("Search the current theme."), false, 0);
+  connect(AddToolButton(tbTools, QStringLiteral("buttonSearchTheme"), QStringLiteral("search_theme"),
+                        QStringLiteral("Search the current theme."), false, 0),
+          &QToolButton::clicked, this, &TfrmMap::SearchThemeCommand);
   tool("buttonHotLink", "hot_link", "Open the document linked to a feature.", 0, commandHotLink, "Hot Link");
   tbTools->addSeparator();
   tool("buttonPrintRectangle", "print", "Generate a print file for a rectangle.", 0, commandPrintRectangle,
@@ -662,7 +663,7 @@ void TfrmMap::CreateToolCommands() {
              "buttonSelectedExtent", "buttonPreviousExtent", "buttonZoomCoordinate", "mniFullExtent", "mniZoomIn",
              "mniZoomOut", "mniPan", "mniThemeExtent", "mniSelectedExtent", "buttonSelectRecords", "mniSelectRecords",
              "mniSpatialOverlay", "buttonMeasure", "buttonIdentity", "mniIdentity", "buttonMapTips", "buttonHotLink",
-             "mniHotLink", "mniQueryBuilder"});
+             "mniHotLink", "mniQueryBuilder", "buttonSearchTheme", "mniSearchTheme"});
 }
 
 void TfrmMap::CreateDrawingCommands() {

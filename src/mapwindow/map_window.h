@@ -51,6 +51,7 @@ class TMapNavigator;
 class TMapGeocoding;
 class TfrmCartoveris;
 class TfrmFeatureIdentity;
+class TformLayerSearch;
 struct TCommandFacts;
 
 // Where a toolbar of the window is: on its page of the toolbar panel, in one of the four docks
@@ -182,6 +183,9 @@ public:
   void HotLinkClick(const cv::mc::Point& at);
   void MapTipsClick();
   TfrmFeatureIdentity& FeatureIdentity();
+  // The Find command: the Theme Search window for the current theme.
+  void SearchThemeCommand();
+  TformLayerSearch& ThemeSearch();
   TMapTips& MapTips() { return mapTips_; }
 
   // Keeps the view at this size whatever the window's size (unattended runs and tests).
@@ -378,6 +382,7 @@ private:
   QActionGroup* measureKinds_ = nullptr;
   TMapTips mapTips_;
   TfrmFeatureIdentity* featureIdentity_ = nullptr;  // a child of the window
+  TformLayerSearch* themeSearch_ = nullptr;         // a child of the window
   // Follows the current theme with the map tips while the Map Tips button is down.
   void FollowThemeWithMapTips();
 };

@@ -1,5 +1,5 @@
-// The map window's identification: the Identity tool with its Feature Identity window, the Hot
-// Link tool and the Map Tips button.
+// The map window's identification and finding: the Identity tool with its Feature Identity
+// window, the Hot Link tool, the Map Tips button and the Theme Search window.
 #include <QApplication>
 #include <QToolButton>
 
@@ -12,6 +12,7 @@
 #include "mapwindow/identity_window.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/theme_search_window.h"
 #include "script/feature_lookup.h"
 
 TfrmFeatureIdentity& TfrmMap::FeatureIdentity() {
@@ -20,6 +21,15 @@ TfrmFeatureIdentity& TfrmMap::FeatureIdentity() {
     featureIdentity_->OnChange = [this] { UpdateCommandStates(); };
   }
   return *featureIdentity_;
+}
+
+TformLayerSearch& TfrmMap::ThemeSearch() {
+  if (!themeSearch_) themeSearch_ = new TformLayerSearch(*layermanagerMap, *navigator_, this);
+  return *themeSearch_;
+}
+
+void TfrmMap::SearchThemeCommand() {
+  if (TLayer* theme = CurrentFeatureTheme()) ThemeSearch().ShowFor(*theme);
 }
 
 void TfrmMap::IdentityClick(const cv::mc::Point& at) {

@@ -124,8 +124,9 @@ void TfrmMap::MenuClick(QAction* item) {
       break;
     case 8: ZoomThemeExtent(); break;
     case 9: ZoomSelectedExtent(); break;
+    case 6: SearchThemeCommand(); break;
     case 7: QueryBuilderCommand(); break;
-    default: break;  // search and the drawing objects arrive with their parts
+    default: break;  // the drawing objects arrive with their part
   }
   SyncToolChecks();
 }

@@ -1,7 +1,11 @@
-// Identification driven through the map window: the Identity tool and the rows of the Feature
-// Identity window, its Keep button, hot links (through the starter seam, never a real program)
-// and map tips.
+// Identification and finding driven through the map window: the Identity tool and the rows of
+// the Feature Identity window, its Keep button, hot links (through the starter seam, never a real
+// program), map tips and the Theme Search window.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -9,11 +13,14 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <cmath>
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include "mapwindow/hot_links.h"
 #include "mapwindow/identity_window.h"
+#include "mapwindow/theme_search_window.h"
 #include "map_window_fixture.h"
 
 namespace {
@@ -285,6 +292,69 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   tips->click();
   moveMouse(window->mapView, QPoint(50, 250));
   EXPECT_FALSE(window->timerTip->isActive());
+}
+
+TEST_F(IdentifyTest, ThemeSearchFindsEachOccurrenceInTurnThenStartsAgain) {
+  TLayer* wells = addShapes("Wells", wkbPoint,
+                            {{"A", 5, "POINT(10 10)"}, {"B", 7, "POINT(20 20)"}, {"C", 5, "POINT(30 30)"},
+                             {"D", 5, "POINT(40 40)"}});
+  ASSERT_NE(wells, nullptr);
+  ASSERT_TRUE(window->ToolButton("buttonSearchTheme")->isEnabled());
+  window->ToolButton("buttonSearchTheme")->click();
+  TformLayerSearch& search = window->ThemeSearch();
+  ASSERT_TRUE(search.isVisible());
+  EXPECT_EQ(search.windowTitle(), "Theme Search");
+  EXPECT_EQ(search.panelTheme->text(), "Wells");
+  search.comboboxField->setCurrentText("POP");
+  search.cmbValue->setEditText("5");
+  search.cmbScale->setCurrentText("500");
+
+  // A point is zoomed to at the scale in the box, centred on it, whatever the zoom choice.
+  auto centredOn = [this](double x, double y) {
+    const cv::mc::Point c = window->Navigator().ExtentCentre();
+    return std::abs(c.x - x) < 1e-6 && std::abs(c.y - y) < 1e-6;
+  };
+  search.btnFindFirst->click();
+  EXPECT_TRUE(centredOn(10, 10));
+  EXPECT_NEAR(window->Navigator().CurrentScale(), 500, 1);
+  search.btnFindNext->click();
+  EXPECT_TRUE(centredOn(30, 30));
+  search.btnFindNext->click();
+  EXPECT_TRUE(centredOn(40, 40));
+  EXPECT_TRUE(messages("ERROR").isEmpty());
+  search.btnFindNext->click();
+  EXPECT_EQ(messages("ERROR"), QStringList{"No more occurances of \"5\" found in Wells."});
+  search.btnFindNext->click();
+  EXPECT_TRUE(centredOn(10, 10)) << "the count starts again";
+  EXPECT_TRUE(search.isVisible());
+
+  search.cmbValue->setEditText("6");
+  search.btnFindFirst->click();
+  EXPECT_EQ(messages("ERROR").last(), "No occurance of \"6\" found in Wells.");
+  QStringList values;
+  for (int i = 0; i < search.cmbValue->count(); ++i) values << search.cmbValue->itemText(i);
+  EXPECT_EQ(values, (QStringList{"6", "5"})) << "each value once, the newest on top";
+}
+
+TEST_F(IdentifyTest, ThemeSearchZoomsToTwiceTheShapeOrLeavesTheViewAlone) {
+  ASSERT_NE(addPlots(), nullptr);
+  window->MenuAction("mniSearchTheme")->trigger();
+  TformLayerSearch& search = window->ThemeSearch();
+  search.comboboxField->setCurrentText("NAME");
+  search.cmbValue->setEditText("East");
+  search.btnFindFirst->click();
+  const cv::mc::Rect extent = window->Navigator().Extent();
+  EXPECT_NEAR(extent.center().x, 200, 1e-6);
+  EXPECT_NEAR(extent.center().y, 50, 1e-6);
+  EXPECT_GE(extent.width(), 400 - 1e-6) << "twice the width of East (200)";
+  EXPECT_GE(extent.height(), 200 - 1e-6);
+
+  search.chkZoomToFeatures->setChecked(false);
+  setExtent(0, 0, 400, 300);
+  search.cmbValue->setEditText("West");
+  search.btnFindFirst->click();
+  EXPECT_EQ(window->Navigator().Extent(), (cv::mc::Rect{0, 300, 400, 0}));
+  EXPECT_TRUE(messages("ERROR").isEmpty());
 }
 
 }  // namespace
