@@ -55,7 +55,11 @@ void TMapTips::MouseMoved(int x, int y) {
 }
 
 void TMapTips::TimerTick() {
-  if (Fields.isEmpty() || !timer_) return;
+  if (!timer_) return;
+  if (Fields.isEmpty()) {
+    timer_->stop();  // nothing to show
+    return;
+  }
   if (MouseX == RestX && MouseY == RestY) {
     timer_->stop();
     Query();

@@ -49,15 +49,7 @@ protected:
         EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
       }
     }
-    EXPECT_TRUE(manager().AddLayerFile(file, false, false, false, 0, QString(), name, false, false, shapeArc, true));
-    TLayer* theme = manager().FindLayer(name, false);
-    if (!theme) return nullptr;
-    theme->IsVisible = true;
-    manager().RefreshLayerVisibility(manager().IndexOf(theme), false);
-    window->RefreshMapWindow();
-    toc().SetCurrentLayer(theme);
-    window->UpdateCommandStates();
-    return theme;
+    return addCurrentTheme(file, name);
   }
 
   // Three plots in a row along the bottom of a view where one pixel is one map unit.
