@@ -355,11 +355,17 @@ void TLayer::SelectAll() {
   Redraw();
 }
 
-void TLayer::SelectByExpression(const QString& expression, int mode) {
-  if (!BindSelection()) return;
+bool TLayer::SelectByExpression(const QString& expression, int mode, QString* error, bool replace) {
+  if (!BindSelection()) return false;
   auto records = MapLayer()->searchExpression(expression);
+  if (!records) {
+    if (error) *error = MapLayer()->lastError();
+    return false;
+  }
+  if (replace) Selection.Bind(Selection.SourceLayer());
   MergeIntoSelection(records.get(), false, mode);
   Redraw();
+  return true;
 }
 
 void TLayer::SelectByShape(const cv::mc::Shape& shape, int relation, int mode, const QString& expression) {

@@ -165,7 +165,10 @@ public:
   // Selection (feature layers only); mode is a TSelectionMode.
   void ClearSelection();
   void SelectAll();
-  void SelectByExpression(const QString& expression, int mode);
+  // The features matching an expression of the data source combined into the selection by mode,
+  // or replacing it. False, with the source's message in error and the selection unchanged, when
+  // the expression cannot be evaluated.
+  bool SelectByExpression(const QString& expression, int mode, QString* error = nullptr, bool replace = false);
   void SelectByShape(const cv::mc::Shape& shape, int relation, int mode, const QString& expression = {});
   void SelectByShapeRelation(const cv::mc::Shape& shape, int relation, bool redraw, int mode,
                              const QString& expression = {});

@@ -35,6 +35,11 @@ TCoordinateReadout::TCoordinateReadout(const TLayerManager& manager) : manager_(
 TCoordinateReadout::~TCoordinateReadout() = default;
 
 QString TCoordinateReadout::Text(double mapX, double mapY) {
+  const auto [first, second] = Texts(mapX, mapY);
+  return u'(' + first + QStringLiteral(" ; ") + second + u')';
+}
+
+std::pair<QString, QString> TCoordinateReadout::Texts(double mapX, double mapY) {
   double x = mapX, y = mapY;
   const auto& mapSystem = manager_.MapCoordinateSystem;
   const auto& displaySystem = manager_.DisplayCoordinateSystem;
@@ -62,5 +67,5 @@ QString TCoordinateReadout::Text(double mapX, double mapY) {
     first = cv::formatFloat(pattern, x);
     second = cv::formatFloat(pattern, y);
   }
-  return u'(' + first + QStringLiteral(" ; ") + second + u')';
+  return {first, second};
 }

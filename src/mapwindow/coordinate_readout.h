@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 class TLayerManager;
 
@@ -25,6 +26,8 @@ public:
 
   // "(" + first + " ; " + second + ")": latitude first for a geographic display, x first otherwise.
   QString Text(double mapX, double mapY);
+  // The two texts of Text, in the same order.
+  std::pair<QString, QString> Texts(double mapX, double mapY);
 
 private:
   const TLayerManager& manager_;

@@ -96,6 +96,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   connect(timerMap, &QTimer::timeout, this, &TfrmMap::MapTimerTick);
   timerTip = new QTimer(this);
   timerTip->setObjectName(QStringLiteral("timerTip"));
+  connect(timerTip, &QTimer::timeout, this, [this] { mapTips_.TimerTick(); });
   closeTimer_ = new QTimer(this);
   closeTimer_->setInterval(10);
   connect(closeTimer_, &QTimer::timeout, this, &TfrmMap::CloseWhenIdle);
@@ -333,6 +334,7 @@ void TfrmMap::CreateMapTip() {
   memTip->setObjectName(QStringLiteral("memTip"));
   memTip->setReadOnly(true);
   memTip->hide();
+  mapTips_.Attach(this, layermanagerMap, memTip, timerTip);
 }
 
 void TfrmMap::CreateToolbarPanel() {
@@ -579,13 +581,15 @@ void TfrmMap::CreateToolCommands() {
   tbTools->addSeparator();
   tool("buttonIdentity", "identity", "Identify a feature of the current theme.", 0, commandIdentity, "Identity");
   QToolButton* tips = AddToolButton(tbTools, QStringLiteral("buttonMapTips"), QStringLiteral("map_tips"),
-                                    QStringLiteral("Show map tips for the current theme."), true, 0);
+                                    QStringLiteral("Enable/disable map tip functionality."), true, 0);
   tips->setProperty("group", 101);
+  connect(tips, &QToolButton::clicked, this, &TfrmMap::MapTipsClick);
   tool("buttonMeasure", "measure", "Measure distances and areas.", 0, commandMeasure, "Measure");
   tool("buttonSelectRecords", "select_records", "Select features of the current theme.", 0, commandSelectRecords,
        "Select Records");
-  AddToolButton(tbTools, QStringLiteral("buttonSearchTheme"), QStringLiteral("search_theme"),
-                QStringLiteral("Search the current theme."), false, 0);
+  connect(AddToolButton(tbTools, QStringLiteral("buttonSearchTheme"), QStringLiteral("search_theme"),
+                        QStringLiteral("Search the current theme."), false, 0),
+          &QToolButton::clicked, this, &TfrmMap::SearchThemeCommand);
   tool("buttonHotLink", "hot_link", "Open the document linked to a feature.", 0, commandHotLink, "Hot Link");
   tbTools->addSeparator();
   tool("buttonPrintRectangle", "print", "Generate a print file for a rectangle.", 0, commandPrintRectangle,
@@ -659,7 +663,8 @@ void TfrmMap::CreateToolCommands() {
   Available({"buttonZoomIn", "buttonZoomOut", "buttonPan", "buttonFullExtent", "buttonThemeExtent",
              "buttonSelectedExtent", "buttonPreviousExtent", "buttonZoomCoordinate", "mniFullExtent", "mniZoomIn",
              "mniZoomOut", "mniPan", "mniThemeExtent", "mniSelectedExtent", "buttonSelectRecords", "mniSelectRecords",
-             "mniSpatialOverlay", "buttonMeasure"});
+             "mniSpatialOverlay", "buttonMeasure", "buttonIdentity", "mniIdentity", "buttonMapTips", "buttonHotLink",
+             "mniHotLink", "mniQueryBuilder", "buttonSearchTheme", "mniSearchTheme"});
 }
 
 void TfrmMap::CreateDrawingCommands() {

@@ -18,6 +18,7 @@
 #include "app/map_window_factory.h"
 #include "component/geometry_types.h"
 #include "document/map_writer.h"
+#include "mapwindow/map_tips.h"
 #include "mapwindow/toolbar_collection.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
@@ -50,6 +51,8 @@ class TMapNavigator;
 class TMapGeocoding;
 class TGeocodeCheckListBox;
 class TfrmCartoveris;
+class TfrmFeatureIdentity;
+class TformLayerSearch;
 struct TCommandFacts;
 
 // Where a toolbar of the window is: on its page of the toolbar panel, in one of the four docks
@@ -168,10 +171,23 @@ public:
   int SearchRelation() const;
   int MeasureKind() const;
   void SpatialOverlay();
+  // The Query Builder command: selects the current theme's features that meet the query built.
+  void QueryBuilderCommand();
   // Select All Features (all) or Clear Selected Features of the current theme.
   void SelectAllFeatures(bool all);
   // The Measure tool: tracks a line or polygon and shows what it measures in the status bar.
   void MeasureClick();
+
+  // Identification (map_window_identify.cpp): the Identity and Hot Link tools' clicks, the Map
+  // Tips button, and the Feature Identity window (created when first needed).
+  void IdentityClick(const cv::mc::Point& at);
+  void HotLinkClick(const cv::mc::Point& at);
+  void MapTipsClick();
+  TfrmFeatureIdentity& FeatureIdentity();
+  // The Find command: the Theme Search window for the current theme.
+  void SearchThemeCommand();
+  TformLayerSearch& ThemeSearch();
+  TMapTips& MapTips() { return mapTips_; }
 
   // Keeps the view at this size whatever the window's size (unattended runs and tests).
   void FixViewSize(const QSize& size);
@@ -365,4 +381,9 @@ private:
   QActionGroup* searchShapes_ = nullptr;
   QActionGroup* searchRelations_ = nullptr;
   QActionGroup* measureKinds_ = nullptr;
+  TMapTips mapTips_;
+  TfrmFeatureIdentity* featureIdentity_ = nullptr;  // a child of the window
+  TformLayerSearch* themeSearch_ = nullptr;         // a child of the window
+  // Follows the current theme with the map tips while the Map Tips button is down.
+  void FollowThemeWithMapTips();
 };

@@ -11,6 +11,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
+#include "document/query_builder.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/measure.h"
@@ -173,6 +174,25 @@ void TfrmMap::SpatialOverlay() {
     cv::BusyCursor busy;
     layer->ClearSelection();
     layer->SelectByTheme(*other, options.Relation(), true, selectionAdd, expression.trimmed());
+  }
+  AfterSelecting();
+}
+
+void TfrmMap::QueryBuilderCommand() {
+  TLayer* layer = CurrentFeatureTheme();
+  if (!layer) return;
+  QString query;
+  int mode = queryNewSelection;
+  if (!RunQueryBuilder(*layer, query, mode, this)) return;
+  QString error;
+  bool selected = false;
+  {
+    cv::BusyCursor busy;
+    selected = SelectByQuery(*layer, query, mode, error);
+  }
+  if (!selected) {
+    cv::dialogs().error(QStringLiteral("The query \"%1\" cannot be used:\r%2").arg(query, error));
+    return;
   }
   AfterSelecting();
 }

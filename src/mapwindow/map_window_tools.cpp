@@ -124,7 +124,9 @@ void TfrmMap::MenuClick(QAction* item) {
       break;
     case 8: ZoomThemeExtent(); break;
     case 9: ZoomSelectedExtent(); break;
-    default: break;  // search, query builder and the drawing objects arrive with their parts
+    case 6: SearchThemeCommand(); break;
+    case 7: QueryBuilderCommand(); break;
+    default: break;  // the drawing objects arrive with their part
   }
   SyncToolChecks();
 }
@@ -136,6 +138,7 @@ void TfrmMap::SetToolPointer() { mapView->setMousePointer(toolPointer(toolbarCol
 void TfrmMap::MapViewMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) {
   LastMouseX = int(x);
   LastMouseY = int(y);
+  mapTips_.MouseMoved(int(x), int(y));
   if (!mapView->hasFocus()) mapView->setFocus(Qt::MouseFocusReason);
   if (mapView->mousePointer() == cv::mc::pointerDefault && toolbarCollectionActions.Command() != commandNone)
     SetToolPointer();
@@ -184,7 +187,9 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mod
     case commandMeasure:
       if (button == Qt::LeftButton) MeasureClick();
       break;
-    default: break;  // identification, markers and printing arrive with their parts
+    case commandIdentity: IdentityClick(at); break;
+    case commandHotLink: HotLinkClick(at); break;
+    default: break;  // markers and printing arrive with their parts
   }
 }
 
@@ -421,4 +426,5 @@ void TfrmMap::UpdateCommandStates() {
     lock->setText(ViewLocked ? QStringLiteral("Un&lock View...") : QStringLiteral("&Lock View..."));
   UpdateGeneralInformation();
   UpdateCoordinateSystemPanel();
+  FollowThemeWithMapTips();
 }

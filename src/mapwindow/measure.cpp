@@ -20,15 +20,24 @@ cv::mc::Shape inMeasuringUnits(const cv::mc::Shape& sketch, const cv::mc::Coordi
 
 }  // namespace
 
+std::optional<double> MeasuredValue(const cv::mc::Shape& shape, int kind, const TLayerManager& m) {
+  const bool area = kind == measureArea;
+  const cv::mc::Shape measured = inMeasuringUnits(shape, m.MapCoordinateSystem.get(), area);
+  if (measured.isNull()) return std::nullopt;
+  return area ? measured.area() : (kind == measurePerimeter ? measured.perimeter() : measured.length());
+}
+
+QString MeasureNumber(double value, bool area, const TLayerManager& m) {
+  const int decimals = std::max(0, area ? m.AreaDecimals : m.DistanceDecimals);
+  const double factor = area ? m.AreaFactor : m.DistanceFactor;
+  return cv::formatFloat(QStringLiteral("#,##0.") + QString(decimals, u'0'), std::fabs(value * factor));
+}
+
 QString MeasureText(const cv::mc::Shape& sketch, int kind, const TLayerManager& m) {
   const bool area = kind == measureArea;
-  const cv::mc::Shape measured = inMeasuringUnits(sketch, m.MapCoordinateSystem.get(), area);
-  if (measured.isNull()) return {};
-  const double value = area ? measured.area() * m.AreaFactor
-                            : (kind == measurePerimeter ? measured.perimeter() : measured.length()) * m.DistanceFactor;
-  const int decimals = std::max(0, area ? m.AreaDecimals : m.DistanceDecimals);
-  const QString number = cv::formatFloat(QStringLiteral("#,##0.") + QString(decimals, u'0'), std::fabs(value));
+  const std::optional<double> value = MeasuredValue(sketch, kind, m);
+  if (!value) return {};
   const QString caption = area ? QStringLiteral("Area = ")
                                : (kind == measurePerimeter ? QStringLiteral("Perimeter = ") : QStringLiteral("Distance = "));
-  return caption + number + u' ' + (area ? m.AreaUnitAbbreviation : m.DistanceUnitAbbreviation) + u'.';
+  return caption + MeasureNumber(*value, area, m) + u' ' + (area ? m.AreaUnitAbbreviation : m.DistanceUnitAbbreviation) + u'.';
 }

@@ -3,6 +3,7 @@
 // measuring units, as the status bar shows it.
 
 #include <QString>
+#include <optional>
 
 #include "component/geometry_types.h"
 
@@ -16,3 +17,11 @@ enum TMeasureKind { measureDistance = 1, measureArea = 2, measurePerimeter = 3 }
 // manager's decimals and unit abbreviation. On a geographic map the sketch is measured in metres
 // on a system centred on it. Empty when the sketch cannot be brought into metres.
 QString MeasureText(const cv::mc::Shape& sketch, int kind, const TLayerManager& manager);
+
+// The shape's length, area or perimeter (by kind) in the map's measuring units, before the
+// manager's factors: in metres on a geographic map. None when it cannot be brought into metres.
+std::optional<double> MeasuredValue(const cv::mc::Shape& shape, int kind, const TLayerManager& manager);
+
+// A measured value times the manager's distance or area factor, as an absolute value grouped in
+// thousands with the manager's distance or area decimals.
+QString MeasureNumber(double value, bool area, const TLayerManager& manager);

@@ -36,13 +36,14 @@ std::optional<QString> equalsExpression(const cv::mc::MapLayer& source, const QS
 
 }  // namespace
 
-cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value) {
+cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value, qint64 occurrence) {
   const cv::mc::MapLayer* source = layer.MapLayer();
   if (!source) return {};
   const std::optional<QString> expression = equalsExpression(*source, field, value);
   if (!expression) return {};
   std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(*expression);
-  if (!records || records->count() == 0) return {};
+  if (!records || occurrence < 0 || records->count() <= occurrence) return {};
   records->moveFirst();
+  for (qint64 i = 0; i < occurrence; ++i) records->moveNext();
   return records->shape();
 }

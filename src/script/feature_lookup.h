@@ -19,8 +19,9 @@ struct TLayerPoint {
 std::optional<TLayerPoint> PointInLayer(const TLayerManager& manager, const TLayer& layer, const cv::mc::Point& mapPoint,
                                         double mapTolerance);
 
-// The shape, in the theme's coordinates, of the first feature whose field equals the value: for a
-// number field the value read as a number (a text that is not one matches nothing), otherwise the
-// text. The field name and the value are quoted in the attribute filter, never spliced into it.
-// A null shape when none matches or the field is missing.
-cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value);
+// The shape, in the theme's coordinates, of the first feature whose field equals the value, after
+// passing over occurrence earlier ones (in feature order): for a number field the value read as a
+// number (a text that is not one matches nothing), otherwise the text. The field name and the
+// value are quoted in the attribute filter, never spliced into it. A null shape when none matches
+// or the field is missing.
+cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value, qint64 occurrence = 0);

@@ -71,6 +71,19 @@ protected:
     return manager().GetLayer(0);
   }
 
+  // Adds a shapefile as a shown theme and makes it the current one, as a click on its entry does.
+  TLayer* addCurrentTheme(const QString& file, const QString& name) {
+    EXPECT_TRUE(manager().AddLayerFile(file, false, false, false, 0, QString(), name, false, false, shapeArc, true));
+    TLayer* theme = manager().FindLayer(name, false);
+    if (!theme) return nullptr;
+    theme->IsVisible = true;
+    manager().RefreshLayerVisibility(manager().IndexOf(theme), false);
+    window->RefreshMapWindow();
+    toc().SetCurrentLayer(theme);
+    window->UpdateCommandStates();
+    return theme;
+  }
+
   // Sends a mouse move to a widget, as the window system does.
   static void moveMouse(QWidget* widget, QPoint at) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,

@@ -1,8 +1,11 @@
 // The selection and measuring tools driven through the map window: clicks and drags of the
 // Select Records tool with Shift and Ctrl, its search shapes and relations, the spatial overlay,
 // select all and clear, and the Measure tool's read-out.
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QToolButton>
 
@@ -13,6 +16,7 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
+#include "document/query_builder.h"
 #include "mapwindow/spatial_overlay_dialog.h"
 #include "map_window_fixture.h"
 
@@ -45,15 +49,7 @@ protected:
         EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
       }
     }
-    EXPECT_TRUE(manager().AddLayerFile(file, false, false, false, 0, QString(), name, false, false, shapeArc, true));
-    TLayer* theme = manager().FindLayer(name, false);
-    if (!theme) return nullptr;
-    theme->IsVisible = true;
-    manager().RefreshLayerVisibility(manager().IndexOf(theme), false);
-    window->RefreshMapWindow();
-    toc().SetCurrentLayer(theme);
-    window->UpdateCommandStates();
-    return theme;
+    return addCurrentTheme(file, name);
   }
 
   // Three plots in a row along the bottom of a view where one pixel is one map unit.
@@ -277,6 +273,38 @@ TEST_F(SelectionToolsTest, MeasureOnAGeographicMapIsInMetresWhereverTheSketchIs)
   shown = window->panelGeneralInformation->text();
   const double squareMetres = shown.mid(8).section(u' ', 0, 0).remove(u',').toDouble();
   EXPECT_NEAR(squareMetres / 1e6, 6123, 5) << shown.toStdString();
+}
+
+// The Query Builder command selects what the query finds, combined as its mode says; a query
+// that cannot be used is reported and leaves the selection alone.
+TEST_F(SelectionToolsTest, QueryBuilderSelectsByTheQueryAndItsMode) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  QAction* query = window->MenuAction("mniQueryBuilder");
+  ASSERT_TRUE(query->isEnabled());
+  auto answer = [this](const QString& text, int mode) {
+    dialogs.setFormHandler([text, mode](QDialog& form) {
+      auto* builder = qobject_cast<TfrmQueryBuilder*>(&form);
+      if (!builder) return false;
+      builder->memQuery->setPlainText(text);
+      builder->radiogroupMode->button(mode)->setChecked(true);
+      return true;
+    });
+  };
+  answer("NAME = 'West' or name = 'East'", queryNewSelection);
+  query->trigger();
+  EXPECT_EQ(selectedNames(*plots), (QStringList{"West", "East"}));
+  answer("NAME <> 'East'", querySelectFromSelection);
+  query->trigger();
+  EXPECT_EQ(selectedNames(*plots), QStringList{"West"});
+  EXPECT_TRUE(window->MenuAction("mniClearSelectedFeatures")->isEnabled());
+
+  answer("NAME = Middle", queryNewSelection);
+  query->trigger();
+  EXPECT_EQ(selectedNames(*plots), QStringList{"West"});
+  EXPECT_EQ(messages("ERROR"),
+            QStringList{"The query \"NAME = Middle\" cannot be used:\rThe theme has no field \"Middle\" (a text value "
+                        "needs single quotes)."});
 }
 
 }  // namespace

@@ -171,8 +171,8 @@ TEST_F(ToolsTest, CommandStatesFollowTheCurrentThemeAndTheLock) {
   EXPECT_FALSE(remove->isEnabled());
   EXPECT_TRUE(themeExtent->isEnabled()) << "navigation stays possible in a locked view";
 
+  EXPECT_TRUE(window->ToolButton("buttonIdentity")->isEnabled()) << "identifying changes nothing";
   // Commands whose parts come later are present and disabled.
-  EXPECT_FALSE(window->ToolButton("buttonIdentity")->isEnabled());
   EXPECT_FALSE(window->MenuAction("mniAddSDETheme")->isEnabled());
 }
 
