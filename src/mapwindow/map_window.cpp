@@ -41,6 +41,7 @@
 #include "mapwindow/map_canvas.h"
 #include "document/navigation.h"
 #include "mapwindow/view_tracker.h"
+#include "records/record_set_window.h"
 #include "styling/theme_properties_dialog.h"
 
 namespace {
@@ -80,6 +81,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
   // Its themes open their properties (the Properties command, a double click, scripts).
   InstallThemePropertiesDialogs();
+  InstallRecordSetWindows();
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);
@@ -464,8 +466,10 @@ void TfrmMap::CreateThemeCommands() {
   connect(theme("buttonMoveToBottom", "move_bottom", "Move the current theme to the bottom."),
           &QToolButton::clicked, this, [this] { MoveThemeToTop(false); });
   tbThemes->addSeparator();
-  theme("buttonViewFeatures", "view_features", "View the features of the current theme.");
-  theme("buttonViewSelectedFeatures", "view_features", "View the selected features of the current theme.");
+  connect(theme("buttonViewFeatures", "view_features", "View the features of the current theme."),
+          &QToolButton::clicked, this, [this] { ViewFeatures(false); });
+  connect(theme("buttonViewSelectedFeatures", "view_features", "View the selected features of the current theme."),
+          &QToolButton::clicked, this, [this] { ViewFeatures(true); });
   connect(theme("buttonBuildSpatialIndex", "spatial_index", "Build a spatial index for the current theme."),
           &QToolButton::clicked, this, &TfrmMap::BuildSpatialIndex);
   tbThemes->addSeparator();
@@ -498,8 +502,9 @@ void TfrmMap::CreateThemeCommands() {
   item("mniBuildAttributeIndex", "Build and Add Attribute Index...");
   item("mniRemoveAttributeIndex", "Remove Attribute Index...");
   menuThemes->addSeparator();
-  item("mniViewFeatures", "View Features...");
-  item("mniViewSelectedFeatures", "View Selected Features...");
+  connect(item("mniViewFeatures", "View Features..."), &QAction::triggered, this, [this] { ViewFeatures(false); });
+  connect(item("mniViewSelectedFeatures", "View Selected Features..."), &QAction::triggered, this,
+          [this] { ViewFeatures(true); });
   connect(item("mniSelectAllFeatures", "Select All Features"), &QAction::triggered, this,
           [this] { SelectAllFeatures(true); });
   connect(item("mniClearSelectedFeatures", "Clear Selected Features"), &QAction::triggered, this,

@@ -169,6 +169,8 @@ public:
   void SpatialOverlay();
   // Select All Features (all) or Clear Selected Features of the current theme.
   void SelectAllFeatures(bool all);
+  // Opens the current feature theme's attribute window (all its records, or the selected ones).
+  void ViewFeatures(bool onlySelected);
   // The Measure tool: tracks a line or polygon and shows what it measures in the status bar.
   void MeasureClick();
 

@@ -397,3 +397,14 @@ void TfrmMap::ClearToolbarSets() {
     if (section.startsWith(kToolbarSection, Qt::CaseInsensitive)) store.eraseSection(section);
   ListToolbarSets();
 }
+
+void TfrmMap::ViewFeatures(bool onlySelected) {
+  TLayer* layer = CurrentFeatureTheme();
+  if (!layer) return;
+  cv::BusyCursor busy;
+  layer->OpenRecordSetWindow(*layermanagerMap, true, onlySelected);
+  if (layer->RecordSetWindow) {
+    layer->RecordSetWindow->raise();
+    layer->RecordSetWindow->activateWindow();
+  }
+}
