@@ -499,8 +499,10 @@ void TfrmMap::CreateThemeCommands() {
   connect(item("mniSetCoordinateSystem", "Set Coordinate System..."), &QAction::triggered, this,
           &TfrmMap::SetCoordinateSystem);
   connect(item("mniBuildSpatialIndex", "&Build Spatial Index"), &QAction::triggered, this, &TfrmMap::BuildSpatialIndex);
-  item("mniBuildAttributeIndex", "Build and Add Attribute Index...");
-  item("mniRemoveAttributeIndex", "Remove Attribute Index...");
+  connect(item("mniBuildAttributeIndex", "Build and Add Attribute Index..."), &QAction::triggered, this,
+          &TfrmMap::BuildAttributeIndex);
+  connect(item("mniRemoveAttributeIndex", "Remove Attribute Index..."), &QAction::triggered, this,
+          &TfrmMap::RemoveAttributeIndex);
   menuThemes->addSeparator();
   connect(item("mniViewFeatures", "View Features..."), &QAction::triggered, this, [this] { ViewFeatures(false); });
   connect(item("mniViewSelectedFeatures", "View Selected Features..."), &QAction::triggered, this,
@@ -529,6 +531,8 @@ void TfrmMap::CreateThemeCommands() {
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",
              "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures"});
+  Available({"buttonViewFeatures", "mniViewFeatures", "buttonViewSelectedFeatures", "mniViewSelectedFeatures",
+             "mniBuildAttributeIndex", "mniRemoveAttributeIndex"});
 }
 
 void TfrmMap::CreateToolCommands() {

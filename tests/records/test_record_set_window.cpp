@@ -347,4 +347,25 @@ TEST_F(RecordSetWindowTest, ViewAttributesOpensTheWindowFromAScript) {
   EXPECT_FALSE(layer->RecordSetWindow) << "the theme forgets a closed window";
 }
 
+TEST_F(RecordSetWindowTest, TheMapWindowsViewCommandsOpenTheTable) {
+  TLayer* layer = addTheme("vector/cycle_hire.shp", "Hire");
+  toc().SetCurrentLayer(layer);
+  window->UpdateCommandStates();
+  QAction* selected = window->MenuAction("mniViewSelectedFeatures");
+  EXPECT_FALSE(selected->isEnabled()) << "nothing selected";
+  layer->SelectByExpression("nbikes > 20", selectionAdd);
+  window->UpdateCommandStates();
+  ASSERT_TRUE(selected->isEnabled());
+  selected->trigger();
+  auto* table = qobject_cast<TRecordSetWindow*>(layer->RecordSetWindow.data());
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Model()->rowCount(), layer->Selection.Count());
+  table->close();
+  ASSERT_TRUE(window->MenuAction("mniViewFeatures")->isEnabled());
+  window->MenuAction("mniViewFeatures")->trigger();
+  table = qobject_cast<TRecordSetWindow*>(layer->RecordSetWindow.data());
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Model()->rowCount(), 742);
+}
+
 }  // namespace
