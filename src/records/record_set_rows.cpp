@@ -5,14 +5,11 @@
 
 #include "component/map_layer.h"
 #include "component/record_set.h"
-#include "document/map_selection.h"
 
 namespace {
 
 // The rows whose values stay cached: a few screens of a table and more.
 constexpr int kCachedRows = 4096;
-
-const std::vector<qint64> kNoIds;
 
 cv::mc::Shape shapeOfGeometry(const cv::mc::FeatureGeometry& g) {
   if (g.pointCount <= 0 || !g.xy) return {};
@@ -47,29 +44,54 @@ bool TRecordSetRows::Load(const cv::mc::MapLayer& layer, const std::set<qint64>*
                           const QStringList& fieldNames, QString& error) {
   cache_.clear();
   order_.clear();
+  subset_.clear();
   layer_ = &layer;
   fieldNames_ = fieldNames;
-  records_ = selectedIds ? RecordsWithIds(layer, *selectedIds) : layer.records();
-  if (!records_) error = layer.lastError();
-  return records_ != nullptr;
+  records_ = layer.records();
+  if (!records_) {
+    error = layer.lastError();
+    return false;
+  }
+  // The selected features among the layer's records (its filter still applies), in record order.
+  onlySome_ = selectedIds != nullptr;
+  if (onlySome_) {
+    const auto& all = records_->ids();
+    for (qint64 id : *selectedIds) {
+      const auto at = std::lower_bound(all.begin(), all.end(), id);
+      if (at != all.end() && *at == id) subset_.push_back(qint64(at - all.begin()));
+    }
+  }
+  return true;
 }
 
-const std::vector<qint64>& TRecordSetRows::ids() const { return records_ ? records_->ids() : kNoIds; }
+qint64 TRecordSetRows::Count() const {
+  if (onlySome_) return qint64(subset_.size());
+  return records_ ? qint64(records_->ids().size()) : 0;
+}
 
 qint64 TRecordSetRows::RecordAt(qint64 row) const {
   if (row < 0 || row >= Count()) return -1;
   return order_.empty() ? row : order_[std::size_t(row)];
 }
 
+qint64 TRecordSetRows::PositionOf(qint64 record) const {
+  return onlySome_ ? subset_[std::size_t(record)] : record;
+}
+
 qint64 TRecordSetRows::IdAt(qint64 row) const {
   const qint64 record = RecordAt(row);
-  return record < 0 ? -1 : ids()[std::size_t(record)];
+  return record < 0 ? -1 : records_->ids()[std::size_t(PositionOf(record))];
 }
 
 qint64 TRecordSetRows::RecordOf(qint64 id) const {
-  const auto& all = ids();
+  if (!records_) return -1;
+  const auto& all = records_->ids();
   const auto at = std::lower_bound(all.begin(), all.end(), id);
-  return at != all.end() && *at == id ? qint64(at - all.begin()) : -1;
+  if (at == all.end() || *at != id) return -1;
+  const qint64 position = qint64(at - all.begin());
+  if (!onlySome_) return position;
+  const auto in = std::lower_bound(subset_.begin(), subset_.end(), position);
+  return in != subset_.end() && *in == position ? qint64(in - subset_.begin()) : -1;
 }
 
 qint64 TRecordSetRows::RowOf(qint64 id) const {
@@ -83,7 +105,7 @@ TRecordSetRows::CachedRow& TRecordSetRows::cached(qint64 row) {
   const qint64 id = IdAt(row);
   if (CachedRow* hit = cache_.object(id)) return *hit;
   auto* entry = new CachedRow;
-  records_->moveTo(RecordAt(row));
+  records_->moveTo(PositionOf(RecordAt(row)));
   for (const QString& name : fieldNames_) entry->values.append(records_->value(name));
   cache_.insert(id, entry);
   return *cache_.object(id);

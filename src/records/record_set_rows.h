@@ -29,7 +29,7 @@ public:
   bool Load(const cv::mc::MapLayer& layer, const std::set<qint64>* selectedIds, const QStringList& fieldNames,
             QString& error);
 
-  qint64 Count() const { return qint64(ids().size()); }
+  qint64 Count() const;
   // The record shown in row, and its feature id; -1 outside the rows.
   qint64 RecordAt(qint64 row) const;
   qint64 IdAt(qint64 row) const;
@@ -59,8 +59,9 @@ private:
     bool shapeRead = false;
   };
   CachedRow& cached(qint64 row);
-  const std::vector<qint64>& ids() const;
-  // The record number of feature id (ids are in ascending order); -1 when absent.
+  // The place in the layer's record set of a table record.
+  qint64 PositionOf(qint64 record) const;
+  // The table record of feature id; -1 when absent.
   qint64 RecordOf(qint64 id) const;
   // Calls visit(record, geometry, values) for every record of the table.
   void visitRecords(const QStringList& fields,
@@ -69,7 +70,9 @@ private:
 
   const cv::mc::MapLayer* layer_ = nullptr;
   std::unique_ptr<cv::mc::RecordSet> records_;
-  std::vector<qint32> order_;  // empty: record order
+  bool onlySome_ = false;
+  std::vector<qint64> subset_;  // with onlySome_: the places of the shown records, ascending
+  std::vector<qint32> order_;   // empty: record order
   QStringList fieldNames_;
   QCache<qint64, CachedRow> cache_;
   QVariantList empty_;
