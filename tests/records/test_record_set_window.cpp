@@ -360,12 +360,12 @@ TEST_F(RecordSetWindowTest, TheMapWindowsViewCommandsOpenTheTable) {
   auto* table = qobject_cast<TRecordSetWindow*>(layer->RecordSetWindow.data());
   ASSERT_TRUE(table);
   EXPECT_EQ(table->Model()->rowCount(), layer->Selection.Count());
-  table->close();
+  // The open table switches to all records.
   ASSERT_TRUE(window->MenuAction("mniViewFeatures")->isEnabled());
   window->MenuAction("mniViewFeatures")->trigger();
-  table = qobject_cast<TRecordSetWindow*>(layer->RecordSetWindow.data());
-  ASSERT_TRUE(table);
+  EXPECT_EQ(layer->RecordSetWindow.data(), table);
   EXPECT_EQ(table->Model()->rowCount(), 742);
+  EXPECT_EQ(table->StatusTexts().last(), "all records");
 }
 
 }  // namespace
