@@ -60,6 +60,8 @@ QList<TRecordSetField> RecordSetFields(const QList<cv::mc::FieldInfo>& attribute
     field.Source = isSystemField(info.name) ? sourceSystem : sourceRecordSet;
     field.Size = info.length;
     field.Precision = info.precision;
+    // Until a saved column says otherwise, numbers show the decimals the field itself keeps.
+    field.Decimals = info.precision;
     fields.append(field);
   }
   const int dp = manager.DistanceDecimals;

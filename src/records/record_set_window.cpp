@@ -89,6 +89,8 @@ bool TRecordSetWindow::Load() {
     model_->SetShowFooters(settings.ShowFooters);
     if (settings.Width > 0 && settings.Height > 0)
       setGeometry(settings.Left, settings.Top, settings.Width, settings.Height);
+    else
+      resize(720, 420);
     RestoreColumnLayout(*table_->horizontalHeader(), model_->Fields(), settings);
   }
   restoring_ = false;

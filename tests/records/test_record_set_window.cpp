@@ -35,6 +35,7 @@ protected:
 
   // A point shapefile with a real field V (1 decimal) holding values, and a text field NAME.
   QString smallShapefile(const std::vector<double>& values) {
+    GDALAllRegister();
     const QString file = dir.filePath("small.shp");
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
     GDALDatasetUniquePtr data(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
@@ -89,8 +90,8 @@ TEST_F(RecordSetWindowTest, RowsShowTheShapefileAsOgrReadsIt) {
     std::unique_ptr<OGRFeature> feature(ogr->GetFeature(row));
     ASSERT_TRUE(feature);
     EXPECT_EQ(model.CellText(row, name), QString::fromUtf8(feature->GetFieldAsString("name"))) << row;
-    // Integers are numbers shown with the column's 3 decimals.
-    EXPECT_EQ(model.CellText(row, bikes), QString::number(feature->GetFieldAsInteger("nbikes")) + ".000") << row;
+    // Integers are numbers shown without decimals (the field keeps none).
+    EXPECT_EQ(model.CellText(row, bikes), QString::number(feature->GetFieldAsInteger("nbikes"))) << row;
     const auto* point = feature->GetGeometryRef()->toPoint();
     EXPECT_EQ(model.CellText(row, x), QString::number(point->getX(), 'f', 4)) << row;
   }
@@ -244,9 +245,9 @@ TEST_F(RecordSetWindowTest, CellsAreEditedOnlyWhileEditingAndInvalidValuesAreRef
   EXPECT_TRUE(model.flags(cell) & Qt::ItemIsEditable);
   EXPECT_FALSE(model.flags(model.index(1, column(model, "SHAPE.X"))) & Qt::ItemIsEditable);
   EXPECT_FALSE(model.setData(cell, "abc", Qt::EditRole));
-  EXPECT_EQ(model.CellText(1, v), "2.000");
+  EXPECT_EQ(model.CellText(1, v), "2.0");
   EXPECT_TRUE(model.setData(cell, "7.5", Qt::EditRole));
-  EXPECT_EQ(model.CellText(1, v), "7.500");
+  EXPECT_EQ(model.CellText(1, v), "7.5");
 
   // The value is in the file.
   GDALDatasetUniquePtr data(GDALDataset::Open(file.toUtf8().constData(), GDAL_OF_VECTOR));
@@ -294,7 +295,7 @@ TEST_F(RecordSetWindowTest, ExportWritesTheVisibleColumnsInTheirOrder) {
   window->Export(0);
   QStringList lines;
   ASSERT_TRUE(cv::readTextFile(csv, lines));
-  EXPECT_EQ(lines.mid(0, 4), (QStringList{"NAME,V", "n2,3.000", "n1,2.000", "n0,1.000"}));
+  EXPECT_EQ(lines.mid(0, 4), (QStringList{"NAME,V", "n2,3.0", "n1,2.0", "n0,1.0"}));
 }
 
 TEST_F(RecordSetWindowTest, TheLayoutSurvivesSavingAndReopeningTheMap) {
