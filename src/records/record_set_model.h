@@ -24,9 +24,7 @@ public:
   // has no record set.
   bool Load(bool onlySelected, bool readOnly, QString& error);
   const QList<TRecordSetField>& Fields() const { return fields_; }
-  TRecordSetField& Field(int column) { return fields_[column]; }
   TRecordSetRows& Rows() { return rows_; }
-  TLayer& Layer() const { return layer_; }
   bool OnlySelected() const { return onlySelected_; }
   qint64 TotalRecords() const { return totalRecords_; }
 

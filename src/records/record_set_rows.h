@@ -47,10 +47,8 @@ public:
   // Every record's shape passed through compute, in record order.
   std::vector<QVariant> ShapeColumn(const std::function<QVariant(const cv::mc::Shape&)>& compute) const;
 
-  // Rows in record order again, or in the given order of record numbers.
+  // Shows the records in the given order of record numbers.
   void SetOrder(std::vector<qint32> order) { order_ = std::move(order); }
-  void ClearOrder() { order_.clear(); }
-  const std::vector<qint32>& Order() const { return order_; }
 
 private:
   struct CachedRow {
