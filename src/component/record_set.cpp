@@ -2,6 +2,8 @@
 
 #include "component/ogr_source.h"
 
+#include <algorithm>
+
 namespace cv::mc {
 
 namespace {
@@ -22,6 +24,12 @@ void RecordSet::moveFirst() {
 void RecordSet::moveNext() {
   cancelUpdate();
   if (position_ < ids_.size()) ++position_;
+  loaded_ = false;
+}
+
+void RecordSet::moveTo(qint64 position) {
+  cancelUpdate();
+  position_ = position < 0 ? ids_.size() : std::min<std::size_t>(std::size_t(position), ids_.size());
   loaded_ = false;
 }
 

@@ -23,6 +23,8 @@ public:
 
   void moveFirst();
   void moveNext();
+  // Moves to record position (0 is the first); past the last it is at the end.
+  void moveTo(qint64 position);
   bool isEOF() const;
   // Number of records; never unknown here since the ids are gathered when the set is made.
   qint64 count() const { return qint64(ids_.size()); }

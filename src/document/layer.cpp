@@ -324,6 +324,7 @@ bool TLayer::BuildSpatialIndex(bool force) {
 
 void TLayer::Redraw() {
   if (Owner) Owner->Refresh(false);
+  RefreshRecordSetWindow();  // its rows show the selection
 }
 
 bool TLayer::BindSelection() {
@@ -561,9 +562,9 @@ bool TLayer::ShowEditingProperties(TLayerManager& manager, cv::mc::MapView* map)
   return hooks().editingProperties(*this, manager, map);
 }
 
-void TLayer::OpenRecordSetWindow(TLayerManager& manager, bool refresh) {
+void TLayer::OpenRecordSetWindow(TLayerManager& manager, bool refresh, bool onlySelected) {
   if (!RecordSetWindow) {
-    if (hooks().openRecordSetWindow) RecordSetWindow = hooks().openRecordSetWindow(*this, manager);
+    if (hooks().openRecordSetWindow) RecordSetWindow = hooks().openRecordSetWindow(*this, manager, onlySelected);
   } else if (refresh) {
     RefreshRecordSetWindow();
   }

@@ -188,7 +188,8 @@ public:
   void ApplyRendererSettings(TLayerManager& manager, cv::mc::MapView* map);
   bool ShowEditingProperties(TLayerManager& manager, cv::mc::MapView* map);
 
-  void OpenRecordSetWindow(TLayerManager& manager, bool refresh);
+  // Opens the theme's attribute window, or with refresh brings an open one up to date.
+  void OpenRecordSetWindow(TLayerManager& manager, bool refresh, bool onlySelected = false);
   void RefreshRecordSetWindow();
   void CloseRecordSetWindow(bool closeIt);
 
@@ -206,7 +207,7 @@ public:
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> themeProperties;
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> imageProperties;
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> editingProperties;
-    std::function<QWidget*(TLayer&, TLayerManager&)> openRecordSetWindow;
+    std::function<QWidget*(TLayer&, TLayerManager&, bool onlySelected)> openRecordSetWindow;
     std::function<void(QWidget*)> refreshRecordSetWindow;
   };
   static Hooks& hooks();

@@ -217,7 +217,7 @@ void TLineWriter::writeLayer(const TLayer& layer, QStringList& lines) const {
         << editingProperties(name, layer.EditingProperties)
         << attributeProperties(name, layer.RecordSetSettings);
   writeFilter(name, layer, lines);
-  for (const QString& file : layer.AttributeIndices.Files)
+  for (const QString& file : layer.AttributeIndices.FileNames())
     lines << line("add_layer_attribute_index", {name, text(file)});
   if (layer.IsMapLayer()) {
     lines << line("set_layer_hints", {name, list(layer.Hints)});

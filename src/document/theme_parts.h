@@ -11,16 +11,8 @@
 #include <vector>
 
 #include "component/symbol.h"
+#include "document/field_index_manager.h"
 #include "document/map_selection.h"
-
-// The theme's attribute index files, in the order they were added.
-class GFieldIndexManager {
-public:
-  QStringList Files;
-  void Add(const QString& file) { Files.append(file); }
-  int Count() const { return Files.size(); }
-  void Clear() { Files.clear(); }
-};
 
 // The log of a theme's feature edits (entries are kept by the editing subsystem).
 class GEditFeatureList {

@@ -42,6 +42,7 @@
 #include "mapwindow/map_canvas.h"
 #include "document/navigation.h"
 #include "mapwindow/view_tracker.h"
+#include "records/record_set_window.h"
 #include "styling/theme_properties_dialog.h"
 
 namespace {
@@ -81,6 +82,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
   // Its themes open their properties (the Properties command, a double click, scripts).
   InstallThemePropertiesDialogs();
+  InstallRecordSetWindows();
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);
@@ -467,8 +469,10 @@ void TfrmMap::CreateThemeCommands() {
   connect(theme("buttonMoveToBottom", "move_bottom", "Move the current theme to the bottom."),
           &QToolButton::clicked, this, [this] { MoveThemeToTop(false); });
   tbThemes->addSeparator();
-  theme("buttonViewFeatures", "view_features", "View the features of the current theme.");
-  theme("buttonViewSelectedFeatures", "view_features", "View the selected features of the current theme.");
+  connect(theme("buttonViewFeatures", "view_features", "View the features of the current theme."),
+          &QToolButton::clicked, this, [this] { ViewFeatures(false); });
+  connect(theme("buttonViewSelectedFeatures", "view_features", "View the selected features of the current theme."),
+          &QToolButton::clicked, this, [this] { ViewFeatures(true); });
   connect(theme("buttonBuildSpatialIndex", "spatial_index", "Build a spatial index for the current theme."),
           &QToolButton::clicked, this, &TfrmMap::BuildSpatialIndex);
   tbThemes->addSeparator();
@@ -498,11 +502,14 @@ void TfrmMap::CreateThemeCommands() {
   connect(item("mniSetCoordinateSystem", "Set Coordinate System..."), &QAction::triggered, this,
           &TfrmMap::SetCoordinateSystem);
   connect(item("mniBuildSpatialIndex", "&Build Spatial Index"), &QAction::triggered, this, &TfrmMap::BuildSpatialIndex);
-  item("mniBuildAttributeIndex", "Build and Add Attribute Index...");
-  item("mniRemoveAttributeIndex", "Remove Attribute Index...");
+  connect(item("mniBuildAttributeIndex", "Build and Add Attribute Index..."), &QAction::triggered, this,
+          &TfrmMap::BuildAttributeIndex);
+  connect(item("mniRemoveAttributeIndex", "Remove Attribute Index..."), &QAction::triggered, this,
+          &TfrmMap::RemoveAttributeIndex);
   menuThemes->addSeparator();
-  item("mniViewFeatures", "View Features...");
-  item("mniViewSelectedFeatures", "View Selected Features...");
+  connect(item("mniViewFeatures", "View Features..."), &QAction::triggered, this, [this] { ViewFeatures(false); });
+  connect(item("mniViewSelectedFeatures", "View Selected Features..."), &QAction::triggered, this,
+          [this] { ViewFeatures(true); });
   connect(item("mniSelectAllFeatures", "Select All Features"), &QAction::triggered, this,
           [this] { SelectAllFeatures(true); });
   connect(item("mniClearSelectedFeatures", "Clear Selected Features"), &QAction::triggered, this,
@@ -527,6 +534,8 @@ void TfrmMap::CreateThemeCommands() {
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",
              "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures"});
+  Available({"buttonViewFeatures", "mniViewFeatures", "buttonViewSelectedFeatures", "mniViewSelectedFeatures",
+             "mniBuildAttributeIndex", "mniRemoveAttributeIndex"});
 }
 
 void TfrmMap::CreateToolCommands() {

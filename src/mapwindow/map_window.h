@@ -175,6 +175,11 @@ public:
   void QueryBuilderCommand();
   // Select All Features (all) or Clear Selected Features of the current theme.
   void SelectAllFeatures(bool all);
+  // Opens the current feature theme's attribute window (all its records, or the selected ones).
+  void ViewFeatures(bool onlySelected);
+  // Builds an index of a field of the current feature theme and offers to add it; removes one.
+  void BuildAttributeIndex();
+  void RemoveAttributeIndex();
   // The Measure tool: tracks a line or polygon and shows what it measures in the status bar.
   void MeasureClick();
 

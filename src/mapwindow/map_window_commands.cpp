@@ -21,6 +21,8 @@
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "records/record_set_model.h"
+#include "records/record_set_window.h"
 
 namespace {
 
@@ -396,4 +398,17 @@ void TfrmMap::ClearToolbarSets() {
   for (const QString& section : store.sections())
     if (section.startsWith(kToolbarSection, Qt::CaseInsensitive)) store.eraseSection(section);
   ListToolbarSets();
+}
+
+void TfrmMap::ViewFeatures(bool onlySelected) {
+  TLayer* layer = CurrentFeatureTheme();
+  if (!layer) return;
+  cv::BusyCursor busy;
+  layer->OpenRecordSetWindow(*layermanagerMap, false, onlySelected);
+  auto* table = qobject_cast<TRecordSetWindow*>(layer->RecordSetWindow.data());
+  if (!table) return;
+  // An open table switches to the records asked for.
+  if (table->Model()->OnlySelected() != onlySelected) table->SetOnlySelected(onlySelected);
+  table->raise();
+  table->activateWindow();
 }

@@ -10,6 +10,8 @@
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "component/map_layer.h"
+#include "document/field_index_manager.h"
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
@@ -215,10 +217,18 @@ void cmdSetLayerFilterFields(TScriptInterpreter& interpreter, int&, const QStrin
   if (TLayer* layer = theme(line)) layer->SetFilterFields(interpreter.ListArg(line.raw(2)));
 }
 
+// An index that cannot serve the theme (damaged, of a field the theme lacks) is reported; a missing
+// file is skipped silently.
+void addAttributeIndex(TLayer& layer, const QString& file) {
+  QString error;
+  if (!AddLayerAttributeIndex(layer, file, error) && !error.isEmpty())
+    cv::dialogs().error(QStringLiteral("Unable to add the attribute index\r") + file + u'\r' + error);
+}
+
 void cmdAddLayerAttributeIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!ready(interpreter)) return;
   const Line line(interpreter, arguments);
-  if (TLayer* layer = theme(line)) layer->AttributeIndices.Add(line.file(2));
+  if (TLayer* layer = theme(line)) addAttributeIndex(*layer, line.file(2));
 }
 
 void cmdSetLayerHints(TScriptInterpreter& interpreter, int&, const QString& arguments) {
@@ -370,14 +380,21 @@ void cmdAddRelate(TScriptInterpreter& interpreter, int&, const QString& argument
   layer->AddRelate(std::move(relate));
 }
 
-// Building the index belongs to the attribute subsystem; the command adds an index file that
-// exists when asked to, as add_layer_attribute_index does.
+// build_layer_attribute_index theme, field, key width, index file, add, show progress: builds the
+// index from the theme's features and, when asked, adds the file as add_layer_attribute_index does.
 void cmdBuildLayerAttributeIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!ready(interpreter)) return;
   const Line line(interpreter, arguments);
   TLayer* layer = theme(line);
+  if (!layer || !layer->MapLayer()) return;
   const QString file = line.file(4);
-  if (layer && line.boolean(5) && cv::fileExists(file)) layer->AttributeIndices.Add(file);
+  QString error;
+  cv::BusyCursor busy;
+  if (!BuildFieldIndex(file, *layer->MapLayer(), line.text(2), line.boolean(6), line.integer(3), error)) {
+    cv::dialogs().error(QStringLiteral("Unable to build the attribute index\r") + file + u'\r' + error);
+    return;
+  }
+  if (line.boolean(5) && cv::fileExists(file)) addAttributeIndex(*layer, file);
 }
 
 // Kind "extent" sets the map's full extent to the rectangle; any other lets the themes decide it.

@@ -1,7 +1,7 @@
 // Theme management of the running map (not written into map files): set_layer_name,
 // set_layer_visible, set_layers_visible, remove_layer, remove_layers, remove_all_layers,
 // remove_relates, new_layer, new_layers, set_layers_projection, set_layers_filter, set_clip_filter,
-// create_empty_shapefile.
+// create_empty_shapefile, view_attributes.
 // Every command does nothing while the script is cancelled or without a layer manager.
 #include <QFileInfo>
 
@@ -103,6 +103,16 @@ void cmdRemoveAllLayers(TScriptInterpreter& interpreter, int&, const QString&) {
 void cmdRemoveRelates(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!acts(interpreter)) return;
   if (TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1))) layer->RemoveRelates();
+}
+
+// view_attributes theme, refresh, only selected: opens the theme's attribute window (or brings an
+// open one up to date with refresh).
+void cmdViewAttributes(TScriptInterpreter& interpreter, int&, const QString& arguments) {
+  if (!acts(interpreter)) return;
+  TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
+  if (!layer || !layer->IsMapLayer()) return;
+  layer->OpenRecordSetWindow(*interpreter.Manager, interpreter.BooleanArg(cv::field(arguments, 2)),
+                             interpreter.BooleanArg(cv::field(arguments, 3)));
 }
 
 // Runs an add_layer line made of the given fields, as the map reader would.
@@ -229,4 +239,5 @@ void RegisterThemeCommands(TScriptCommandTable& table) {
   table.insert(QStringLiteral("set_layers_filter"), &cmdSetLayersFilter);
   table.insert(QStringLiteral("set_clip_filter"), &cmdSetClipFilter);
   table.insert(QStringLiteral("create_empty_shapefile"), &cmdCreateEmptyShapefile);
+  table.insert(QStringLiteral("view_attributes"), &cmdViewAttributes);
 }

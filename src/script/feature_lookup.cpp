@@ -5,6 +5,8 @@
 #include "common/numberformat.h"
 #include "component/field_types.h"
 #include "component/map_layer.h"
+#include "common/dialogs.h"
+#include "component/geometry.h"
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -34,6 +36,18 @@ std::optional<QString> equalsExpression(const cv::mc::MapLayer& source, const QS
   return quotedName + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// The feature an attribute index placed in box: a box of no size is a point feature's point;
+// otherwise the first feature whose box meets it and whose field has the value (the box alone
+// could also meet a neighbour's).
+cv::mc::Shape shapeInBox(const cv::mc::MapLayer& source, const cv::mc::Rect& box, const QString& expression) {
+  if (box.width() == 0 && box.height() == 0) return cv::mc::Shape::point(box.left, box.bottom);
+  std::unique_ptr<cv::mc::RecordSet> records =
+      source.searchShape(cv::mc::Shape::rectangle(box), cv::mc::relationExtentOverlap, expression);
+  if (!records || records->count() == 0) return {};
+  records->moveFirst();
+  return records->shape();
+}
+
 }  // namespace
 
 cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value, qint64 occurrence) {
@@ -41,6 +55,20 @@ cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, cons
   if (!source) return {};
   const std::optional<QString> expression = equalsExpression(*source, field, value);
   if (!expression) return {};
+  if (GFieldIndex* index = layer.AttributeIndices.Find(field)) {
+    qint32 position = 0;
+    cv::mc::Rect box;
+    QString error;
+    switch (index->LookUp(value, position, box, error)) {
+      case GFieldIndex::Result::Found: return shapeInBox(*source, box, *expression);
+      case GFieldIndex::Result::NotFound: return {};
+      case GFieldIndex::Result::Failed:
+        // The table still answers; the user learns why the index did not.
+        cv::dialogs().error(QStringLiteral("The attribute index of the field ") + field +
+                            QStringLiteral(" cannot be used:\r") + index->FileName + u'\r' + error);
+        break;
+    }
+  }
   std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(*expression);
   if (!records || occurrence < 0 || records->count() <= occurrence) return {};
   records->moveFirst();

@@ -43,6 +43,9 @@ protected:
 };
 
 TEST_F(MapBuildingTest, AHandWrittenMapBuildsItsThemesInOrderWithTheirSettings) {
+  QString error;
+  const auto world = cv::mc::MapLayer::open(testData("vector/world.shp"));
+  ASSERT_TRUE(world && BuildFieldIndex(path("names.idx"), *world, "name_long", false, 0, error)) << error.toStdString();
   const QString map = QStringList{
       "hide Loading$Data,true",
       "rem the bottom theme first",
@@ -55,7 +58,7 @@ TEST_F(MapBuildingTest, AHandWrittenMapBuildsItsThemesInOrderWithTheirSettings) 
       "set_layer_hotlink_properties Countries,iso_a2,/docs/,1,okular,%1",
       "set_layer_filter Countries,2,0.00,0.00,0.00,0.00,continent$=$'Europe'$OR$name_long$IN$('Chad'~$'Peru')",
       "set_layer_filterfields Countries,name_long@pop",
-      "add_layer_attribute_index Countries," + testData("vector/world.dbf"),
+      "add_layer_attribute_index Countries," + path("names.idx"),
       "set_layer_hints Countries,name_long@continent",
       "set_maplayer_symbol Countries,2@1@0@255@16711680@true@false@@@-1@false@false",
       "set_layer_projection Countries," + testData("vector/world.prj"),
@@ -106,7 +109,7 @@ TEST_F(MapBuildingTest, AHandWrittenMapBuildsItsThemesInOrderWithTheirSettings) 
   QStringList filterFields;
   countries->GetFilterFields(filterFields);
   EXPECT_EQ(filterFields, (QStringList{"name_long", "pop"}));
-  EXPECT_EQ(countries->AttributeIndices.Files, QStringList{testData("vector/world.dbf")});
+  EXPECT_EQ(countries->AttributeIndices.FileNames(), QStringList{path("names.idx")});
   EXPECT_EQ(countries->Hints, (QStringList{"name_long", "continent"}));
   EXPECT_EQ(countries->DefaultColour(), 255);
   EXPECT_EQ(countries->OutlineColour(), 16711680);

@@ -8,6 +8,7 @@
 #include "common/fields.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
+#include "component/map_layer.h"
 #include "document/map_writer.h"
 #include "script/script_interpreter.h"
 #include "test_layer_support.h"
@@ -152,10 +153,12 @@ TEST_F(MapWriterTest, TheThemeBannerPadsShortNamesAndKeepsLongOnesWhole) {
 TEST_F(MapWriterTest, AThemeBlockHasItsLinesInOrderAndReadsBackToTheSameLines) {
   TLayer* theme = world("Countries, all");
   ASSERT_NE(theme, nullptr);
+  QString error;
+  ASSERT_TRUE(BuildFieldIndex(path("names.idx"), *theme->MapLayer(), "name_long", false, 0, error));
   run({"set_layer_hotlink_properties Countries\u203A$all,iso_a2,/docs/,1,okular,%1",
        "set_layer_filter Countries\u203A$all,2,-20.00,-40.00,60.00,75.00,continent$=$'Europe'$OR$name_long$IN$('Chad'~$'Peru')",
        "set_layer_filterfields Countries\u203A$all,name_long@pop",
-       "add_layer_attribute_index Countries\u203A$all," + testData("vector/world.dbf"),
+       "add_layer_attribute_index Countries\u203A$all," + path("names.idx"),
        "set_layer_hints Countries\u203A$all,name_long@continent",
        "set_layer_projection Countries\u203A$all," + testData("vector/world.prj"),
        "set_layer_editing Countries\u203A$all,true,true,12.50,5,true,false",
@@ -270,13 +273,14 @@ TEST_F(MapWriterTest, AMissingGeocodeIndexIsReportedWhenTheSettingsAskForIt) {
   EXPECT_TRUE(manager.GeoIndexFiles.isEmpty());
 }
 
-TEST_F(MapWriterTest, BuildingAnAttributeIndexAddsAnExistingIndexFileWhenAsked) {
+TEST_F(MapWriterTest, BuildingAnAttributeIndexAddsTheBuiltFileWhenAsked) {
   world("Countries");
-  writeBytes(path("names.idx"), QByteArray(264, '\0'));
   run({"build_layer_attribute_index Countries,name_long,20," + path("names.idx") + ",false,false"});
   EXPECT_EQ(manager.GetLayer(0)->AttributeIndices.Count(), 0);
+  // A text key of width 20 makes records of 52 bytes, one per country.
+  EXPECT_EQ(QFileInfo(path("names.idx")).size(), 264 + 52 * manager.GetLayer(0)->MapLayer()->featureCount());
   run({"build_layer_attribute_index Countries,name_long,20," + path("names.idx") + ",true,false"});
-  EXPECT_EQ(manager.GetLayer(0)->AttributeIndices.Files, QStringList{path("names.idx")});
+  EXPECT_EQ(manager.GetLayer(0)->AttributeIndices.FileNames(), QStringList{path("names.idx")});
 }
 
 class PlaceholderTest : public MapWriterTest {

@@ -29,8 +29,7 @@ const QHash<QString, QString>& waitingWords() {
       const char* family;
       QStringList words;
     } rows[] = {
-        {kThemes,
-         {"set_edit_linked", "view_attributes"}},
+        {kThemes, {"set_edit_linked"}},
         {kNavigation, {"draw", "draw_sql", "tracing"}},
         {kInterface,
          {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",

@@ -1,0 +1,83 @@
+#pragma once
+// The attribute table of a theme as a Qt table model: one row per record, fetched from the data
+// set only when the view shows it, one column per field (computed columns last), and with footers
+// two more rows holding each number column's average and sum. A row paints in the theme's
+// selection colour while its feature is selected; the selection is asked live, so the table
+// follows every change of the map's selection.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <vector>
+
+#include "records/record_set_field.h"
+#include "records/record_set_rows.h"
+
+class TLayer;
+class TLayerManager;
+
+class TRecordSetModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  TRecordSetModel(TLayer& layer, TLayerManager& manager, QObject* parent = nullptr);
+
+  // Reads the theme's fields and record ids (no values). False, with error set, when the theme
+  // has no record set.
+  bool Load(bool onlySelected, bool readOnly, QString& error);
+  const QList<TRecordSetField>& Fields() const { return fields_; }
+  TRecordSetRows& Rows() { return rows_; }
+  bool OnlySelected() const { return onlySelected_; }
+  qint64 TotalRecords() const { return totalRecords_; }
+
+  int DataRowCount() const { return int(rows_.Count()); }
+  bool IsFooterRow(int row) const { return row >= DataRowCount(); }
+  bool ShowFooters() const { return showFooters_; }
+  void SetShowFooters(bool on);
+  // In-place editing: only while on, for record-set fields, when the theme allows editing.
+  bool Editing() const { return editing_; }
+  void SetEditing(bool on) { editing_ = on; }
+  bool CellEditable(int column) const;
+
+  // The feature of a data row; -1 for others.
+  qint64 IdAt(int row) const { return row < DataRowCount() ? rows_.IdAt(row) : -1; }
+  bool RowSelected(int row) const;
+  // The row's shape in the map's coordinates (null for rows without one).
+  cv::mc::Shape MapShapeAt(int row);
+  // The text a cell shows.
+  QString CellText(int row, int column);
+
+  // Repaints every row after the map's selection changed.
+  void SelectionChanged();
+  // Shows the rows of selected features first, in their current order.
+  void PromoteSelected();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  void sort(int column, Qt::SortOrder order) override;
+
+signals:
+  // A value was written to the data set (the map shows it anew).
+  void recordChanged(qint64 id);
+  void editRefused(const QString& message);
+
+private:
+  QVariant rawValue(int row, int column);
+  std::vector<QVariant> columnValues(int column) const;
+  void computeFooters();
+  QColor background(int row, int column) const;
+
+  TLayer& layer_;
+  TLayerManager& manager_;
+  QList<TRecordSetField> fields_;
+  QStringList attributeNames_;  // the record-set fields read for each row, in field order
+  std::vector<int> attributeSlot_;  // per column: its place in attributeNames_, -1 for computed
+  TRecordSetRows rows_;
+  bool onlySelected_ = false;
+  bool showFooters_ = false;
+  bool editing_ = false;
+  qint64 totalRecords_ = -1;
+  QStringList averages_, sums_;
+};

@@ -1,0 +1,398 @@
+#include "records/record_set_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+
+#include "common/dialogs.h"
+#include "common/numberformat.h"
+#include "component/map_layer.h"
+#include "component/map_view.h"
+#include "document/layer.h"
+#include "document/layer_manager.h"
+#include "document/navigation.h"
+#include "records/record_set_export.h"
+#include "records/record_set_layout.h"
+#include "records/record_set_model.h"
+
+namespace {
+
+QString counted(qint64 n) { return cv::formatFloat(QStringLiteral("#,##0."), double(n)); }
+
+}  // namespace
+
+TRecordSetWindow::TRecordSetWindow(TLayer& layer, TLayerManager& manager, bool onlySelected, bool readOnly,
+                                   QWidget* parent)
+    : QMainWindow(parent), layer_(layer), manager_(manager), readOnly_(readOnly), onlySelected_(onlySelected) {
+  setObjectName(QStringLiteral("frmRecordSet"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  model_ = new TRecordSetModel(layer, manager, this);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("gridRecordSet"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setSortingEnabled(true);
+  table_->horizontalHeader()->setSectionsMovable(true);
+  table_->horizontalHeader()->setSortIndicatorShown(true);
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table_->verticalHeader()->setDefaultSectionSize(15);
+  table_->verticalHeader()->setFixedWidth(15);
+  table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                          QAbstractItemView::SelectedClicked);
+  setCentralWidget(table_);
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new QLabel(this);
+    panels_ << panel;
+    statusBar()->addWidget(panel, 1);
+  }
+  CreateCommands();
+  connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (!model_->CellEditable(index.column()) || !model_->Editing()) ToggleRow(index.row());
+  });
+  // The layout follows every change, so that saving the map finds it in the theme.
+  auto store = [this] { StoreLayout(); };
+  connect(table_->horizontalHeader(), &QHeaderView::sectionMoved, this, store);
+  connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, store);
+  connect(model_, &TRecordSetModel::recordChanged, this, [this] { manager_.Refresh(false); });
+  connect(model_, &TRecordSetModel::editRefused, this, [](const QString& message) { cv::dialogs().error(message); });
+}
+
+TRecordSetWindow::~TRecordSetWindow() = default;
+
+TRecordSetWindow* TRecordSetWindow::Open(TLayer& layer, TLayerManager& manager, bool onlySelected, bool readOnly) {
+  auto* window = new TRecordSetWindow(layer, manager, onlySelected, readOnly);
+  if (!window->Load()) {
+    delete window;
+    return nullptr;
+  }
+  window->show();
+  return window;
+}
+
+bool TRecordSetWindow::Load() {
+  setWindowTitle(QStringLiteral("Attributes for ") + layer_.Name() + QStringLiteral("..."));
+  QString error;
+  restoring_ = true;
+  const bool loaded = model_->Load(onlySelected_, readOnly_, error);
+  if (loaded) {
+    const TRecordSetSettings& settings = layer_.RecordSetSettings;
+    QFont font(settings.FontName, settings.FontSize > 0 ? settings.FontSize : 8);
+    table_->setFont(font);
+    font.setBold(true);
+    table_->horizontalHeader()->setFont(font);
+    table_->verticalHeader()->setDefaultSectionSize(font.pointSize() * 2 + 5);
+    model_->SetShowFooters(settings.ShowFooters);
+    if (settings.Width > 0 && settings.Height > 0)
+      setGeometry(settings.Left, settings.Top, settings.Width, settings.Height);
+    else
+      resize(720, 420);
+    RestoreColumnLayout(*table_->horizontalHeader(), model_->Fields(), settings);
+  }
+  restoring_ = false;
+  UpdateStatus();
+  UpdateCommands();
+  return loaded;
+}
+
+void TRecordSetWindow::Reload(bool full) {
+  if (!full) {
+    model_->SelectionChanged();
+    UpdateStatus();
+    UpdateCommands();
+    return;
+  }
+  StoreLayout();
+  const qint64 current = model_->IdAt(CurrentRow());
+  Load();
+  if (current >= 0) FindRecord(current);
+}
+
+void TRecordSetWindow::StoreLayout() {
+  if (restoring_) return;
+  TRecordSetSettings& settings = layer_.RecordSetSettings;
+  const QFont font = table_->font();
+  settings.FontName = font.family();
+  settings.FontSize = font.pointSize();
+  settings.ShowFooters = model_->ShowFooters();
+  const QRect bounds = geometry();
+  settings.Left = bounds.left();
+  settings.Top = bounds.top();
+  settings.Width = bounds.width();
+  settings.Height = bounds.height();
+  StoreColumnLayout(*table_->horizontalHeader(), model_->Fields(), settings);
+}
+
+void TRecordSetWindow::FindRecord(qint64 id) {
+  const qint64 row = model_->Rows().RowOf(id);
+  if (row < 0) return;
+  const QModelIndex index = model_->index(int(row), 0);
+  table_->setCurrentIndex(index);
+  table_->scrollTo(index, QAbstractItemView::PositionAtTop);
+  raise();
+  activateWindow();
+}
+
+QAction* TRecordSetWindow::Command(const QString& name) const { return findChild<QAction*>(name); }
+
+int TRecordSetWindow::CurrentRow() const {
+  const QModelIndex current = table_->currentIndex();
+  return current.isValid() && !model_->IsFooterRow(current.row()) ? current.row() : -1;
+}
+
+QStringList TRecordSetWindow::StatusTexts() const {
+  QStringList texts;
+  for (const QLabel* panel : panels_) texts << panel->text();
+  return texts;
+}
+
+void TRecordSetWindow::UpdateStatus() {
+  const qint64 total = model_->TotalRecords();
+  panels_[0]->setText(counted(layer_.Selection.Count()));
+  panels_[1]->setText(counted(model_->DataRowCount()));
+  panels_[2]->setText(total < 0 ? QStringLiteral("unknown") : counted(total));
+  panels_[3]->setText(onlySelected_ ? QStringLiteral("selected records") : QStringLiteral("all records"));
+}
+
+void TRecordSetWindow::CreateCommands() {
+  auto add = [this](QMenu* menu, const char* name, const char* caption, auto slot) {
+    QAction* action = menu->addAction(QLatin1String(caption));
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  QMenu* selection = menuBar()->addMenu(QStringLiteral("&Selection"));
+  add(selection, "actToggleRecord", "Select/Unselect Current Record", [this] { ToggleRow(CurrentRow()); });
+  add(selection, "actSelectTable", "Select All Records in Table", [this] { SelectAllInTable(); });
+  add(selection, "actSelectAll", "Select All Records", [this] { SelectAllRecords(); });
+  add(selection, "actClearSelection", "Clear Selected Records", [this] { ClearSelected(); });
+  add(selection, "actSelectRange", "Select Range", [this] { SelectRange(); });
+  add(selection, "actPromote", "Promote Selected", [this] { PromoteSelected(); });
+  QMenu* zoom = menuBar()->addMenu(QStringLiteral("&Zoom"));
+  add(zoom, "actZoomToFeature", "Zoom to Feature", [this] { ZoomToFeature(); });
+  add(zoom, "actZoomToSelected", "Zoom to Selected", [this] { ZoomToSelected(); });
+  add(zoom, "actZoomTheme", "Zoom Theme Extent", [this] { ZoomThemeExtent(); });
+  add(zoom, "actZoomFull", "Zoom Full Extent", [this] { ZoomFullExtent(); });
+  add(zoom, "actZoomPrevious", "Zoom Previous", [this] {
+    manager_.PreviousExtent(true);
+    UpdateCommands();
+  });
+  add(zoom, "actFlash", "Flash Feature", [this] { FlashFeature(); });
+  QMenu* table = menuBar()->addMenu(QStringLiteral("&Table"));
+  QAction* footers = add(table, "actFooters", "View Footers", [this](bool on) { SetShowFooters(on); });
+  footers->setCheckable(true);
+  add(table, "actOnlySelected", "Only Selected", [this] { SetOnlySelected(!onlySelected_); });
+  add(table, "actHideColumn", "Hide Column", [this] { HideCurrentColumn(); });
+  add(table, "actUnhideColumns", "Unhide All Columns", [this] { UnhideAllColumns(); });
+  add(table, "actReload", "Reload Table...", [this] {
+    if (cv::dialogs().confirm(QStringLiteral(
+            "Reloading the table re-reads the information from the theme.\rThis may take some time depending on the "
+            "number of records\rin the table.\r\rIf you are only viewing selected records, the table will only\rbe "
+            "reloaded with the current selection.\r\rAre you sure that you want to do this?")))
+      Reload(true);
+  });
+  add(table, "actRefresh", "Refresh Table", [this] { Reload(false); });
+  add(table, "actStartEditing", "Start Editing", [this] { SetEditing(true); });
+  add(table, "actStopEditing", "Stop Editing", [this] { SetEditing(false); });
+  QMenu* exports = menuBar()->addMenu(QStringLiteral("&Export"));
+  add(exports, "actExportCsv", "Comma Seperated Values...", [this] { Export(int(TRecordSetExportFormat::CommaSeparated)); });
+  add(exports, "actExportText", "Text File..", [this] { Export(int(TRecordSetExportFormat::Text)); });
+  add(exports, "actExportHtml", "HTML...", [this] { Export(int(TRecordSetExportFormat::Html)); });
+}
+
+void TRecordSetWindow::UpdateCommands() {
+  const bool selected = layer_.Selection.Count() > 0;
+  Command(QStringLiteral("actOnlySelected"))
+      ->setText(onlySelected_ ? QStringLiteral("All Records") : QStringLiteral("Only Selected"));
+  Command(QStringLiteral("actZoomToSelected"))->setEnabled(selected);
+  Command(QStringLiteral("actPromote"))->setEnabled(selected);
+  Command(QStringLiteral("actClearSelection"))->setEnabled(selected);
+  Command(QStringLiteral("actSelectRange"))->setEnabled(layer_.Selection.Count() == 2);
+  Command(QStringLiteral("actZoomPrevious"))->setEnabled(manager_.HasPreviousExtent());
+  Command(QStringLiteral("actStartEditing"))->setEnabled(!readOnly_ && !model_->Editing() && layer_.AllowEditing);
+  Command(QStringLiteral("actStopEditing"))->setEnabled(model_->Editing());
+  Command(QStringLiteral("actFooters"))->setChecked(model_->ShowFooters());
+}
+
+// ---- selection ----
+
+void TRecordSetWindow::CombineSelection(const std::vector<qint64>& ids, int mode) {
+  auto source = std::static_pointer_cast<cv::mc::MapLayer>(layer_.SourceLayer);
+  if (!layer_.MapLayer()) return;
+  if (layer_.Selection.SourceLayer() != source) layer_.Selection.Bind(source);
+  layer_.Selection.Combine(ids, mode);
+  AfterSelectionChange();
+}
+
+void TRecordSetWindow::AfterSelectionChange() {
+  manager_.Refresh(false);
+  Reload(false);
+}
+
+void TRecordSetWindow::ToggleRow(int row) {
+  const qint64 id = model_->IdAt(row);
+  if (id >= 0) CombineSelection({id}, selectionToggle);
+}
+
+void TRecordSetWindow::SelectAllInTable() {
+  std::vector<qint64> ids;
+  ids.reserve(std::size_t(model_->DataRowCount()));
+  for (int row = 0; row < model_->DataRowCount(); ++row) ids.push_back(model_->IdAt(row));
+  CombineSelection(ids, selectionAdd);
+}
+
+void TRecordSetWindow::SelectAllRecords() {
+  layer_.SelectAll();  // redraws the map and, through the theme, this window
+}
+
+void TRecordSetWindow::ClearSelected() { layer_.ClearSelection(); }
+
+void TRecordSetWindow::SelectRange() {
+  if (layer_.Selection.Count() != 2) return;
+  std::vector<qint64> between;
+  bool inside = false;
+  for (int row = 0; row < model_->DataRowCount(); ++row) {
+    if (model_->RowSelected(row))
+      inside = !inside;
+    else if (inside)
+      between.push_back(model_->IdAt(row));
+  }
+  CombineSelection(between, selectionAdd);
+}
+
+void TRecordSetWindow::PromoteSelected() {
+  model_->PromoteSelected();
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  if (model_->DataRowCount() > 0) table_->setCurrentIndex(model_->index(0, 0));
+}
+
+// ---- zooming ----
+
+void TRecordSetWindow::ZoomToFeature() {
+  const cv::mc::Shape shape = model_->MapShapeAt(CurrentRow());
+  if (shape.isNull()) return;
+  manager_.PushExtent();
+  TMapNavigator navigator(manager_);
+  cv::mc::Rect box = shape.type() == cv::mc::shapePoint
+                         ? cv::mc::Rect{shape.x(), shape.y(), shape.x(), shape.y()}
+                         : shape.extent();
+  if (box.width() != 0 || box.height() != 0) {
+    box.scaleAboutCenter(2.0);
+    navigator.ZoomToRectangle(box, true);
+  } else {
+    navigator.ZoomToScale(manager_.DefaultScale, box.left, box.bottom);
+  }
+  manager_.Refresh(false);
+  if (cv::mc::MapView* map = manager_.Map()) map->flashShape(shape, 3);
+  UpdateCommands();
+}
+
+void TRecordSetWindow::ZoomToSelected() {
+  TMapNavigator navigator(manager_);
+  const std::optional<cv::mc::Rect> box = navigator.SelectedExtent(layer_);
+  if (!box) return;
+  manager_.PushExtent();
+  if (box->width() != 0 || box->height() != 0)
+    navigator.ZoomToRectangle(*box, true);
+  else
+    navigator.ZoomToScale(manager_.DefaultScale, box->left, box->bottom);
+  UpdateCommands();
+}
+
+void TRecordSetWindow::ZoomThemeExtent() {
+  manager_.PushExtent();
+  TMapNavigator(manager_).ZoomToRectangle(TMapNavigator(manager_).ThemeExtent(layer_), false);
+  UpdateCommands();
+}
+
+void TRecordSetWindow::ZoomFullExtent() {
+  manager_.PushExtent();
+  TMapNavigator(manager_).ZoomToFull();
+  UpdateCommands();
+}
+
+void TRecordSetWindow::FlashFeature() {
+  const cv::mc::Shape shape = model_->MapShapeAt(CurrentRow());
+  if (cv::mc::MapView* map = manager_.Map(); map && !shape.isNull()) map->flashShape(shape, 3);
+}
+
+// ---- table ----
+
+void TRecordSetWindow::SetShowFooters(bool on) {
+  model_->SetShowFooters(on);
+  StoreLayout();
+  UpdateCommands();
+}
+
+void TRecordSetWindow::SetOnlySelected(bool on) {
+  onlySelected_ = on;
+  Reload(true);
+}
+
+void TRecordSetWindow::SetEditing(bool on) {
+  if (on && (readOnly_ || !layer_.AllowEditing)) return;
+  model_->SetEditing(on);
+  Reload(false);
+}
+
+void TRecordSetWindow::HideCurrentColumn() {
+  const QModelIndex current = table_->currentIndex();
+  if (!current.isValid()) return;
+  table_->horizontalHeader()->setSectionHidden(current.column(), true);
+  StoreLayout();
+}
+
+void TRecordSetWindow::UnhideAllColumns() {
+  for (int column = 0; column < model_->columnCount(); ++column)
+    table_->horizontalHeader()->setSectionHidden(column, false);
+  StoreLayout();
+}
+
+void TRecordSetWindow::Export(int format) {
+  const auto kind = TRecordSetExportFormat(format);
+  cv::FileDialogOptions options;
+  switch (kind) {
+    case TRecordSetExportFormat::CommaSeparated:
+      options.title = QStringLiteral("Save as Text File...");
+      options.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+      options.defaultExt = QStringLiteral("csv");
+      break;
+    case TRecordSetExportFormat::Text:
+      options.title = QStringLiteral("Save as Text File...");
+      options.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+      options.defaultExt = QStringLiteral("txt");
+      break;
+    case TRecordSetExportFormat::Html:
+      options.title = QStringLiteral("Save as HTML...");
+      options.filter = QStringLiteral("HTML Files (*.html;*.htm)|*.html;*.htm|All Files (*.*)|*.*");
+      options.defaultExt = QStringLiteral("html");
+      break;
+  }
+  options.overwritePrompt = true;
+  QString path;
+  if (!cv::dialogs().saveFile(options, path) || path.isEmpty()) return;
+  cv::BusyCursor busy;
+  QString error;
+  if (!ExportRecordSet(*model_, *table_->horizontalHeader(), kind, path, error))
+    cv::dialogs().error(QStringLiteral("The table could not be written to\r") + path + QStringLiteral("\r") + error);
+}
+
+void TRecordSetWindow::closeEvent(QCloseEvent* event) {
+  StoreLayout();
+  layer_.CloseRecordSetWindow(false);
+  QMainWindow::closeEvent(event);
+}
+
+void InstallRecordSetWindows() {
+  TLayer::Hooks& hooks = TLayer::hooks();
+  hooks.openRecordSetWindow = [](TLayer& layer, TLayerManager& manager, bool onlySelected) -> QWidget* {
+    return TRecordSetWindow::Open(layer, manager, onlySelected, false);
+  };
+  hooks.refreshRecordSetWindow = [](QWidget* window) {
+    if (auto* records = qobject_cast<TRecordSetWindow*>(window)) records->Reload(false);
+  };
+}

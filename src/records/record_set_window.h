@@ -1,0 +1,84 @@
+#pragma once
+// The attribute window of a theme ("Attributes for " + theme + "..."): its table linked both ways
+// with the map's selection, with zooming to rows, footers, in-place editing while the theme is
+// edited, export, and its layout kept in the theme's RecordSetSettings (which the map file saves).
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QTableView;
+class TLayer;
+class TLayerManager;
+class TRecordSetModel;
+
+class TRecordSetWindow : public QMainWindow {
+  Q_OBJECT
+public:
+  TRecordSetWindow(TLayer& layer, TLayerManager& manager, bool onlySelected, bool readOnly, QWidget* parent = nullptr);
+  ~TRecordSetWindow() override;
+
+  // Creates, loads and shows a theme's window; null (and nothing shown) when the theme has no
+  // record set.
+  static TRecordSetWindow* Open(TLayer& layer, TLayerManager& manager, bool onlySelected, bool readOnly);
+
+  // With full: keeps the layout, reloads every row and returns to the current record. Without:
+  // only repaints the rows' selection and the status bar.
+  void Reload(bool full);
+  // Writes the window's layout into the theme's settings.
+  void StoreLayout();
+  // Makes the row of feature id current and brings the window to the front.
+  void FindRecord(qint64 id);
+
+  QTableView* Table() const { return table_; }
+  TRecordSetModel* Model() const { return model_; }
+  // The window's command of that object name ("actZoomToFeature", ...); null when there is none.
+  QAction* Command(const QString& name) const;
+  // The four status panels: selected, rows shown, total records, which records.
+  QStringList StatusTexts() const;
+
+  // Selection commands (also the menu's).
+  void ToggleRow(int row);
+  void SelectAllInTable();
+  void SelectAllRecords();
+  void ClearSelected();
+  void SelectRange();
+  void PromoteSelected();
+  // Zoom commands.
+  void ZoomToFeature();
+  void ZoomToSelected();
+  void ZoomThemeExtent();
+  void ZoomFullExtent();
+  void FlashFeature();
+  // Table commands.
+  void SetShowFooters(bool on);
+  void SetOnlySelected(bool on);
+  void SetEditing(bool on);
+  void HideCurrentColumn();
+  void UnhideAllColumns();
+  void Export(int format);  // a TRecordSetExportFormat
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  bool Load();
+  void CreateCommands();
+  void UpdateCommands();
+  void UpdateStatus();
+  void AfterSelectionChange();
+  void CombineSelection(const std::vector<qint64>& ids, int mode);
+  int CurrentRow() const;
+
+  TLayer& layer_;
+  TLayerManager& manager_;
+  bool readOnly_;
+  bool onlySelected_;
+  TRecordSetModel* model_ = nullptr;
+  QTableView* table_ = nullptr;
+  QList<QLabel*> panels_;
+  bool restoring_ = false;
+};
+
+// Lets themes open their attribute windows (TLayer::OpenRecordSetWindow).
+void InstallRecordSetWindows();
