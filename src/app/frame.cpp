@@ -2,6 +2,7 @@
 // child's toolbar panel and menus, and the window placement.
 #include "app/frame.h"
 
+#include "app/extension_library.h"
 #include "app/settings.h"
 #include "app/splash.h"
 #include "common/dialogs.h"
@@ -630,6 +631,7 @@ bool TfrmCartoveris::event(QEvent* event) {
     SetStatusText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) DLLList().NotifyMinimize();
   return QMainWindow::event(event);
 }
 

@@ -4,6 +4,7 @@
 #include "app/frame.h"
 
 #include "app/about_box.h"
+#include "app/extension_library.h"
 #include "app/map_file_dialog.h"
 #include "app/settings.h"
 #include "app/setup_dialog.h"
@@ -135,6 +136,8 @@ TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   QMdiSubWindow* previous = mdiArea->currentSubWindow();
   QMdiSubWindow* child = mdiArea->addSubWindow(map->Window());
   child->setAttribute(Qt::WA_DeleteOnClose);
+  // Extension libraries hear of every map window that closes.
+  connect(map->Window(), &QObject::destroyed, [] { DLLList().NotifyClose(); });
   child->setWindowIcon(imlMain.value(9));
   child->show();
   PlaceNewChild(child, previous);
