@@ -156,6 +156,8 @@ public:
   void BuildSpatialIndex();
   void RunScriptCommand();
   void RefreshCommand();
+  // "Map Extensions...": the extensions of this map beyond the default ones.
+  void MapExtensionsCommand();
   // The map timer's tick: runs the timer script unless the window is busy.
   void MapTimerTick();
   void ThemeProperties();
@@ -290,6 +292,8 @@ private:
   void CreateThemeMenu();
   void BindManager();
   void RunDefaultExtensions();
+  // Runs the extension script of the startup folder in this window (a missing one runs as empty).
+  void RunExtension(const QString& name);
   void ShowCustomPageWhenUsed();
   void FormActivate();
   void ApplyTocWidth();
