@@ -75,6 +75,8 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       if (!limit(options.lineLimit, "lines")) return false;
     } else if (argument == QLatin1String("--max-wait")) {
       if (!limit(options.waitLimitSeconds, "seconds")) return false;
+    } else if (argument == QLatin1String("--automation")) {
+      options.automation = true;
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;

@@ -129,6 +129,17 @@ void TfrmCartoveris::SuspendResizing(bool suspend) {
   for (int i = 0; i < MapWindowCount(); ++i) MapWindow(i)->SetCanResize(!suspend);
 }
 
+void TMapWindowHost::RunScriptFile(const QString& file, const QString& variables) {
+  TScriptInterpreter& interpreter = Interpreter();
+  interpreter.ClearScript();
+  setVariables(interpreter, variables);
+  const QString path = cv::extractFilePath(file).isEmpty() ? cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file : file;
+  if (!interpreter.LoadScriptFile(path)) return;
+  interpreter.CheckDataSets(false, ServerInitialize().importScripts());
+  interpreter.RunScriptLines();
+  RefreshMapWindow();
+}
+
 TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   if (!m_factory) return nullptr;
   TMapWindowHost* map = m_factory->CreateMapWindow(*this);

@@ -118,7 +118,7 @@ public:
   TCommandFacts CommandFacts() const;
   // Pushes the current extent onto the history before a navigation.
   void BeginNavigation();
-  void RunScriptFile(const QString& file, const QString& assignments);
+  void RunScriptFile(const QString& file, const QString& assignments) override;
   // The map as a script through the map file writer, replacing the file only when written whole;
   // false (the map's file name unchanged) when it cannot be written.
   bool SaveMapAs(const QString& file);
