@@ -22,10 +22,10 @@ TAutomationService::TAutomationService(TfrmCartoveris& frame, QObject* parent)
   connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &TAutomationService::ClientLeft);
 }
 
+// The name stays taken until the connection closes (at the latest when the process ends), so a
+// client that waits for it to go knows the program has ended.
 TAutomationService::~TAutomationService() {
-  if (!connection_.isConnected()) return;
-  connection_.unregisterObject(kObjectPath);
-  connection_.unregisterService(kServiceName);
+  if (connection_.isConnected()) connection_.unregisterObject(kObjectPath);
 }
 
 bool TAutomationService::Register(const QDBusConnection& connection, QString* reason) {

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <functional>
@@ -215,6 +216,48 @@ TEST(AutomationProgram, EndsWhenItsLastClientLeaves) {
   ASSERT_TRUE(program.waitForFinished(20000)) << "still running after its only client left";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
+// A bus of its own that knows the program only through an activation file, as an installed one
+// does: the first call starts the program.
+TEST(AutomationProgram, TheBusStartsTheProgramForItsFirstCall) {
+  const QString runSession = QStandardPaths::findExecutable("dbus-run-session");
+  if (runSession.isEmpty()) GTEST_SKIP() << "dbus-run-session (Debian package dbus-daemon) is needed.";
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("services");
+  QFile service(dir.filePath("services/org.cartoveris.Cartoveris.service"));
+  ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+  service.write("[D-BUS Service]\nName=org.cartoveris.Cartoveris\nExec=" CARTOVERIS_PROGRAM " --automation\n");
+  service.close();
+  QFile config(dir.filePath("bus.conf"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(("<busconfig><type>session</type><listen>unix:tmpdir=" + dir.path() + "</listen><servicedir>" +
+                dir.filePath("services") +
+                "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                "<allow eavesdrop=\"true\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+                "</policy></busconfig>\n").toUtf8());
+  config.close();
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"})
+    environment.insert(variable, dir.filePath(variable));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess session;
+  session.setProcessEnvironment(environment);
+  // The call, then a wait (at most ten seconds) until the program has left the bus again.
+  const QString client = QStringLiteral(
+      "gdbus call --session --dest org.cartoveris.Cartoveris --object-path /org/cartoveris/Cartoveris "
+      "--method org.cartoveris.Automation.NewMap Started; "
+      "for i in $(seq 100); do "
+      "  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+      "  --method org.freedesktop.DBus.NameHasOwner org.cartoveris.Cartoveris | grep -q false && echo gone && break; "
+      "  sleep 0.1; "
+      "done");
+  session.start(runSession, {"--config-file=" + dir.filePath("bus.conf"), "--", "sh", "-c", client});
+  ASSERT_TRUE(session.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(session.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+            (QStringList{"(1,)", "gone"}))
+      << session.readAllStandardError().toStdString();
 }
 
 }  // namespace
