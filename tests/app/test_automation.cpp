@@ -3,6 +3,7 @@
 
 #include "app/automation_service.h"
 #include "frame_test_support.h"
+#include "../support/program_environment.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -194,12 +195,8 @@ TEST(AutomationProgram, EndsWhenItsLastClientLeaves) {
   if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
     GTEST_SKIP() << "No D-Bus session bus: run this test under dbus-run-session (Debian package dbus-daemon).";
   QTemporaryDir dir;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"})
-    environment.insert(variable, dir.filePath(variable));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
   QProcess program;
-  program.setProcessEnvironment(environment);
+  program.setProcessEnvironment(programEnvironment(dir));
   program.start(CARTOVERIS_PROGRAM, {"--automation"});
   ASSERT_TRUE(program.waitForStarted());
   const QStringList newMap{"call", "--session", "--dest", TAutomationService::kServiceName, "--object-path",
@@ -238,12 +235,8 @@ TEST(AutomationProgram, TheBusStartsTheProgramForItsFirstCall) {
                 "</policy></busconfig>\n").toUtf8());
   config.close();
 
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"})
-    environment.insert(variable, dir.filePath(variable));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
   QProcess session;
-  session.setProcessEnvironment(environment);
+  session.setProcessEnvironment(programEnvironment(dir));
   // The call, then a wait (at most ten seconds) until the program has left the bus again.
   const QString client = QStringLiteral(
       "gdbus call --session --dest org.cartoveris.Cartoveris --object-path /org/cartoveris/Cartoveris "
