@@ -55,3 +55,7 @@ TDLLList& DLLList() {
   static TDLLList list;
   return list;
 }
+
+void NotifyCloseWhenDestroyed(QObject* mapWindow) {
+  QObject::connect(mapWindow, &QObject::destroyed, [] { DLLList().NotifyClose(); });
+}

@@ -58,3 +58,6 @@ private:
 
 // The one list of the process; created on first use, destroyed when the process ends.
 TDLLList& DLLList();
+
+// Every loaded library hears ("closeproc") when this map window goes.
+void NotifyCloseWhenDestroyed(QObject* mapWindow);

@@ -147,8 +147,7 @@ TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   QMdiSubWindow* previous = mdiArea->currentSubWindow();
   QMdiSubWindow* child = mdiArea->addSubWindow(map->Window());
   child->setAttribute(Qt::WA_DeleteOnClose);
-  // Extension libraries hear of every map window that closes.
-  connect(map->Window(), &QObject::destroyed, [] { DLLList().NotifyClose(); });
+  NotifyCloseWhenDestroyed(map->Window());
   child->setWindowIcon(imlMain.value(9));
   child->show();
   PlaceNewChild(child, previous);
