@@ -1,3 +1,4 @@
+#include "app/automation_service.h"
 #include "app/batch_runner.h"
 #include "app/frame.h"
 #include "app/settings.h"
@@ -35,7 +36,9 @@ void printUsage(QTextStream& out) {
          "  --save-map FILE save the last map to FILE when the run ends\n"
          "  --picture FILE write the view of the last map as a PNG picture when the run ends\n"
          "  --max-lines N  stop a script after N executed lines (default 10000000, 0 = no limit)\n"
-         "  --max-wait S   let one waiting command wait at most S seconds (default 3600, 0 = no limit)\n";
+         "  --max-wait S   let one waiting command wait at most S seconds (default 3600, 0 = no limit)\n"
+         "  --automation   serve automation clients on the D-Bus session bus (as the bus starts it) and\n"
+         "                 end when the last client leaves\n";
 }
 
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
@@ -95,6 +98,8 @@ int main(int argc, char* argv[]) {
     printUsage(err);
     return batchUsage;
   }
+  // Automation clients drive a frame even where no screen is (its windows are then off screen).
+  const bool interactive = !batch && (hasDisplay() || options.automation);
   if ((batch || !hasDisplay()) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -109,7 +114,7 @@ int main(int argc, char* argv[]) {
   QApplication::setOrganizationName(QStringLiteral("Cartoveris"));
   RegisterMapWindows();
 
-  if (batch || !hasDisplay()) {
+  if (!interactive) {
     const int result = RunBatch(options);
     releaseFontconfigCheaply();
     return result;
@@ -138,6 +143,14 @@ int main(int argc, char* argv[]) {
       TformOpenApplication::Pause(TformOpenApplication::kShowMilliseconds);
       if (loadGdal.joinable()) loadGdal.join();
     }
+    // Other programs drive this frame through the session bus; a second running copy leaves the
+    // service to the first.
+    TAutomationService automation(frame);
+    QString reason;
+    if (automation.Register(QDBusConnection::sessionBus(), &reason))
+      automation.SetQuitWhenLastClientLeaves(options.automation);
+    else if (options.automation)
+      err << "cartoveris: " << reason << Qt::endl;
     frame.ApplyCommandLine(options.files);
     result = QApplication::exec();
     dialogs.setParent(nullptr);

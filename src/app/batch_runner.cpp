@@ -1,5 +1,6 @@
 #include "app/batch_runner.h"
 
+#include "app/extension_library.h"
 #include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
@@ -75,6 +76,8 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       if (!limit(options.lineLimit, "lines")) return false;
     } else if (argument == QLatin1String("--max-wait")) {
       if (!limit(options.waitLimitSeconds, "seconds")) return false;
+    } else if (argument == QLatin1String("--automation")) {
+      options.automation = true;
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;
@@ -111,6 +114,7 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     // Never shown: its toolbars and menus are built only if a command needs them.
     window = std::make_unique<TfrmMap>(nullptr, &connections, nullptr, TfrmMap::TCommandsBuild::WhenNeeded);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    NotifyCloseWhenDestroyed(window.get());
     window->FixViewSize(options.viewSize);
     if (isDataFile(file)) {
       window->SetMapTitle(cv::changeFileExt(cv::extractFileName(file), QString()));

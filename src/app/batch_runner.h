@@ -14,6 +14,7 @@ struct TBatchOptions {
   QString pictureFile;  // a PNG of the last map's view, written when the run ends
   qint64 lineLimit = 10'000'000;
   qint64 waitLimitSeconds = 3600;  // the longest one waiting command may wait (0: no limit)
+  bool automation = false;  // started by the session bus for automation clients
 };
 
 enum TBatchExit { batchOk = 0, batchFailed = 1, batchUsage = 2 };

@@ -2,6 +2,8 @@
 // child's toolbar panel and menus, and the window placement.
 #include "app/frame.h"
 
+#include "app/extension_library.h"
+#include "app/extension_manager_dialog.h"
 #include "app/settings.h"
 #include "app/splash.h"
 #include "common/dialogs.h"
@@ -32,7 +34,6 @@ namespace {
 
 const QString kNoMapWindow = QStringLiteral("Map windows are not available in this installation.");
 const QString kNoSpoolService = QStringLiteral("The spool service is not available in this installation.");
-const QString kNoExtensions = QStringLiteral("Extensions are not available in this installation.");
 
 enum IconIndex {
   iconNewMap, iconOpenMap, iconSaveMap, iconCloseMap, iconBrowseMaps, iconInternetController,
@@ -346,9 +347,6 @@ void TfrmCartoveris::CreateMenus() {
   // Commands whose parts are not built yet are greyed; their hint (also shown as a tooltip over
   // the greyed item) says why.
   menuitemProject->setToolTipsVisible(true);
-  mniExtensions->setEnabled(false);
-  mniExtensions->setStatusTip(kNoExtensions);
-  mniExtensions->setToolTip(kNoExtensions);
   for (QAction* service : {menuitemStartService, menuitemStopService}) {
     service->setEnabled(false);
     service->setStatusTip(kNoSpoolService);
@@ -390,6 +388,7 @@ void TfrmCartoveris::CreateMenus() {
   connect(menuitemCloseMap, &QAction::triggered, this, [this] { CloseMapCommand(); });
   connect(menuitemCloseAllMaps, &QAction::triggered, this, [this] { CloseAllMapsCommand(); });
   connect(menuitemSetup, &QAction::triggered, this, [this] { SetupCommand(); });
+  connect(mniExtensions, &QAction::triggered, this, [] { EditDefaultExtensions(); });
   connect(menuitemPrinterSetup, &QAction::triggered, this, [this] { PrinterSetup(); });
   connect(menuitemExit, &QAction::triggered, this, &QWidget::close);
 
@@ -630,6 +629,7 @@ bool TfrmCartoveris::event(QEvent* event) {
     SetStatusText(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) DLLList().NotifyMinimize();
   return QMainWindow::event(event);
 }
 

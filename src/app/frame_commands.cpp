@@ -4,6 +4,7 @@
 #include "app/frame.h"
 
 #include "app/about_box.h"
+#include "app/extension_library.h"
 #include "app/map_file_dialog.h"
 #include "app/settings.h"
 #include "app/setup_dialog.h"
@@ -128,6 +129,17 @@ void TfrmCartoveris::SuspendResizing(bool suspend) {
   for (int i = 0; i < MapWindowCount(); ++i) MapWindow(i)->SetCanResize(!suspend);
 }
 
+void TMapWindowHost::RunScriptFile(const QString& file, const QString& variables) {
+  TScriptInterpreter& interpreter = Interpreter();
+  interpreter.ClearScript();
+  setVariables(interpreter, variables);
+  const QString path = cv::extractFilePath(file).isEmpty() ? cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file : file;
+  if (!interpreter.LoadScriptFile(path)) return;
+  interpreter.CheckDataSets(false, ServerInitialize().importScripts());
+  interpreter.RunScriptLines();
+  RefreshMapWindow();
+}
+
 TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   if (!m_factory) return nullptr;
   TMapWindowHost* map = m_factory->CreateMapWindow(*this);
@@ -135,6 +147,7 @@ TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   QMdiSubWindow* previous = mdiArea->currentSubWindow();
   QMdiSubWindow* child = mdiArea->addSubWindow(map->Window());
   child->setAttribute(Qt::WA_DeleteOnClose);
+  NotifyCloseWhenDestroyed(map->Window());
   child->setWindowIcon(imlMain.value(9));
   child->show();
   PlaceNewChild(child, previous);

@@ -39,6 +39,10 @@ public:
   // An empty file asks for one first. False when the file could not be read or the dialog was
   // cancelled.
   virtual bool LoadMapFile(const QString& file, const QString& variables) = 0;
+  // Runs a script file in this window as it stands (the map keeps its file name): each
+  // name=value pair of the comma list a variable; a file without a folder is looked up in the
+  // script folder.
+  virtual void RunScriptFile(const QString& file, const QString& variables);
   // False when a script of the map forbade saving.
   virtual bool SaveAllowed() const = 0;
   // Saves the map as a script; an empty file asks for one (a cancelled dialog saves nothing).

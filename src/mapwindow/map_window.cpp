@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/extension_manager_dialog.h"
 #include "app/frame.h"
 #include "app/settings.h"
 #include "common/dialogs.h"
@@ -725,7 +726,9 @@ void TfrmMap::CreateOtherCommands() {
   mruScript->menuAction()->setVisible(false);
   menuView->addSeparator();
   AddMenuItem(menuView, QStringLiteral("mniSetup"), QStringLiteral("S&etup..."));
-  AddMenuItem(menuView, QStringLiteral("mniMapExtensions"), QStringLiteral("Map Extensions..."));
+  connect(AddMenuItem(menuView, QStringLiteral("mniMapExtensions"), QStringLiteral("Map Extensions...")),
+          &QAction::triggered, this, &TfrmMap::MapExtensionsCommand);
+  Available({"mniMapExtensions"});
   menuView->addSeparator();
   connect(AddMenuItem(menuView, QStringLiteral("mniLockView"), QStringLiteral("&Lock View...")), &QAction::triggered,
           this, [this] { SetViewLock(!ViewLocked); });
@@ -851,15 +854,25 @@ void TfrmMap::BindManager() {
 void TfrmMap::RunDefaultExtensions() {
   QStringList names;
   ServerInitialize().ReadExtensions(names, nullptr, true);
-  for (const QString& name : names) {
-    const QString file = cv::withTrailingSeparator(ServerInitialize().startupDir()) + name;
-    if (!cv::fileExists(file)) continue;
-    scriptinterpreterMap.ClearScript();
-    if (!scriptinterpreterMap.LoadScriptFile(file)) continue;
-    scriptinterpreterMap.CheckDataSets(false, ServerInitialize().importScripts());
-    RunInterpreter();
-    scriptinterpreterMap.ClearScript();
-  }
+  for (const QString& name : names) RunExtension(name);
+}
+
+void TfrmMap::RunExtension(const QString& name) {
+  const QString file = cv::withTrailingSeparator(ServerInitialize().startupDir()) + name;
+  if (!cv::fileExists(file)) return;
+  scriptinterpreterMap.ClearScript();
+  if (!scriptinterpreterMap.LoadScriptFile(file)) return;
+  scriptinterpreterMap.CheckDataSets(false, ServerInitialize().importScripts());
+  RunInterpreter();
+  scriptinterpreterMap.ClearScript();
+}
+
+// The map's own extensions: newly chosen ones run now; one no longer chosen leaves the map's
+// list (what its script did stays).
+void TfrmMap::MapExtensionsCommand() {
+  if (ViewLocked) return;
+  for (const QString& name : EditMapExtensions(layermanagerMap->Extensions)) RunExtension(name);
+  RefreshMapWindow();
 }
 
 void TfrmMap::FormActivate() {

@@ -121,7 +121,7 @@ public:
   TCommandFacts CommandFacts() const;
   // Pushes the current extent onto the history before a navigation.
   void BeginNavigation();
-  void RunScriptFile(const QString& file, const QString& assignments);
+  void RunScriptFile(const QString& file, const QString& assignments) override;
   // The map as a script through the map file writer, replacing the file only when written whole;
   // false (the map's file name unchanged) when it cannot be written.
   bool SaveMapAs(const QString& file);
@@ -159,6 +159,8 @@ public:
   void BuildSpatialIndex();
   void RunScriptCommand();
   void RefreshCommand();
+  // "Map Extensions...": the extensions of this map beyond the default ones.
+  void MapExtensionsCommand();
   // The map timer's tick: runs the timer script unless the window is busy.
   void MapTimerTick();
   void ThemeProperties();
@@ -311,6 +313,8 @@ private:
   void CreateThemeMenu();
   void BindManager();
   void RunDefaultExtensions();
+  // Runs the extension script of the startup folder in this window (a missing one runs as empty).
+  void RunExtension(const QString& name);
   void ShowCustomPageWhenUsed();
   void FormActivate();
   void ApplyTocWidth();

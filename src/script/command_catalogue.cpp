@@ -77,10 +77,12 @@ const TCommandEntry kFiles[] = {
     {"copy", "source,target", "Copies one file byte for byte."},
     {"run", "library,procedure,argument", "The same as execute."},
     {"execute", "library,procedure,argument",
-     "Calls a procedure of an extension library with the argument; a false answer cancels the script. Extension "
-     "libraries cannot be called in this version: the script is cancelled with a message."},
+     "Calls a procedure of an extension library (a shared object, loaded on its first call and kept) with the "
+     "argument; a false answer cancels the script. A missing library cancels the script; one that does not load "
+     "or lacks the procedure is reported and the script goes on."},
     {"execute_interactive", "library,procedure,argument",
-     "Calls a procedure of an extension library that may work with the program itself (as execute)."},
+     "As execute; the procedure also gets the application object and the calling map window "
+     "(include/cartoveris/extension.h)."},
     {"system_execute", "program,visible,parameters[,wait]",
      "Starts a program with the parameters; with wait true the script waits until it ends."},
     {"wait_for_file", "file,seconds,attempts,message,delete",

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -359,3 +360,36 @@ TEST(ScreenDialogs, TheScaleDialogStartsAtTheScaleAndReadsItsBox) {
 }
 
 }  // namespace
+
+// "Map Extensions...": a newly checked extension runs in the window and joins the map's list;
+// a locked view ignores the command.
+TEST_F(WindowTest, MapExtensionsRunsANewlyChosenExtension) {
+  ASSERT_TRUE(settings->WriteExtensions({"sheets.scr"}, {"0,Sheets"}));
+  settings->setStartupDir(dir.filePath("startup"));
+  QDir().mkpath(settings->startupDir());
+  QFile script(QDir(settings->startupDir()).filePath("sheets.scr"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("variable default,sheets_ran,yes\r\n");
+  script.close();
+  int shown = 0;
+  dialogs.setFormHandler([&shown](QDialog& form) {
+    ++shown;
+    auto* list = form.findChild<QListWidget*>("lstExtensions");
+    EXPECT_NE(list, nullptr);
+    if (!list || list->count() != 1) return false;
+    list->item(0)->setCheckState(Qt::Checked);
+    return true;
+  });
+  auto* command = window->findChild<QAction*>("mniMapExtensions");
+  ASSERT_NE(command, nullptr);
+  window->ViewLocked = true;
+  command->trigger();
+  EXPECT_EQ(shown, 0);
+  window->ViewLocked = false;
+  command->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(manager().Extensions, QStringList{"sheets.scr"});
+  bool found = false;
+  EXPECT_EQ(window->Interpreter().VariableValue("sheets_ran", &found), "yes");
+  EXPECT_TRUE(found);
+}

@@ -159,3 +159,14 @@ string(FIND "${header}" "56495349544544" visited)  # the field name VISITED
 if(visited EQUAL -1)
   message(FATAL_ERROR "add_field did not add VISITED to the copy of world.dbf")
 endif()
+
+# An extension library is loaded once, stays loaded for the whole run and hears of the map window
+# closing and of the run's end.
+set(ENV{CARTOVERIS_EXTENSION_LOG} ${WORK_DIR}/extension.log)
+file(WRITE ${WORK_DIR}/extension.scr "execute ${EXTENSION},record,one\r\nrun ${EXTENSION},record,two\r\n")
+run_batch(0 --batch ${WORK_DIR}/extension.scr)
+file(READ ${WORK_DIR}/extension.log calls)
+if(NOT calls STREQUAL "initproc 0\nrecord one\nrecord two\ncloseproc 0\nexitproc 0\n")
+  message(FATAL_ERROR "extension library calls in a batch run:\n${calls}")
+endif()
+unset(ENV{CARTOVERIS_EXTENSION_LOG})

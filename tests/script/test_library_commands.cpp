@@ -1,27 +1,89 @@
-// run, execute and execute_interactive: a missing library is reported as such; a library that
-// exists cannot be called in this version, which the script learns by being cancelled.
+// run, execute and execute_interactive against the example extension library, a real shared
+// object: each test calls its own copy, so the process loads a fresh library for it.
 
+#include "app/extension_library.h"
 #include "script_test_fixture.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
 
 namespace {
 
-class LibraryCommandsTest : public ScriptTest {};
+class LibraryCommandsTest : public ScriptTest {
+protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    library = path("work/example.so");
+    ASSERT_TRUE(QFile::copy(CARTOVERIS_EXAMPLE_EXTENSION, library));
+    qputenv("CARTOVERIS_EXTENSION_LOG", path("calls.log").toLocal8Bit());
+  }
+  void TearDown() override {
+    qunsetenv("CARTOVERIS_EXTENSION_LOG");
+    ScriptTest::TearDown();
+  }
+  QStringList calls() const {
+    QFile log(path("calls.log"));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
 
-TEST_F(LibraryCommandsTest, EveryLibraryCallCancelsTheScriptWithItsReason) {
-  const QString library = write("work/tools.so", {"not really a library"});
+  QString library;
+};
+
+TEST_F(LibraryCommandsTest, MissingLibraryCancelsTheScript) {
   for (const QString word : {"run", "execute", "execute_interactive"}) {
     dialogs.clear();
-    run({word + " " + path("work/missing.so") + ",convert,a$b", "variable default,after,reached"});
+    run({word + " " + path("work/missing.so") + ",record,a$b", "variable default,after,reached"});
     EXPECT_EQ(interpreter.Mode(), scriptCancelled) << word.toStdString();
     EXPECT_EQ(messages(), QStringList{"ERROR: Unable to locate library...\r" + path("work/missing.so")});
-
-    dialogs.clear();
-    run({word + " " + library + ",convert,a$b"});
-    EXPECT_EQ(interpreter.Mode(), scriptCancelled) << word.toStdString();
-    EXPECT_EQ(messages(), QStringList{"ERROR: Unable to call convert in the library...\r" + library +
-                                      "\rExtension libraries cannot be called in this version."});
   }
   EXPECT_EQ(var("after"), "<unset>");
+}
+
+TEST_F(LibraryCommandsTest, ProcedureAnswerDecidesWhetherTheScriptGoesOn) {
+  run({"execute " + library + ",record,first text", "run " + library + ",record,second", "variable default,middle,reached",
+       "execute " + library + ",refuse,stop here", "variable default,after,reached"});
+  EXPECT_EQ(interpreter.Mode(), scriptCancelled);
+  EXPECT_EQ(var("middle"), "reached");
+  EXPECT_EQ(var("after"), "<unset>");
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  // Loaded once for all three calls: one initproc.
+  EXPECT_EQ(calls(), (QStringList{"initproc 0", "record first text", "record second", "refuse stop here"}));
+  ASSERT_NE(DLLList().FindLibrary(library), nullptr);
+}
+
+TEST_F(LibraryCommandsTest, UnloadableLibraryOrMissingProcedureIsReportedAndTheScriptGoesOn) {
+  const QString notALibrary = write("work/tools.so", {"not really a library"});
+  run({"execute " + notALibrary + ",record,x", "execute " + library + ",no_such_procedure,x",
+       "variable default,after,reached"});
+  EXPECT_EQ(interpreter.Mode(), scriptOk);
+  EXPECT_EQ(var("after"), "reached");
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[0].startsWith("ERROR: Unable to load library...\r" + notALibrary + "\r")) << shown[0].toStdString();
+  EXPECT_EQ(shown[1], "ERROR: Unable to find no_such_procedure in the library...\r" + library);
+  EXPECT_EQ(DLLList().FindLibrary(notALibrary), nullptr);
+  EXPECT_EQ(calls(), QStringList{"initproc 0"});
+}
+
+TEST_F(LibraryCommandsTest, InteractiveProcedureGetsTheApplicationAndTheWindow) {
+  run({"execute_interactive " + library + ",record_window,hello"});
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%p %p", static_cast<void*>(QCoreApplication::instance()), nullptr);
+  EXPECT_EQ(calls(), (QStringList{"initproc 0", QString("record_window ") + expected + " hello"}));
+  EXPECT_EQ(interpreter.Mode(), scriptOk);
+}
+
+// Libraries that earlier tests of this process loaded write to this test's log as well.
+TEST_F(LibraryCommandsTest, NotificationsReachEveryLoadedLibrary) {
+  run({"execute " + library + ",record,x"});
+  DLLList().NotifyMinimize();
+  DLLList().NotifyClose();
+  QStringList expected{"initproc 0", "record x"};
+  for (const char* notification : {"minimizeproc 0", "closeproc 0"})
+    for (int i = 0; i < DLLList().Count(); ++i) expected.append(notification);
+  EXPECT_EQ(calls(), expected);
 }
 
 }  // namespace

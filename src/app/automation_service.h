@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusServiceWatcher>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+class TfrmCartoveris;
+class TMapWindowHost;
+
+// The automation service on the D-Bus session bus: other programs open maps, create empty maps,
+// run scripts in new or existing map windows and close maps, each through the frame's own
+// operations, so a map opened this way is an ordinary map window.
+//
+// A handle is a number that names one map window for the life of the process (0 when no window
+// results). Each client (one bus connection) owns the maps it opened: it can script and close
+// only those, and when it leaves the bus every map it left open is closed. Handle 0 stands for
+// the active map window, for a client that owns it.
+class TAutomationService : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.cartoveris.Automation")
+  // Written out so that the results are named.
+  Q_CLASSINFO("D-Bus Introspection",
+              "  <interface name=\"org.cartoveris.Automation\">\n"
+              "    <method name=\"OpenMap\">\n"
+              "      <arg name=\"Filename\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"MapName\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"Variables\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"Handle\" type=\"i\" direction=\"out\"/>\n"
+              "    </method>\n"
+              "    <method name=\"NewMap\">\n"
+              "      <arg name=\"MapName\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"Handle\" type=\"i\" direction=\"out\"/>\n"
+              "    </method>\n"
+              "    <method name=\"RunScript\">\n"
+              "      <arg name=\"Filename\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"MapName\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"Variables\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"CloseOnCompletion\" type=\"b\" direction=\"in\"/>\n"
+              "      <arg name=\"Handle\" type=\"i\" direction=\"out\"/>\n"
+              "    </method>\n"
+              "    <method name=\"RunMapScript\">\n"
+              "      <arg name=\"Handle\" type=\"i\" direction=\"in\"/>\n"
+              "      <arg name=\"Filename\" type=\"s\" direction=\"in\"/>\n"
+              "      <arg name=\"Variables\" type=\"s\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "    <method name=\"CloseMap\">\n"
+              "      <arg name=\"Handle\" type=\"i\" direction=\"in\"/>\n"
+              "    </method>\n"
+              "  </interface>\n")
+
+public:
+  static const QString kServiceName;   // org.cartoveris.Cartoveris
+  static const QString kObjectPath;    // /org/cartoveris/Cartoveris
+
+  explicit TAutomationService(TfrmCartoveris& frame, QObject* parent = nullptr);
+  ~TAutomationService() override;
+
+  // Publishes the object and takes the service name on the connection. False, with the reason,
+  // when the bus is absent or another process holds the name.
+  bool Register(const QDBusConnection& connection, QString* reason = nullptr);
+  // For a process the bus started for its clients: it ends once its last client has left.
+  void SetQuitWhenLastClientLeaves(bool quit) { quitWhenLastClientLeaves_ = quit; }
+  int ClientCount() const { return static_cast<int>(clientMaps_.size()); }
+
+public slots:
+  // Runs a map file in a new window; a non-empty MapName becomes its title. An empty Filename
+  // asks for one.
+  int OpenMap(const QString& Filename, const QString& MapName, const QString& Variables);
+  int NewMap(const QString& MapName);
+  // Runs a script in a new map window; 0 when no window remains.
+  int RunScript(const QString& Filename, const QString& MapName, const QString& Variables, bool CloseOnCompletion);
+  // Runs a script in one of the client's map windows; an unknown handle does nothing.
+  void RunMapScript(int Handle, const QString& Filename, const QString& Variables);
+  // Closes one of the client's map windows; an unknown handle does nothing.
+  void CloseMap(int Handle);
+
+private:
+  // The calling bus connection's unique name; empty for a call from inside the process.
+  QString Client();
+  // Names the new window, refreshes it and gives it to the client; its handle.
+  int Adopt(TMapWindowHost* map, const QString& mapName);
+  int HandleOf(QWidget* window);
+  // The client's map window of the handle (0: the active one), when it is still open.
+  TMapWindowHost* ClientMap(const QString& client, int handle) const;
+  void CloseWindow(TMapWindowHost* map);
+  void ClientLeft(const QString& client);
+  // Runs an operation, answering a failure inside it as an error to the caller.
+  template <typename Operation>
+  auto Guarded(Operation operation) -> decltype(operation());
+
+  TfrmCartoveris& frame_;
+  QDBusConnection connection_;
+  QDBusServiceWatcher watcher_;
+  QHash<QString, QList<int>> clientMaps_;      // the handles each client created, in order
+  QHash<int, QPointer<QWidget>> windows_;      // every handle given out
+  int nextHandle_ = 1;
+  bool quitWhenLastClientLeaves_ = false;
+};
