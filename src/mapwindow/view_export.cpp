@@ -97,6 +97,19 @@ private:
   QLineEdit* height_;
 };
 
+// The DXF drawing of the named themes in view, with the hourglass; an error box when it fails.
+void writeDxf(TLayerManager& manager, const QString& file, const QStringList& themes,
+              const cv::mc::CoordinateSystem* target, double textHeight, int mode) {
+  QString error;
+  bool written = false;
+  {
+    cv::BusyCursor hourglass;
+    written = ExportDXF(manager, file, themes, target, textHeight, mode, &error);
+  }
+  if (!written)
+    cv::dialogs().error(QStringLiteral("The DXF file ") + file + QStringLiteral(" could not be written:\r") + error);
+}
+
 }  // namespace
 
 double ExportFactorFromAnswer(const QString& answer) {
@@ -191,14 +204,7 @@ void TViewExport::ExportDXF() {
           "Would you like to export the DXF file\rin the current map coordinate system?\rSelecting `No` will result "
           "in the DXF file\rbeing exported in the selected theme(s)\rcoordinate system.")))
     target = manager_.MapCoordinateSystem.get();
-  QString error;
-  bool written = false;
-  {
-    cv::BusyCursor hourglass;
-    written = ::ExportDXF(manager_, file, options.CheckedThemes(), target, options.TextHeight(), options.Mode(), &error);
-  }
-  if (!written)
-    cv::dialogs().error(QStringLiteral("The DXF file ") + file + QStringLiteral(" could not be written:\r") + error);
+  writeDxf(manager_, file, options.CheckedThemes(), target, options.TextHeight(), options.Mode());
 }
 
 bool TViewExport::WriteInMapSystem(const TLayer& theme, const QString& text) const {
@@ -222,15 +228,7 @@ void TViewExport::ExportTheme(TLayer& theme, int kind) {
         theme, QStringLiteral("Would you like to export the DXF file\rin the current map coordinate system?\rSelecting "
                               "`No` will result in the DXF file\rbeing exported in the current theme\rcoordinate "
                               "system."));
-    QString error;
-    bool written = false;
-    {
-      cv::BusyCursor hourglass;
-      written = ::ExportDXF(manager_, file, QStringList{theme.Name()}, inMap ? map : nullptr, 10.0,
-                            dxfRenderedFeatures, &error);
-    }
-    if (!written)
-      cv::dialogs().error(QStringLiteral("The DXF file ") + file + QStringLiteral(" could not be written:\r") + error);
+    writeDxf(manager_, file, {theme.Name()}, inMap ? map : nullptr, 10.0, dxfRenderedFeatures);
     return;
   }
 
