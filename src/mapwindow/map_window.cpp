@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -42,6 +43,7 @@
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "document/navigation.h"
+#include "mapwindow/view_export.h"
 #include "mapwindow/view_tracker.h"
 #include "records/record_set_window.h"
 #include "styling/theme_properties_dialog.h"
@@ -515,8 +517,33 @@ void TfrmMap::CreateThemeCommands() {
           [this] { SelectAllFeatures(true); });
   connect(item("mniClearSelectedFeatures", "Clear Selected Features"), &QAction::triggered, this,
           [this] { SelectAllFeatures(false); });
-  item("mniExportTheme", "Export Theme...");
-  item("mniExportProjected", "Export Projected...");
+  QMenu* exportTheme = menuThemes->addMenu(QStringLiteral("Export Theme"));
+  exportTheme->setObjectName(QStringLiteral("mniExportThemeMenu"));
+  components_[QStringLiteral("mniExportTheme")].append(exportTheme->menuAction());
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    int kind;
+  } themeExports[] = {
+      {"mniExportThemeExtent", "Extent...", "Export a shapefile clipped to the extent of the view.", exportThemeExtent},
+      {"mniExportThemeSQL", "SQL...", "Export a shapefile with records matching an SQL statement.", exportThemeSQL},
+      {"mniExportThemeSelected", "Selected...", "Export the selected records to a shapefile.", exportThemeSelected},
+      {"mniExportThemeDXF", "AutoCAD DXF...",
+       "Export the theme to a DXF file (the theme information will be clipped to the extent of the view).",
+       exportThemeDXF},
+      {"mniExportProjected", "Projected...", "Export the current theme into the current map projection.",
+       exportThemeProjected}};
+  for (const auto& e : themeExports) {
+    QAction* action = AddMenuItem(exportTheme, QLatin1String(e.name), QLatin1String(e.caption));
+    action->setStatusTip(QLatin1String(e.hint));
+    connect(action, &QAction::triggered, this, [this, kind = e.kind] {
+      TLayer* theme = layertocView->CurrentLayer();
+      if (!theme) return;
+      const QScopedValueRollback<bool> running(CommandRunning, true);
+      TViewExport(*layermanagerMap, *this).ExportTheme(*theme, kind);
+    });
+  }
   QMenu* import = menuThemes->addMenu(QStringLiteral("Import into Theme"));
   import->setObjectName(QStringLiteral("mniImportIntoThemeMenu"));
   components_[QStringLiteral("mniImportIntoTheme")].append(import->menuAction());
@@ -533,7 +560,9 @@ void TfrmMap::CreateThemeCommands() {
              "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
              "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",
-             "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh",
+             "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh", "mniExportTheme",
+             "mniExportThemeExtent", "mniExportThemeSQL", "mniExportThemeSelected", "mniExportThemeDXF",
+             "mniExportProjected",
              "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures"});
   Available({"buttonViewFeatures", "mniViewFeatures", "buttonViewSelectedFeatures", "mniViewSelectedFeatures",
              "mniBuildAttributeIndex", "mniRemoveAttributeIndex"});
@@ -732,6 +761,32 @@ void TfrmMap::CreateOtherCommands() {
   menuView->addSeparator();
   connect(AddMenuItem(menuView, QStringLiteral("mniLockView"), QStringLiteral("&Lock View...")), &QAction::triggered,
           this, [this] { SetViewLock(!ViewLocked); });
+  menuView->addSeparator();
+  // Export of the view and Quick Print; the metafile item stays greyed (no metafile writer yet).
+  auto* viewExport = new TViewExport(*layermanagerMap, *this, this);
+  QMenu* exportView = menuView->addMenu(QStringLiteral("Export View"));
+  exportView->setObjectName(QStringLiteral("mniExportView"));
+  const struct {
+    const char* name;
+    const char* caption;
+    int tag;
+  } exportItems[] = {{"mniExportDXF", "AutoCAD DXF...", exportViewDXF},
+                     {"mniExportBitmap", "Bitmap...", exportViewBitmap},
+                     {"mniExportEMF", "Enhanced Meta File...", exportViewMetafile},
+                     {"mniExportJPEG", "JPeg...", exportViewJPEG}};
+  for (const auto& e : exportItems)
+    connect(AddMenuItem(exportView, QLatin1String(e.name), QLatin1String(e.caption), e.tag), &QAction::triggered, this,
+            [this, viewExport, tag = e.tag] {
+              const QScopedValueRollback<bool> running(CommandRunning, true);
+              viewExport->ExportView(tag);
+            });
+  QAction* quickPrint = AddMenuItem(menuView, QStringLiteral("mniQuickPrint"), QStringLiteral("&Quick Print..."));
+  quickPrint->setStatusTip(QStringLiteral("Print the current view on a selected printer."));
+  connect(quickPrint, &QAction::triggered, this, [this, viewExport] {
+    const QScopedValueRollback<bool> running(CommandRunning, true);
+    viewExport->QuickPrint();
+  });
+  Available({"mniExportDXF", "mniExportBitmap", "mniExportJPEG", "mniQuickPrint"});
   menuView->addSeparator();
   connect(AddMenuItem(menuView, QStringLiteral("mniSaveToolbars"), QStringLiteral("Save Toolbars...")),
           &QAction::triggered, this, [this] {

@@ -397,6 +397,7 @@ const TScriptCommandTable& commandTable() {
     RegisterViewCommands(families);
     RegisterSelectionCommands(families);
     RegisterFeatureExportCommands(families);
+    RegisterMapOutputCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

@@ -53,3 +53,4 @@ void RegisterThemeCommands(TScriptCommandTable& table);
 void RegisterViewCommands(TScriptCommandTable& table);
 void RegisterSelectionCommands(TScriptCommandTable& table);
 void RegisterFeatureExportCommands(TScriptCommandTable& table);
+void RegisterMapOutputCommands(TScriptCommandTable& table);

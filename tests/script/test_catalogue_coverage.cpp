@@ -45,7 +45,7 @@ const QHash<QString, QString>& waitingWords() {
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kSnapping, {"get_snapping_points"}},
-        {kMapOutput, {"emf", "bmp"}},
+        {kMapOutput, {"emf"}},
         {kPrinting, {"print"}},
         {kEmail, {"email"}},
     };

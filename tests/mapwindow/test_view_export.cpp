@@ -1,0 +1,227 @@
+// Export of the view: bitmap and JPEG pictures read back with their world files, the DXF drawing
+// read back through GDAL, Quick Print onto a PDF printer, and every prompt that can end the command.
+#include <QAction>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "../export/dxf_support.h"
+#include "map_window_fixture.h"
+#include "mapwindow/view_export.h"
+#include "export/view_picture.h"
+
+#include <ogrsf_frmts.h>
+
+namespace {
+
+class ViewExportTest : public MapWindowTest {
+protected:
+  void SetUp() override {
+    MapWindowTest::SetUp();
+    addTheme("vector/world.shp", "World");
+    setExtent(-20, 30, 40, 30);  // Europe, 0.1 degree per pixel of the 400 x 300 view
+  }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  QAction* item(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
+
+  void exportView(const char* name, const QStringList& answers) {
+    dialogs.setAnswers(answers);
+    QAction* action = item(name);
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+  }
+
+  static QStringList lines(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  }
+
+  // The picture's pixel at a map point, the picture showing the extent left, top, width, height.
+  static QColor at(const QImage& picture, double x, double y, double left, double top, double width, double height) {
+    return picture.pixelColor(int((x - left) / width * picture.width()), int((top - y) / height * picture.height()));
+  }
+};
+
+TEST_F(ViewExportTest, ABitmapAtTwiceTheSizeShowsTheCountriesAndItsWorldFilePlacesIt) {
+  exportView("mniExportBitmap", {path("view.bmp"), QStringLiteral("2"), QStringLiteral("yes")});
+  const QImage picture(path("view.bmp"), "BMP");
+  ASSERT_FALSE(picture.isNull()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(picture.size(), QSize(800, 600));
+  EXPECT_NE(at(picture, 2.5, 47, -20, 60, 40, 30), QColor(Qt::white)) << "France is drawn";
+  EXPECT_EQ(at(picture, -15, 45, -20, 60, 40, 30), QColor(Qt::white)) << "the Atlantic is background";
+  EXPECT_EQ(lines(path("view.bpw")),
+            (QStringList{"0.05000000000000", "0.00000000000000", "0.00000000000000", "-0.05000000000000",
+                         "-20.00000000000000", "60.00000000000000"}));
+  EXPECT_EQ(messages(QStringLiteral("INPUT")), (QStringList{"Save Windows Bitmap...", "Scale Factor"}));
+}
+
+TEST_F(ViewExportTest, AJpegWithAFactorOfZeroAndTooHighAQualityIsWrittenAtFactorOne) {
+  exportView("mniExportJPEG", {path("view.jpg"), QStringLiteral("0"), QStringLiteral("150"), QStringLiteral("yes")});
+  const QImage picture(path("view.jpg"), "JPG");
+  ASSERT_FALSE(picture.isNull()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(picture.size(), QSize(400, 300));
+  const QColor france = at(picture, 2.5, 47, -20, 60, 40, 30);
+  EXPECT_GT(std::abs(france.red() - 255) + std::abs(france.green() - 255) + std::abs(france.blue() - 255), 40);
+  const QStringList world = lines(path("view.jgw"));
+  ASSERT_EQ(world.size(), 6);
+  EXPECT_EQ(world[0], QStringLiteral("0.10000000000000"));
+  EXPECT_EQ(world[3], QStringLiteral("-0.10000000000000"));
+}
+
+TEST_F(ViewExportTest, AnswersAreReadAsTheyShouldBe) {
+  const struct {
+    const char* answer;
+    double factor;
+    int quality;
+  } cases[] = {{"0", 1.0, 1}, {"150", 150.0, 100}, {"abc", 1.0, 90}, {"-2", 1.0, 1}, {"2.5", 2.5, 90}, {" 40 ", 40.0, 40}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExportFactorFromAnswer(QLatin1String(c.answer)), c.factor) << c.answer;
+    EXPECT_EQ(JpegQualityFromAnswer(QLatin1String(c.answer)), c.quality) << c.answer;
+  }
+}
+
+TEST_F(ViewExportTest, TheWorldFileOfAThousandPixelViewOfTwoThousandUnits) {
+  EXPECT_EQ(WorldFileText(cv::mc::Rect{0, 1000, 2000, 0}, 1000, 500),
+            QStringLiteral("2.00000000000000\r\n0.00000000000000\r\n0.00000000000000\r\n-2.00000000000000\r\n"
+                           "0.00000000000000\r\n1000.00000000000000\r\n"));
+}
+
+TEST_F(ViewExportTest, EveryCancelledPromptEndsTheCommandWithoutAFile) {
+  const QStringList cancelAt[] = {{QStringLiteral("!cancel")},
+                                  {path("a.jpg"), QStringLiteral("!cancel")},
+                                  {path("a.jpg"), QStringLiteral("1"), QStringLiteral("!cancel")}};
+  for (const QStringList& answers : cancelAt) exportView("mniExportJPEG", answers);
+  EXPECT_FALSE(QFile::exists(path("a.jpg")));
+  exportView("mniExportBitmap", {path("a.bmp"), QStringLiteral("1"), QStringLiteral("no")});
+  EXPECT_TRUE(QFile::exists(path("a.bmp")));
+  EXPECT_FALSE(QFile::exists(path("a.bpw"))) << "no world file after No";
+  EXPECT_FALSE(window->CommandRunning);
+}
+
+TEST_F(ViewExportTest, AMapWithAnImageThemeExportsWithoutAskingForAFactor) {
+  addTheme("raster/l7_rgb.bmp", "Landsat");
+  exportView("mniExportBitmap", {path("image.bmp"), QStringLiteral("no")});
+  EXPECT_EQ(QImage(path("image.bmp")).size(), QSize(400, 300));
+  EXPECT_EQ(messages(QStringLiteral("INPUT")), QStringList{"Save Windows Bitmap..."});
+}
+
+TEST_F(ViewExportTest, AFolderThatDoesNotExistGivesAnErrorAndNoFile) {
+  exportView("mniExportBitmap", {path("missing/view.bmp"), QStringLiteral("1")});
+  EXPECT_FALSE(QFile::exists(path("missing/view.bmp")));
+  ASSERT_EQ(messages(QStringLiteral("ERROR")).size(), 1);
+  EXPECT_TRUE(messages(QStringLiteral("ERROR"))[0].contains(QStringLiteral("view.bmp")));
+}
+
+TEST_F(ViewExportTest, TheMetafileItemStaysGreyed) {
+  ASSERT_TRUE(item("mniExportEMF"));
+  EXPECT_FALSE(item("mniExportEMF")->isEnabled());
+}
+
+TEST_F(ViewExportTest, TheDxfOfTheViewHoldsTheCheckedThemesFeaturesInView) {
+  QStringList themes;
+  dialogs.setFormHandler([&](QDialog& form) {
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("lstThemes"));
+    for (int i = 0; list && i < list->count(); ++i) themes << list->item(i)->text();
+    form.findChild<QRadioButton*>(QStringLiteral("rbBaseFeatures"))->setChecked(true);
+    return true;
+  });
+  exportView("mniExportDXF", {path("view.dxf")});
+  EXPECT_EQ(themes, QStringList{"World"});
+  bool opened = false;
+  const std::vector<ReadEntity> entities = readDxf(path("view.dxf"), &opened);
+  ASSERT_TRUE(opened) << messages().join(u'|').toStdString();
+  EXPECT_GT(entities.size(), 10u);
+  for (const ReadEntity& e : entities) EXPECT_EQ(e.layer, QStringLiteral("WORLD"));
+  EXPECT_TRUE(messages(QStringLiteral("QUESTION")).isEmpty()) << "no coordinate question without a map system";
+}
+
+TEST_F(ViewExportTest, QuickPrintPrintsTheViewOnOnePageOfTheChosenPrinter) {
+  const QString pdf = path("quick.pdf");
+  dialogs.setFormHandler([&](QDialog& form) {
+    auto* printDialog = qobject_cast<QPrintDialog*>(&form);
+    if (!printDialog) return false;
+    printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    printDialog->printer()->setOutputFileName(pdf);
+    return true;
+  });
+  item("mniQuickPrint")->trigger();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << messages().join(u'|').toStdString();
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+  EXPECT_GT(bytes.size(), 5000) << "the countries are drawn";
+  EXPECT_FALSE(window->ProcessingPanelVisible());
+  EXPECT_FALSE(window->CommandRunning);
+  // A cancelled print dialog prints nothing.
+  QFile::remove(pdf);
+  dialogs.setFormHandler([](QDialog&) { return false; });
+  item("mniQuickPrint")->trigger();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ViewExportTest, AWideExtentOnAPortraitPageTakesItsScaleFromTheWidth) {
+  // 10 km by 1 km on 0.2 m by 0.28 m: the width needs 1:50000, the height only 1:3571.
+  EXPECT_DOUBLE_EQ(FitPageScale(10000, 1000, 0.2, 0.28), 50000);
+  EXPECT_DOUBLE_EQ(FitPageScale(1000, 10000, 0.2, 0.28), 10000 / 0.28);
+}
+
+// Feature envelopes of a shapefile read back through OGR; none when it cannot be opened.
+std::vector<OGREnvelope> readEnvelopes(const QString& file) {
+  GDALAllRegister();
+  std::vector<OGREnvelope> envelopes;
+  GDALDatasetUniquePtr data(GDALDataset::Open(file.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  if (!data) return envelopes;
+  for (auto& feature : *data->GetLayer(0)) {
+    OGREnvelope e;
+    if (const OGRGeometry* g = feature->GetGeometryRef()) g->getEnvelope(&e);
+    envelopes.push_back(e);
+  }
+  return envelopes;
+}
+
+class ThemeExportTest : public ViewExportTest {
+protected:
+  void SetUp() override {
+    ViewExportTest::SetUp();
+    toc().SetCurrentLayer(manager().FindLayer(QStringLiteral("World"), false));
+    window->UpdateCommandStates();
+  }
+};
+
+TEST_F(ThemeExportTest, ExtentWritesWholeFeaturesWhoseExtentOverlapsTheView) {
+  exportView("mniExportThemeExtent", {path("extent.shp")});
+  const std::vector<OGREnvelope> envelopes = readEnvelopes(path("extent.shp"));
+  // 30 countries meet the view (-20..20, 30..60); their boxes do too, and fewer than all 177.
+  EXPECT_GE(envelopes.size(), 30u) << messages().join(u'|').toStdString();
+  EXPECT_LT(envelopes.size(), 177u);
+  bool beyond = false;
+  for (const OGREnvelope& e : envelopes) {
+    EXPECT_TRUE(e.MinX <= 20 && e.MaxX >= -20 && e.MinY <= 60 && e.MaxY >= 30);
+    beyond = beyond || e.MaxX > 100;
+  }
+  EXPECT_TRUE(beyond) << "features are not cut at the view (Russia reaches far east)";
+}
+
+TEST_F(ThemeExportTest, SqlWritesTheMatchingRecordsAndCancelWritesNothing) {
+  exportView("mniExportThemeSQL", {QStringLiteral("!cancel")});
+  exportView("mniExportThemeSQL", {QStringLiteral("continent = 'Europe'"), QStringLiteral("!cancel")});
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*.shp"}).isEmpty());
+  exportView("mniExportThemeSQL", {QStringLiteral("continent = 'Europe'"), path("europe.shp")});
+  EXPECT_EQ(readEnvelopes(path("europe.shp")).size(), 39u);
+}
+
+TEST_F(ThemeExportTest, TheThemeAsDxfHoldsItsFeaturesInView) {
+  exportView("mniExportThemeDXF", {path("theme.dxf")});
+  bool opened = false;
+  const std::vector<ReadEntity> entities = readDxf(path("theme.dxf"), &opened);
+  ASSERT_TRUE(opened) << messages().join(u'|').toStdString();
+  EXPECT_GE(entities.size(), 30u);
+}
+
+}  // namespace
