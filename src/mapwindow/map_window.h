@@ -155,6 +155,8 @@ public:
   void SetCoordinateSystem();
   void BuildSpatialIndex();
   void RunScriptCommand();
+  // "S&etup...": the map setup dialog; the map timer waits while it is open.
+  void MapSetup();
   void RefreshCommand();
   // The map timer's tick: runs the timer script unless the window is busy.
   void MapTimerTick();
@@ -204,6 +206,7 @@ public:
   int LastMouseY = 0;
   bool CanResize = true;
   bool AllowInternet = false;
+  QString InternetName;  // the internet map service chosen in the map setup
 
   // ---- components ----
   TLayerManager* layermanagerMap = nullptr;
