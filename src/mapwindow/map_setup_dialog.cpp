@@ -11,6 +11,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/projection_file_dialog.h"
 #include "styling/symbol_editors.h"
 
 #include <QCheckBox>
@@ -338,14 +339,8 @@ void TfrmMapSetup::InternetNameChosen() {
 }
 
 void TfrmMapSetup::BrowseProjectionFile(bool display) {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("Cartoveris Projection Files...");
-  options.filter = QStringLiteral("Projection Files (*.prj)|*.prj|All Files (*.*)|*.*");
-  options.fileMustExist = true;
-  const QString folder = cv::withTrailingSeparator(ServerInitialize().installDir()) + QStringLiteral("Coordinate Systems");
-  if (!ServerInitialize().installDir().isEmpty() && cv::directoryExists(folder)) options.initialDir = folder;
   QString file;
-  if (!cv::dialogs().openFile(options, file) || file.isEmpty()) return;
+  if (!ChooseProjectionFile(file)) return;
   if (display)
     SetDisplayCoordinateSystemFile(file);
   else
