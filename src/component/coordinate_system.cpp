@@ -124,6 +124,36 @@ CoordinateSystem CoordinateSystem::fromFile(const QString& prjFile) {
   return cs;
 }
 
+CoordinateSystem CoordinateSystem::fromProjectionText(const QString& text) {
+  CoordinateSystem cs;
+  const QString trimmed = text.trimmed();
+  if (!trimmed.startsWith(QLatin1String("GEOGCS")) && !trimmed.startsWith(QLatin1String("PROJCS"))) {
+    cs.impl_->error = QStringLiteral("A projection file begins with GEOGCS or PROJCS.");
+    return cs;
+  }
+  cs.impl_->text = trimmed;
+  cs.impl_->parsed = false;
+  return cs;
+}
+
+CoordinateSystem CoordinateSystem::fromProjectionFile(const QString& prjFile) {
+  QFile file(prjFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    CoordinateSystem cs;
+    cs.impl_->error = QStringLiteral("Cannot open the projection file %1: %2").arg(prjFile, file.errorString());
+    return cs;
+  }
+  // One line, however long the file; a byte-order mark is no part of it.
+  QString line = QString::fromUtf8(file.readLine(1 << 20));
+  if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+  line = line.section(QLatin1Char('\r'), 0, 0);
+  CoordinateSystem cs = fromProjectionText(line);
+  cs.impl_->file = prjFile;
+  if (!cs.impl_->error.isEmpty())
+    cs.impl_->error = QStringLiteral("The projection file %1 does not begin with GEOGCS or PROJCS.").arg(prjFile);
+  return cs;
+}
+
 std::shared_ptr<CoordinateSystem> CoordinateSystem::ofShapefile(const QString& shpPath) {
   const QString base = shpPath.left(shpPath.size() - 4);
   for (const QString& prj : {base + QStringLiteral(".prj"), base + QStringLiteral(".PRJ")})
@@ -195,6 +225,7 @@ bool CoordinateSystem::isPlausible() const {
 bool CoordinateSystem::isProjected() const {
   return plainGeographicSemiMajorAxis(impl_->text) == 0 && isValid() && impl_->srs->IsProjected();
 }
+double CoordinateSystem::metresPerLinearUnit() const { return isProjected() ? impl_->srs->GetLinearUnits() : 0.0; }
 bool CoordinateSystem::isGeographic() const {
   return plainGeographicSemiMajorAxis(impl_->text) > 0 || (isValid() && impl_->srs->IsGeographic());
 }

@@ -23,6 +23,12 @@ public:
 
   // From a projection file; an invalid system with error() set when the file is missing or garbage.
   static CoordinateSystem fromFile(const QString& prjFile);
+  // A projection file a user applies to a theme, a map or the display: only its first line counts,
+  // trimmed, and it must begin with "GEOGCS" or "PROJCS" (exactly); PROJ then reads that line when
+  // the system is first needed. Otherwise, and for a missing file, an invalid system with error().
+  static CoordinateSystem fromProjectionFile(const QString& prjFile);
+  // The same rule for a text: trimmed, beginning with "GEOGCS" or "PROJCS".
+  static CoordinateSystem fromProjectionText(const QString& text);
   // The system of the projection file beside a shapefile (.prj, or .PRJ); null when there is none.
   static std::shared_ptr<CoordinateSystem> ofShapefile(const QString& shpPath);
   // From WKT (as in a projection file), "EPSG:n" or any definition PROJ understands.
@@ -48,6 +54,8 @@ public:
   // its metre-based system (metreBasedFor), which grows linearly: what scales are measured in.
   // {0, 0} for other systems. A plain geographic WKT in degrees answers from its ellipsoid alone.
   Point metresPerUnit() const;
+  // Metres in one linear unit of a projected system (1 for metres); 0 for other systems.
+  double metresPerLinearUnit() const;
   QString name() const;
   QString error() const;
   // The text the system was read from, unchanged, or WKT1 (ESRI flavour) when built otherwise.

@@ -291,7 +291,7 @@ void TLayer::SetFilterExtent(double xmin, double ymin, double xmax, double ymax)
 bool TLayer::SetCoordinateSystemFile(const QString& path) {
   cv::mc::MapLayer* layer = MapLayer();
   if (!layer || !cv::fileExists(path)) return false;
-  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
+  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromProjectionFile(cv::resolvePath(path)));
   if (!system->isValid()) {
     ClearCoordinateSystem();
     CoordinateSystem.reset();

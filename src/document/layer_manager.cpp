@@ -298,7 +298,7 @@ void TLayerManager::ViewExtentChanged() {
 
 bool TLayerManager::SetMapCoordinateSystemFile(const QString& path) {
   if (!cv::fileExists(path)) return false;
-  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
+  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromProjectionFile(cv::resolvePath(path)));
   // Parsed when a theme's system differs or a read-out needs it: a map of themes in its own
   // system draws without PROJ.
   if (!system->isPlausible()) {
@@ -320,7 +320,7 @@ void TLayerManager::ClearMapCoordinateSystem() {
 
 bool TLayerManager::SetDisplayCoordinateSystemFile(const QString& path) {
   if (!cv::fileExists(path)) return false;
-  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromFile(cv::resolvePath(path)));
+  auto system = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromProjectionFile(cv::resolvePath(path)));
   if (!system->isPlausible()) {
     ClearDisplayCoordinateSystem();
     return false;

@@ -194,6 +194,15 @@ public:
   QString MapCoordinateSystemName() const;
 
   void ToDisplay(double& x, double& y) const;
+  // Between the map's system and a metric working system in the linear unit of an EPSG unit code
+  // (9001 metres, 9002 feet, 9003 US survey feet, 9030 nautical miles, 9035 miles, 9036
+  // kilometres) on the map's datum: the point unchanged without a map system, for another unit
+  // code or when the point cannot be transformed (see metric_conversions.cpp).
+  cv::mc::Point ToMetres(const cv::mc::Point& value, int unitCode) const;
+  cv::mc::Point FromMetres(const cv::mc::Point& value, int unitCode) const;
+  // A distance in that unit expressed in map units along x at a point of the map; the distance
+  // unchanged without a map system.
+  double DistanceInMapUnits(const cv::mc::Point& point, int unitCode, double distance) const;
   bool HasImageLayers() const;
   void CloseRecordSetWindows();
 

@@ -754,7 +754,8 @@ void TfrmMap::CreateOtherCommands() {
   mruScript->setObjectName(QStringLiteral("mruScript"));
   mruScript->menuAction()->setVisible(false);
   menuView->addSeparator();
-  AddMenuItem(menuView, QStringLiteral("mniSetup"), QStringLiteral("S&etup..."));
+  connect(AddMenuItem(menuView, QStringLiteral("mniSetup"), QStringLiteral("S&etup...")), &QAction::triggered, this,
+          &TfrmMap::MapSetup);
   connect(AddMenuItem(menuView, QStringLiteral("mniMapExtensions"), QStringLiteral("Map Extensions...")),
           &QAction::triggered, this, &TfrmMap::MapExtensionsCommand);
   Available({"mniMapExtensions"});
@@ -827,7 +828,7 @@ void TfrmMap::CreateOtherCommands() {
   AddToolButton(tbInternet, QStringLiteral("buttonInternet"), QStringLiteral("full_extent"),
                 QStringLiteral("Publish the map on the internet."), false, 0);
 
-  Available({"mniRefresh", "mniRunScript", "mniLockView", "mniSaveToolbars", "mniClearToolbars", "buttonGeocodeList",
+  Available({"mniRefresh", "mniRunScript", "mniSetup", "mniLockView", "mniSaveToolbars", "mniClearToolbars", "buttonGeocodeList",
              "buttonGeocodeSearch", "mniGeocodeAddIndex", "mniGeocodeOptions", "mniGeocodeBrowse", "mniGeocodeSearch"});
   for (int tag = 1; tag <= 10; ++tag) available_.insert(QStringLiteral("mniScale%1").arg(tag));
   GreyUnbuiltCommands();

@@ -158,6 +158,8 @@ public:
   void SetCoordinateSystem();
   void BuildSpatialIndex();
   void RunScriptCommand();
+  // "S&etup...": the map setup dialog; the map timer waits while it is open.
+  void MapSetup();
   void RefreshCommand();
   // "Map Extensions...": the extensions of this map beyond the default ones.
   void MapExtensionsCommand();
@@ -227,6 +229,7 @@ public:
   int LastMouseY = 0;
   bool CanResize = true;
   bool AllowInternet = false;
+  QString InternetName;  // the internet map service chosen in the map setup
 
   // ---- components ----
   TLayerManager* layermanagerMap = nullptr;

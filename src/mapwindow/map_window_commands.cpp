@@ -21,6 +21,7 @@
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/projection_file_dialog.h"
 #include "records/record_set_model.h"
 #include "records/record_set_window.h"
 
@@ -199,15 +200,8 @@ void TfrmMap::SaveThemeAs() {
 }
 
 void TfrmMap::SetCoordinateSystem() {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("Cartoveris Projection Files...");
-  options.filter = QStringLiteral("Projection Files (*.prj)|*.prj|All Files (*.*)|*.*");
-  options.defaultExt = QStringLiteral("prj");
-  const QString folder = cv::withTrailingSeparator(ServerInitialize().installDir()) + QStringLiteral("Coordinate Systems");
-  if (cv::directoryExists(folder)) options.initialDir = folder;
-  options.fileMustExist = true;
   QString path;
-  if (!cv::dialogs().openFile(options, path) || path.isEmpty()) return;
+  if (!ChooseProjectionFile(path)) return;
   bool anyAssigned = false;
   for (const auto& layer : layermanagerMap->Layers())
     if (layer->IsMapLayer() && layer->IsProjected()) anyAssigned = true;

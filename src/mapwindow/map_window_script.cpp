@@ -29,6 +29,7 @@
 #include "document/layer_toc.h"
 #include "document/legend_painter.h"
 #include "mapwindow/map_canvas.h"
+#include "mapwindow/map_setup_dialog.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_geocoding.h"
 #include "mapwindow/view_lock.h"
@@ -271,6 +272,20 @@ void TfrmMap::RestartMapTimer() {
   // A cycle longer than the timer can count (about 24 days) runs at that longest period.
   if (layermanagerMap->TimerEnabled && layermanagerMap->TimerCycle > 0)
     timerMap->start(int(std::min<qint64>(qint64(layermanagerMap->TimerCycle) * 1000, INT_MAX)));
+}
+
+// A cancelled setup restarts the timer from the settings it left unchanged.
+void TfrmMap::MapSetup() {
+  timerMap->stop();
+  {
+    TfrmMapSetup form(*this, this);
+    form.Fill();
+    if (cv::dialogs().runForm(form))
+      form.Apply();
+    else
+      RestartMapTimer();
+  }
+  RefreshMapWindow();
 }
 
 // The timer script runs only while nothing else of the window does; it never enters an

@@ -234,3 +234,63 @@ TEST(CoordinateSystemTest, SameTextIsTheSameSystemAndImplausibleFilesAreRefused)
                                      dir.filePath("missing.prj")})
     EXPECT_FALSE(CoordinateSystem::fromFile(implausible).isPlausible()) << implausible.toStdString();
 }
+
+// Projection files a user applies: the first line, trimmed, beginning with GEOGCS or PROJCS.
+TEST(CoordinateSystemTest, ProjectionFilesAreReadFromTheirFirstLineByTheirKeyword) {
+  const QByteArray geographic = readAll(data + "/vector/world.prj").trimmed();
+  const QByteArray projected = readAll(data + "/vector/NY8_utm18.prj").trimmed();
+  ASSERT_TRUE(geographic.startsWith("GEOGCS") && projected.startsWith("PROJCS"));
+  enum Result { Geographic, Projected, Unassigned, Unreadable };
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    Result result;
+  };
+  const Case cases[] = {
+      {"geographic", geographic, Geographic},
+      {"projected", projected, Projected},
+      {"blanks around the line", "  \t" + projected + "  \r\n", Projected},
+      {"a byte-order mark before it", "\xEF\xBB\xBF" + geographic, Geographic},
+      {"only the first line counts", geographic + "\r\nPROJCS[\"other\"]\nanything", Geographic},
+      {"old line ends", projected + "\rGEOGCS[]", Projected},
+      {"spread over several lines", "PROJCS[\"UTM\",\n" + projected.mid(6), Unreadable},
+      {"empty file", "", Unassigned},
+      {"empty first line", "\n" + geographic, Unassigned},
+      {"keyword in lower case", "geogcs" + geographic.mid(6), Unassigned},
+      {"another keyword", "PROJCRS[\"x\",BASEGEOGCRS[\"y\"]]", Unassigned},
+      {"an EPSG code", "EPSG:4326", Unassigned},
+      {"unbalanced brackets", "PROJCS[\"broken\",GEOGCS[[[ \x01\x02 nonsense", Unreadable},
+      {"keyword alone", "GEOGCS", Unreadable},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile file(dir.filePath("case.prj"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    const CoordinateSystem cs = CoordinateSystem::fromProjectionFile(file.fileName());
+    switch (c.result) {
+      case Geographic:
+        ASSERT_TRUE(cs.isValid()) << cs.error().toStdString();
+        EXPECT_TRUE(cs.isGeographic());
+        break;
+      case Projected:
+        ASSERT_TRUE(cs.isValid()) << cs.error().toStdString();
+        EXPECT_TRUE(cs.isProjected());
+        break;
+      case Unassigned:
+        EXPECT_FALSE(cs.isPlausible());
+        EXPECT_FALSE(cs.isValid());
+        EXPECT_TRUE(cs.error().contains("does not begin with GEOGCS or PROJCS")) << cs.error().toStdString();
+        break;
+      case Unreadable:
+        EXPECT_FALSE(cs.isValid());
+        EXPECT_FALSE(cs.error().isEmpty());
+        break;
+    }
+  }
+  const CoordinateSystem missing = CoordinateSystem::fromProjectionFile(dir.filePath("none.prj"));
+  EXPECT_FALSE(missing.isPlausible());
+  EXPECT_FALSE(missing.error().isEmpty());
+}

@@ -536,3 +536,50 @@ TEST_F(LayerManagerTest, SymbolPropertiesGoToTheComponentLayer) {
 }
 
 }  // namespace
+
+// A projection file that breaks the first-line rule leaves the map (and the display) without a
+// system, also when one was set before; the next good file applies again.
+TEST_F(LayerManagerTest, AMalformedProjectionFileLeavesTheMapWithoutASystem) {
+  QFile spread(path("spread.prj"));
+  ASSERT_TRUE(spread.open(QIODevice::WriteOnly));
+  spread.write("\nGEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+               "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  spread.close();
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  ASSERT_TRUE(manager.SetDisplayCoordinateSystemFile(testData("vector/world.prj")));
+  EXPECT_FALSE(manager.SetMapCoordinateSystemFile(path("spread.prj")));
+  EXPECT_FALSE(manager.SetDisplayCoordinateSystemFile(path("spread.prj")));
+  EXPECT_EQ(manager.MapCoordinateSystemType(), csUnknown);
+  EXPECT_TRUE(manager.MapCoordinateSystemFile.isEmpty());
+  EXPECT_EQ(manager.DisplayCoordinateSystemType(), csUnknown);
+  EXPECT_TRUE(manager.DisplayCoordinateSystemFile.isEmpty());
+  EXPECT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/NY8_utm18.prj")));
+}
+
+TEST_F(LayerManagerTest, MetricConversionsOfTheMapSystem) {
+  const cv::mc::Point at{10, 60};
+  // Without a map system every value stays as it is.
+  EXPECT_EQ(manager.ToMetres(at, 9001), at);
+  EXPECT_EQ(manager.FromMetres(at, 9001), at);
+  EXPECT_EQ(manager.DistanceInMapUnits(at, 9001, 500), 500);
+
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  const cv::mc::Point metres = manager.ToMetres(at, 9001);
+  // The working system's x grows by the equator's metres per degree (semi-major axis x pi / 180).
+  const double metresPerDegree = 6378137.0 * M_PI / 180;
+  EXPECT_NEAR(metres.x, 10 * metresPerDegree, 1e-3);
+  const cv::mc::Point kilometres = manager.ToMetres(at, 9036);
+  EXPECT_NEAR(kilometres.x, metres.x / 1000, 1e-6);
+  const cv::mc::Point back = manager.FromMetres(metres, 9001);
+  EXPECT_NEAR(back.x, at.x, 1e-9);
+  EXPECT_NEAR(back.y, at.y, 1e-9);
+  EXPECT_NEAR(manager.DistanceInMapUnits(at, 9001, metresPerDegree), 1.0, 1e-9);
+  EXPECT_NEAR(manager.DistanceInMapUnits(at, 9036, metresPerDegree / 1000), 1.0, 1e-9);
+  // A unit code the conversions do not know leaves the point as it is.
+  EXPECT_EQ(manager.ToMetres(at, 1234), at);
+
+  // A projected map in metres measures a distance as itself, at any latitude.
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/NY8_utm18.prj")));
+  EXPECT_NEAR(manager.DistanceInMapUnits({500000, 4500000}, 9001, 1000), 1000, 1e-9);
+  EXPECT_NEAR(manager.DistanceInMapUnits({500000, 4500000}, 9002, 1000), 304.8, 1e-9);
+}
