@@ -23,23 +23,8 @@ using bench::scratch;
 // A point shapefile of one million points with an integer field, made once.
 const QString& millionPoints() {
   static const QString path = [] {
-    GDALAllRegister();
-    const QString file = QDir(scratch().path()).filePath("million.shp");
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    GDALDatasetUniquePtr ds(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayer* layer = ds->CreateLayer("million", nullptr, wkbPoint, nullptr);
     OGRFieldDefn id("ID", OFTInteger);
-    if (layer->CreateField(&id) != OGRERR_NONE) return QString();
-    if (layer->StartTransaction() != OGRERR_NONE) return QString();
-    for (int i = 0; i < 1'000'000; ++i) {
-      OGRFeature feature(layer->GetLayerDefn());
-      feature.SetField(0, i);
-      OGRPoint point(i % 1000, i / 1000);
-      feature.SetGeometry(&point);
-      if (layer->CreateFeature(&feature) != OGRERR_NONE) return QString();
-    }
-    if (layer->CommitTransaction() != OGRERR_NONE) return QString();
-    return file;
+    return bench::pointGrid("million", {&id}, 1'000'000, [](OGRFeature& feature, int i) { feature.SetField(0, i); });
   }();
   return path;
 }

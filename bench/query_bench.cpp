@@ -25,26 +25,13 @@ using bench::scratch;
 // One million points on a 1000 x 1000 grid; POP = n mod 10000, NAME = "N" + (n mod 1000).
 const QString& millionPoints() {
   static const QString path = [] {
-    GDALAllRegister();
-    const QString file = QDir(scratch().path()).filePath("towns.shp");
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    GDALDatasetUniquePtr ds(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayer* layer = ds->CreateLayer("towns", nullptr, wkbPoint, nullptr);
     OGRFieldDefn pop("POP", OFTInteger);
     OGRFieldDefn name("NAME", OFTString);
     name.SetWidth(8);
-    if (layer->CreateField(&pop) != OGRERR_NONE || layer->CreateField(&name) != OGRERR_NONE) return QString();
-    if (layer->StartTransaction() != OGRERR_NONE) return QString();
-    for (int i = 0; i < 1'000'000; ++i) {
-      OGRFeature feature(layer->GetLayerDefn());
+    return bench::pointGrid("towns", {&pop, &name}, 1'000'000, [](OGRFeature& feature, int i) {
       feature.SetField(0, i % 10000);
       feature.SetField(1, QByteArray("N" + QByteArray::number(i % 1000)).constData());
-      OGRPoint point(i % 1000, i / 1000);
-      feature.SetGeometry(&point);
-      if (layer->CreateFeature(&feature) != OGRERR_NONE) return QString();
-    }
-    if (layer->CommitTransaction() != OGRERR_NONE) return QString();
-    return file;
+    });
   }();
   return path;
 }

@@ -41,31 +41,17 @@ double residentMegabytes() {
 // One million points with an integer ID (0 .. n-1), a real VAL and a text NAME, made once.
 const QString& millionPoints() {
   static const QString path = [] {
-    GDALAllRegister();
-    const QString file = QDir(scratch().path()).filePath("records.shp");
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    GDALDatasetUniquePtr ds(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayer* layer = ds->CreateLayer("records", nullptr, wkbPoint, nullptr);
     OGRFieldDefn id("ID", OFTInteger), value("VAL", OFTReal), name("NAME", OFTString);
     value.SetWidth(12);
     value.SetPrecision(3);
     name.SetWidth(16);
-    if (layer->CreateField(&id) != OGRERR_NONE || layer->CreateField(&value) != OGRERR_NONE ||
-        layer->CreateField(&name) != OGRERR_NONE || layer->StartTransaction() != OGRERR_NONE)
-      return QString();
     std::mt19937 random(7);
     std::uniform_real_distribution<double> number(0, 100000);
-    for (int i = 0; i < kMillion; ++i) {
-      OGRFeature feature(layer->GetLayerDefn());
+    return bench::pointGrid("records", {&id, &value, &name}, kMillion, [&](OGRFeature& feature, int i) {
       feature.SetField(0, i);
       feature.SetField(1, number(random));
       feature.SetField(2, QStringLiteral("name %1").arg(i % 9973).toUtf8().constData());
-      OGRPoint point(i % 1000, i / 1000);
-      feature.SetGeometry(&point);
-      if (layer->CreateFeature(&feature) != OGRERR_NONE) return QString();
-    }
-    if (layer->CommitTransaction() != OGRERR_NONE) return QString();
-    return file;
+    });
   }();
   return path;
 }
