@@ -18,6 +18,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "document/field_index.h"
+#include "document/field_index_manager.h"
 #include "mapwindow/hot_links.h"
 #include "mapwindow/identity_window.h"
 #include "mapwindow/theme_search_window.h"
@@ -327,6 +329,48 @@ TEST_F(IdentifyTest, ThemeSearchFindsEachOccurrenceInTurnThenStartsAgain) {
   QStringList values;
   for (int i = 0; i < search.cmbValue->count(); ++i) values << search.cmbValue->itemText(i);
   EXPECT_EQ(values, (QStringList{"6", "5"})) << "each value once, the newest on top";
+}
+
+TEST_F(IdentifyTest, ThemeSearchFindsTheSameFeaturesInOrderWithOrWithoutAnAttributeIndex) {
+  // The second 5 lies inside the first one's box, so a box alone would name the wrong feature.
+  const std::vector<TestFeature> parcels{{"A", 5, "POLYGON((0 0,0 100,100 100,100 0,0 0))"},
+                                         {"B", 7, "POLYGON((120 0,120 40,160 40,160 0,120 0))"},
+                                         {"C", 5, "POLYGON((10 10,10 30,30 30,30 10,10 10))"},
+                                         {"D", 5, "POLYGON((200 0,200 50,250 50,250 0,200 0))"}};
+  const QStringList expected{"50,50", "20,20", "225,25", "none", "50,50"};
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "attribute filter");
+    TLayer* theme = addShapes(indexed ? "IndexedParcels" : "Parcels", wkbPolygon, parcels);
+    ASSERT_NE(theme, nullptr);
+    if (indexed) {
+      QString error;
+      const QString file = dir.filePath("pop.idx");
+      ASSERT_TRUE(BuildFieldIndex(file, *theme->MapLayer(), "POP", false, 0, error)) << error.toStdString();
+      ASSERT_TRUE(AddLayerAttributeIndex(*theme, file, error)) << error.toStdString();
+    }
+    window->MenuAction("mniSearchTheme")->trigger();
+    TformLayerSearch& search = window->ThemeSearch();
+    search.comboboxField->setCurrentText("POP");
+    search.cmbValue->setEditText("5");
+    dialogs.clear();
+    QStringList centres;
+    for (int i = 0; i < expected.size(); ++i) {
+      setExtent(0, 0, 400, 300);
+      (i == 0 ? search.btnFindFirst : search.btnFindNext)->click();
+      const cv::mc::Point c = window->Navigator().ExtentCentre();
+      centres << (window->Navigator().Extent() == cv::mc::Rect{0, 300, 400, 0}
+                      ? QStringLiteral("none")
+                      : QString::number(qRound(c.x)) + u',' + QString::number(qRound(c.y)));
+    }
+    EXPECT_EQ(centres, expected);
+    EXPECT_EQ(messages("ERROR"), QStringList{"No more occurances of \"5\" found in " + theme->Name() + "."});
+    // A number is found however it is typed.
+    setExtent(0, 0, 400, 300);
+    search.cmbValue->setEditText("5.0");
+    search.btnFindFirst->click();
+    EXPECT_EQ(window->Navigator().ExtentCentre(), (cv::mc::Point{50, 50}));
+    EXPECT_EQ(messages("ERROR").size(), 1);
+  }
 }
 
 TEST_F(IdentifyTest, ThemeSearchZoomsToTwiceTheShapeOrLeavesTheViewAlone) {
