@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QListWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "mapwindow/hot_links.h"
 #include "mapwindow/identity_window.h"
 #include "mapwindow/theme_search_window.h"
+#include "records/record_set_window.h"
 #include "map_window_fixture.h"
 
 namespace {
@@ -176,6 +178,39 @@ TEST_F(IdentifyTest, KeepReplacesTheSameFeatureInPlaceAndOtherwiseOnlyTheLastIsL
   EXPECT_FALSE(identity.grdMain->isVisible());
   identity.btnFlash->click();
   EXPECT_EQ(messages("ERROR"), QStringList{"Please select a valid item in the list\rof features!"});
+}
+
+TEST_F(IdentifyTest, IdentityShowsTheFeatureInTheThemesOpenAttributeWindowWhenItHasARowForIt) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  plots->OpenRecordSetWindow(manager(), false);
+  auto* records = qobject_cast<TRecordSetWindow*>(plots->RecordSetWindow.data());
+  ASSERT_NE(records, nullptr);
+  const auto currentName = [records]() -> QString {
+    const QModelIndex current = records->Table()->currentIndex();
+    QAbstractItemModel* model = records->Table()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+      if (model->headerData(column, Qt::Horizontal).toString() == "NAME")
+        return model->index(current.row(), column).data().toString();
+    return "no NAME column";
+  };
+
+  identifyAt(250, 50);
+  EXPECT_EQ(currentName(), "East");
+  EXPECT_FALSE(window->FeatureIdentity().isVisible());
+  EXPECT_TRUE(listLines().isEmpty());
+
+  // Showing only the selected West, the window has no row for East, which goes to Feature Identity.
+  records->ToggleRow(0);
+  records->SetOnlySelected(true);
+  ASSERT_EQ(records->Table()->model()->rowCount(), 1);
+  identifyAt(250, 50);
+  EXPECT_TRUE(window->FeatureIdentity().isVisible());
+  EXPECT_EQ(listLines(), QStringList{"Plots : polygon"});
+  window->FeatureIdentity().btnClear->click();
+  identifyAt(50, 50);
+  EXPECT_EQ(currentName(), "West");
+  EXPECT_TRUE(listLines().isEmpty());
 }
 
 TEST_F(IdentifyTest, PointsAndLinesAreFoundWithinTheToleranceWithTheirOwnMeasures) {
