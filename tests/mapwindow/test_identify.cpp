@@ -25,6 +25,8 @@
 #include "mapwindow/identity_window.h"
 #include "mapwindow/theme_search_window.h"
 #include "records/record_set_window.h"
+#include "styling/theme_map_tips_dialog.h"
+#include "styling/theme_properties_dialog.h"
 #include "map_window_fixture.h"
 
 namespace {
@@ -322,6 +324,44 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   tips->click();
   moveMouse(window->mapView, QPoint(50, 250));
   EXPECT_FALSE(window->timerTip->isActive());
+}
+
+// The Map Tips button of the theme's properties chooses the tip fields; the running tips follow them.
+TEST_F(IdentifyTest, TheThemesPropertiesChooseItsTipFieldsAndTheRunningMapTipsFollowThem) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  plots->Hints = QStringList{"NAME"};
+  window->ToolButton("buttonMapTips")->click();
+  const auto tipAt = [this](QPoint pixel) {
+    moveMouse(window->mapView, pixel);
+    window->MapTips().TimerTick();
+    window->MapTips().TimerTick();
+    return window->memTip->isVisible() ? window->memTip->toPlainText() : QStringLiteral("no tip");
+  };
+  EXPECT_EQ(tipAt(QPoint(50, 250)), "West");
+
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "Ok" : "Cancel");
+    dialogs.setFormHandler([accept](QDialog& form) {
+      const auto press = [&form](const char* name) { form.findChild<QPushButton*>(name)->click(); };
+      if (auto* properties = dynamic_cast<TformLayerProperties*>(&form)) {
+        properties->btnMapTips->click();
+        accept ? press("btnOk") : properties->btnCancel->click();
+      } else if (auto* tips = dynamic_cast<TformThemeMapTips*>(&form)) {
+        tips->lstThemeFields->setCurrentRow(tips->lstThemeFields->row(
+            tips->lstThemeFields->findItems("POP", Qt::MatchExactly).value(0)));
+        tips->btnAdd->click();
+        tips->lstUsedFields->setCurrentRow(0);
+        tips->btnRemove->click();
+        press("btnOk");
+      }
+      return form.result() == QDialog::Accepted;
+    });
+    window->ToolButton("buttonThemeProperties")->click();
+    dialogs.setFormHandler({});
+    EXPECT_EQ(plots->Hints, accept ? QStringList{"POP"} : QStringList{"NAME"});
+    EXPECT_EQ(tipAt(QPoint(60, 240)), accept ? "10" : "West");
+  }
 }
 
 TEST_F(IdentifyTest, ThemeSearchFindsEachOccurrenceInTurnThenStartsAgain) {
