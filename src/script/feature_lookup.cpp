@@ -48,7 +48,7 @@ cv::mc::Shape shapeInBox(const cv::mc::MapLayer& source, const cv::mc::Rect& box
   records->moveFirst();
   const cv::mc::Shape first = records->shape();
   for (; !records->isEOF(); records->moveNext()) {
-    cv::mc::Shape shape = records->shape();
+    const cv::mc::Shape shape = records->shape();
     if (shape.extent() == box) return shape;
   }
   return first;
