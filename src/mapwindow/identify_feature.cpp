@@ -117,6 +117,7 @@ bool IdentifyFeature(const TIdentifyRequest& r, GIdentity& out) {
   out.ThemeType = TypeOfLayerDesc(r.theme.TypeOfLayer);
   out.IDField = r.theme.IDField;
   out.Shape = r.theme.LayerToMap(shape, r.manager.MapCoordinateSystem.get());
+  out.ThemeShape = shape;
   for (const cv::mc::FieldInfo& field : records->fields()) {
     if (field.type >= cv::mc::fieldShapePoint) continue;  // the geometry column
     out.Names << field.name;

@@ -25,6 +25,7 @@ struct GIdentity {
   QString ThemeType;   // "shapefile", "coverage"...
   QString IDField;     // the theme's identifying field, possibly "table.field" of a related table
   cv::mc::Shape Shape;  // in map coordinates
+  cv::mc::Shape ThemeShape;  // the same in the theme's coordinates
 };
 
 class GIdentityList {

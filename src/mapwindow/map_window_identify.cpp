@@ -13,6 +13,7 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/theme_search_window.h"
+#include "records/record_set_window.h"
 #include "script/feature_lookup.h"
 
 TfrmFeatureIdentity& TfrmMap::FeatureIdentity() {
@@ -47,6 +48,9 @@ void TfrmMap::IdentityClick(const cv::mc::Point& at) {
     return;
   }
   mapView->flashShape(found.Shape, 1);
+  // The theme's open attribute window shows the feature when it has a row for it.
+  auto* records = qobject_cast<TRecordSetWindow*>(theme->RecordSetWindow.data());
+  if (records && records->FindShape(found.ThemeShape)) return;
   FeatureIdentity().ShowIdentity(found);
 }
 

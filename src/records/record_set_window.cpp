@@ -10,8 +10,10 @@
 
 #include "common/dialogs.h"
 #include "common/numberformat.h"
+#include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/map_view.h"
+#include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
@@ -135,6 +137,22 @@ void TRecordSetWindow::FindRecord(qint64 id) {
   table_->scrollTo(index, QAbstractItemView::PositionAtTop);
   raise();
   activateWindow();
+}
+
+bool TRecordSetWindow::FindShape(const cv::mc::Shape& shape) {
+  const cv::mc::MapLayer* source = layer_.MapLayer();
+  if (!source || shape.isNull()) return false;
+  // The spatial index gives the features of that very shape; the window may show only some.
+  const std::unique_ptr<cv::mc::RecordSet> same = source->searchShape(shape, cv::mc::relationIdentical);
+  if (!same) return false;
+  qint64 first = -1;
+  for (const qint64 id : same->ids()) {
+    const qint64 row = model_->Rows().RowOf(id);
+    if (row >= 0 && (first < 0 || row < first)) first = row;
+  }
+  if (first < 0) return false;
+  FindRecord(model_->Rows().IdAt(first));
+  return true;
 }
 
 QAction* TRecordSetWindow::Command(const QString& name) const { return findChild<QAction*>(name); }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "component/geometry_types.h"
+
 class QLabel;
 class QTableView;
 class TLayer;
@@ -29,6 +31,9 @@ public:
   void StoreLayout();
   // Makes the row of feature id current and brings the window to the front.
   void FindRecord(qint64 id);
+  // Makes current the first row whose feature has exactly this shape (theme coordinates) and
+  // brings the window to the front; false when no row shows such a feature.
+  bool FindShape(const cv::mc::Shape& shape);
 
   QTableView* Table() const { return table_; }
   TRecordSetModel* Model() const { return model_; }

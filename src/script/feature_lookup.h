@@ -23,5 +23,6 @@ std::optional<TLayerPoint> PointInLayer(const TLayerManager& manager, const TLay
 // passing over occurrence earlier ones (in feature order): for a number field the value read as a
 // number (a text that is not one matches nothing), otherwise the text. The field name and the
 // value are quoted in the attribute filter, never spliced into it. A null shape when none matches
-// or the field is missing.
+// or the field is missing. A theme with an attribute index of the field is answered by the index
+// (in the same order: equal keys keep feature order); when the index fails, by the table.
 cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value, qint64 occurrence = 0);

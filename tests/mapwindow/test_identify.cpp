@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QListWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -18,9 +19,14 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "document/field_index.h"
+#include "document/field_index_manager.h"
 #include "mapwindow/hot_links.h"
 #include "mapwindow/identity_window.h"
 #include "mapwindow/theme_search_window.h"
+#include "records/record_set_window.h"
+#include "styling/theme_map_tips_dialog.h"
+#include "styling/theme_properties_dialog.h"
 #include "map_window_fixture.h"
 
 namespace {
@@ -176,6 +182,39 @@ TEST_F(IdentifyTest, KeepReplacesTheSameFeatureInPlaceAndOtherwiseOnlyTheLastIsL
   EXPECT_EQ(messages("ERROR"), QStringList{"Please select a valid item in the list\rof features!"});
 }
 
+TEST_F(IdentifyTest, IdentityShowsTheFeatureInTheThemesOpenAttributeWindowWhenItHasARowForIt) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  plots->OpenRecordSetWindow(manager(), false);
+  auto* records = qobject_cast<TRecordSetWindow*>(plots->RecordSetWindow.data());
+  ASSERT_NE(records, nullptr);
+  const auto currentName = [records]() -> QString {
+    const QModelIndex current = records->Table()->currentIndex();
+    QAbstractItemModel* model = records->Table()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+      if (model->headerData(column, Qt::Horizontal).toString() == "NAME")
+        return model->index(current.row(), column).data().toString();
+    return "no NAME column";
+  };
+
+  identifyAt(250, 50);
+  EXPECT_EQ(currentName(), "East");
+  EXPECT_FALSE(window->FeatureIdentity().isVisible());
+  EXPECT_TRUE(listLines().isEmpty());
+
+  // Showing only the selected West, the window has no row for East, which goes to Feature Identity.
+  records->ToggleRow(0);
+  records->SetOnlySelected(true);
+  ASSERT_EQ(records->Table()->model()->rowCount(), 1);
+  identifyAt(250, 50);
+  EXPECT_TRUE(window->FeatureIdentity().isVisible());
+  EXPECT_EQ(listLines(), QStringList{"Plots : polygon"});
+  window->FeatureIdentity().btnClear->click();
+  identifyAt(50, 50);
+  EXPECT_EQ(currentName(), "West");
+  EXPECT_TRUE(listLines().isEmpty());
+}
+
 TEST_F(IdentifyTest, PointsAndLinesAreFoundWithinTheToleranceWithTheirOwnMeasures) {
   TLayer* wells = addShapes("Wells", wkbPoint, {{"Near", 1, "POINT(105 100)"}, {"Nearer", 2, "POINT(102 100)"}});
   ASSERT_NE(wells, nullptr);
@@ -287,6 +326,44 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   EXPECT_FALSE(window->timerTip->isActive());
 }
 
+// The Map Tips button of the theme's properties chooses the tip fields; the running tips follow them.
+TEST_F(IdentifyTest, TheThemesPropertiesChooseItsTipFieldsAndTheRunningMapTipsFollowThem) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  plots->Hints = QStringList{"NAME"};
+  window->ToolButton("buttonMapTips")->click();
+  const auto tipAt = [this](QPoint pixel) {
+    moveMouse(window->mapView, pixel);
+    window->MapTips().TimerTick();
+    window->MapTips().TimerTick();
+    return window->memTip->isVisible() ? window->memTip->toPlainText() : QStringLiteral("no tip");
+  };
+  EXPECT_EQ(tipAt(QPoint(50, 250)), "West");
+
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "Ok" : "Cancel");
+    dialogs.setFormHandler([accept](QDialog& form) {
+      const auto press = [&form](const char* name) { form.findChild<QPushButton*>(name)->click(); };
+      if (auto* properties = dynamic_cast<TformLayerProperties*>(&form)) {
+        properties->btnMapTips->click();
+        accept ? press("btnOk") : properties->btnCancel->click();
+      } else if (auto* tips = dynamic_cast<TformThemeMapTips*>(&form)) {
+        tips->lstThemeFields->setCurrentRow(tips->lstThemeFields->row(
+            tips->lstThemeFields->findItems("POP", Qt::MatchExactly).value(0)));
+        tips->btnAdd->click();
+        tips->lstUsedFields->setCurrentRow(0);
+        tips->btnRemove->click();
+        press("btnOk");
+      }
+      return form.result() == QDialog::Accepted;
+    });
+    window->ToolButton("buttonThemeProperties")->click();
+    dialogs.setFormHandler({});
+    EXPECT_EQ(plots->Hints, accept ? QStringList{"POP"} : QStringList{"NAME"});
+    EXPECT_EQ(tipAt(QPoint(60, 240)), accept ? "10" : "West");
+  }
+}
+
 TEST_F(IdentifyTest, ThemeSearchFindsEachOccurrenceInTurnThenStartsAgain) {
   TLayer* wells = addShapes("Wells", wkbPoint,
                             {{"A", 5, "POINT(10 10)"}, {"B", 7, "POINT(20 20)"}, {"C", 5, "POINT(30 30)"},
@@ -327,6 +404,48 @@ TEST_F(IdentifyTest, ThemeSearchFindsEachOccurrenceInTurnThenStartsAgain) {
   QStringList values;
   for (int i = 0; i < search.cmbValue->count(); ++i) values << search.cmbValue->itemText(i);
   EXPECT_EQ(values, (QStringList{"6", "5"})) << "each value once, the newest on top";
+}
+
+TEST_F(IdentifyTest, ThemeSearchFindsTheSameFeaturesInOrderWithOrWithoutAnAttributeIndex) {
+  // The second 5 lies inside the first one's box, so a box alone would name the wrong feature.
+  const std::vector<TestFeature> parcels{{"A", 5, "POLYGON((0 0,0 100,100 100,100 0,0 0))"},
+                                         {"B", 7, "POLYGON((120 0,120 40,160 40,160 0,120 0))"},
+                                         {"C", 5, "POLYGON((10 10,10 30,30 30,30 10,10 10))"},
+                                         {"D", 5, "POLYGON((200 0,200 50,250 50,250 0,200 0))"}};
+  const QStringList expected{"50,50", "20,20", "225,25", "none", "50,50"};
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "attribute filter");
+    TLayer* theme = addShapes(indexed ? "IndexedParcels" : "Parcels", wkbPolygon, parcels);
+    ASSERT_NE(theme, nullptr);
+    if (indexed) {
+      QString error;
+      const QString file = dir.filePath("pop.idx");
+      ASSERT_TRUE(BuildFieldIndex(file, *theme->MapLayer(), "POP", false, 0, error)) << error.toStdString();
+      ASSERT_TRUE(AddLayerAttributeIndex(*theme, file, error)) << error.toStdString();
+    }
+    window->MenuAction("mniSearchTheme")->trigger();
+    TformLayerSearch& search = window->ThemeSearch();
+    search.comboboxField->setCurrentText("POP");
+    search.cmbValue->setEditText("5");
+    dialogs.clear();
+    QStringList centres;
+    for (int i = 0; i < expected.size(); ++i) {
+      setExtent(0, 0, 400, 300);
+      (i == 0 ? search.btnFindFirst : search.btnFindNext)->click();
+      const cv::mc::Point c = window->Navigator().ExtentCentre();
+      centres << (window->Navigator().Extent() == cv::mc::Rect{0, 300, 400, 0}
+                      ? QStringLiteral("none")
+                      : QString::number(qRound(c.x)) + u',' + QString::number(qRound(c.y)));
+    }
+    EXPECT_EQ(centres, expected);
+    EXPECT_EQ(messages("ERROR"), QStringList{"No more occurances of \"5\" found in " + theme->Name() + "."});
+    // A number is found however it is typed.
+    setExtent(0, 0, 400, 300);
+    search.cmbValue->setEditText("5.0");
+    search.btnFindFirst->click();
+    EXPECT_EQ(window->Navigator().ExtentCentre(), (cv::mc::Point{50, 50}));
+    EXPECT_EQ(messages("ERROR").size(), 1);
+  }
 }
 
 TEST_F(IdentifyTest, ThemeSearchZoomsToTwiceTheShapeOrLeavesTheViewAlone) {
