@@ -4,7 +4,7 @@
 // millisecond.
 #include <benchmark/benchmark.h>
 
-#include "bench_main.h"
+#include "bench_settings_main.h"
 
 #include "bench_files.h"
 
@@ -109,11 +109,4 @@ BENCHMARK(FindLayerOfAThousandThemes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QTemporaryDir settingsDir;
-  TServerInitialize settings(settingsDir.filePath("machine.ini"), settingsDir.filePath("user.ini"));
-  SetServerInitialize(&settings);
-  const int result = RunBenchmarks<QApplication>(argc, argv);
-  SetServerInitialize(nullptr);
-  return result;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithPrivateSettings(argc, argv); }

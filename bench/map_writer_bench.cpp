@@ -5,7 +5,7 @@
 // Google Benchmark fits the times to O(N) over the theme counts and prints the fit and its RMS.
 #include <benchmark/benchmark.h>
 
-#include "bench_main.h"
+#include "bench_settings_main.h"
 
 #include "bench_files.h"
 
@@ -110,11 +110,4 @@ BENCHMARK(TextWriterAloneSameBytes)->Apply(themeCounts)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QTemporaryDir settingsDir;
-  TServerInitialize settings(settingsDir.filePath("machine.ini"), settingsDir.filePath("user.ini"));
-  SetServerInitialize(&settings);
-  const int result = RunBenchmarks<QApplication>(argc, argv);
-  SetServerInitialize(nullptr);
-  return result;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithPrivateSettings(argc, argv); }

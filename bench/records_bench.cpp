@@ -7,7 +7,7 @@
 // number column, and how much the process grows for both (counter rss_mb).
 #include <benchmark/benchmark.h>
 
-#include "bench_main.h"
+#include "bench_settings_main.h"
 
 #include "bench_files.h"
 
@@ -200,11 +200,4 @@ BENCHMARK(RecordSetSortNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QTemporaryDir settingsDir;
-  TServerInitialize settings(settingsDir.filePath("machine.ini"), settingsDir.filePath("user.ini"));
-  SetServerInitialize(&settings);
-  const int result = RunBenchmarks<QApplication>(argc, argv);
-  SetServerInitialize(nullptr);
-  return result;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithPrivateSettings(argc, argv); }
