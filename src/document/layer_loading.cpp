@@ -492,10 +492,10 @@ bool TLayerManager::LoadProject(const QString& path, bool imageAtBottom, int cat
     QString chosen = options.initialFile;
     if (cv::dialogs().saveFile(options, chosen) && !chosen.isEmpty()) output.file = chosen;
   }
-  ProjectConverter->Convert(cv::resolvePath(path), outputs[0].file, outputs[1].file, outputs[2].file,
-                            [this](int position, int count) {
-                              if (OnProgress) OnProgress(this, position, count);
-                            });
+  const bool converted = ProjectConverter->Convert(cv::resolvePath(path), outputs[0].file, outputs[1].file,
+                                                   outputs[2].file, [this](int position, int count) {
+                                                     if (OnProgress) OnProgress(this, position, count);
+                                                   });
   // Polygons first, so the coordinates end on top.
   for (int i = 2; i >= 0; --i) {
     const Output& output = outputs[i];
@@ -504,6 +504,12 @@ bool TLayerManager::LoadProject(const QString& path, bool imageAtBottom, int cat
     if (AddLayer(output.file, false, imageAtBottom, catalogOpenMode, catalogPath, themeName, false, false, dxfShape,
                  true))
       if (TLayer* theme = FindLayer(themeName, false)) theme->Delete = false;
+  }
+  // What converted is shown; what did not is said.
+  if (!converted) {
+    const QString problems = ProjectConverter->ProblemReport();
+    cv::dialogs().warning(QStringLiteral("The survey project ") + path + QStringLiteral(" was not converted in full.") +
+                          (problems.isEmpty() ? QString() : u'\r' + problems));
   }
   return true;
 }

@@ -42,6 +42,8 @@ public:
   // Writes the named shapefiles (an empty name skips that kind), reporting progress.
   virtual bool Convert(const QString& project, const QString& coordinateFile, const QString& lineFile,
                        const QString& polygonFile, const std::function<void(int position, int count)>& progress) = 0;
+  // What the last conversion could not convert; empty when it converted everything.
+  virtual QString ProblemReport() const { return {}; }
 };
 
 class TLayerManager : public QObject, public TDataSetLocator {

@@ -43,6 +43,7 @@
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "document/navigation.h"
+#include "document/survey_project.h"
 #include "mapwindow/view_export.h"
 #include "mapwindow/view_tracker.h"
 #include "records/record_set_window.h"
@@ -88,6 +89,8 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   InstallRecordSetWindows();
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
+  static TInfo2Shp surveyProjects;  // keeps no state between conversions but their problem list
+  layermanagerMap->ProjectConverter = &surveyProjects;
   navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);
   geocoding_ = new TMapGeocoding(*this);
   readout_ = std::make_unique<TCoordinateReadout>(*layermanagerMap);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "document/paradox_table.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class GDALDataset;
+class OGRGeometry;
+class OGRLayer;
+
+// Writes one shapefile whose attribute table copies a survey table's fields. The files are written
+// under a temporary name beside the target and renamed over it by Commit(); a writer destroyed
+// without a successful Commit() removes its temporary files and leaves the target as it was.
+// Binary fields have no dBASE counterpart and are left out of the copy.
+class TSurveyShapefileWriter {
+public:
+  // geometryType is an OGRwkbGeometryType (point, line string or polygon).
+  TSurveyShapefileWriter(const QString& target, int geometryType, const QVector<TParadoxTable::Field>& fields);
+  ~TSurveyShapefileWriter();
+  TSurveyShapefileWriter(const TSurveyShapefileWriter&) = delete;
+  TSurveyShapefileWriter& operator=(const TSurveyShapefileWriter&) = delete;
+
+  bool IsOpen() const { return layer_ != nullptr; }
+  QString Error() const { return error_; }
+  // One record: the table record's values and its shape (null writes a record without a shape).
+  bool Add(const QVector<QVariant>& values, const OGRGeometry* shape);
+  bool Commit();
+
+private:
+  void removeTemporaryFiles();
+
+  QString target_, temporary_, error_;
+  std::unique_ptr<GDALDataset> dataSet_;
+  OGRLayer* layer_ = nullptr;
+  QVector<int> fieldOf_;  // table field -> shapefile field, -1 when left out
+};
