@@ -79,7 +79,8 @@ TParadoxTable::TParadoxTable(const QString& path) {
     error_ = QStringLiteral("The table %1 does not exist.").arg(path);
     return;
   }
-  PX_boot();
+  static const bool booted = (PX_boot(), true);
+  Q_UNUSED(booted);
   pxdoc_t* doc = PX_new3(keepMessage, nullptr, nullptr, nullptr, &error_);
   if (!doc) {
     error_ = QStringLiteral("The table %1 cannot be read.").arg(path);
@@ -90,6 +91,8 @@ TParadoxTable::TParadoxTable(const QString& path) {
     PX_delete(doc);
     return;
   }
+  error_.clear();  // warnings while opening do not make the table unreadable
+  doc->errorhandler_user_data = nullptr;
   // pxlib reads records by block without checking the file's length: refuse a truncated file.
   const pxhead_t* head = doc->px_head;
   const qint64 expected = qint64(head->px_headersize) + qint64(head->px_fileblocks) * head->px_maxtablesize * 1024;
@@ -103,7 +106,6 @@ TParadoxTable::TParadoxTable(const QString& path) {
     PX_delete(doc);
     return;
   }
-  error_.clear();
   PX_set_targetencoding(doc, "UTF-8");
   // Binary and memo values beyond the record live in the companion ".MB" file.
   for (const char* ext : {".MB", ".mb"}) {
@@ -118,7 +120,6 @@ TParadoxTable::TParadoxTable(const QString& path) {
     fields_.push_back({QString::fromLocal8Bit(fields[i].px_fname), kindOf(fields[i].px_ftype), fields[i].px_flen});
     types_.push_back(fields[i].px_ftype);
   }
-  doc->errorhandler_user_data = nullptr;  // later warnings while reading are not an open failure
   doc_ = doc;
 }
 
