@@ -1,0 +1,160 @@
+// Relates to database tables: the row of a feature's key is found with the key bound (never
+// spliced into the statement), identifiers are quoted, and a missing database, table or field
+// gives a clear error without creating or changing any file.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "document/relate_table.h"
+#include "document/theme_parts.h"
+
+namespace {
+
+class RelateTableTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    database = dir.filePath("owners.sqlite");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("relate-test-setup"));
+      db.setDatabaseName(database);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      for (const char* sql : {
+               "CREATE TABLE \"tax\"\"roll\" (PIN INTEGER, OWNER TEXT, VALUE REAL)",
+               "INSERT INTO \"tax\"\"roll\" VALUES (12, 'Ada', 1500.5)",
+               "INSERT INTO \"tax\"\"roll\" VALUES (13, 'Grace', 99)",
+               "INSERT INTO \"tax\"\"roll\" VALUES (13, 'Second of 13', 1)",
+               "CREATE TABLE streets (CODE TEXT, NAME TEXT)",
+               "INSERT INTO streets VALUES ('A1', 'High Street')",
+               "INSERT INTO streets VALUES ('x'' OR ''1''=''1', 'Quoted')"})
+        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("relate-test-setup"));
+  }
+
+  TRelate relate(const QString& table, const QString& tableField, const QString& themeField = "KEY") const {
+    TRelate r;
+    r.Database = database;
+    r.Table = table;
+    r.TableField = tableField;
+    r.ThemeField = themeField;
+    return r;
+  }
+
+  QByteArray digest() const {
+    QFile f(database);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  }
+
+  QTemporaryDir dir;
+  QString database;
+};
+
+QStringList texts(const QVariantList& values) {
+  QStringList out;
+  for (const QVariant& v : values) out << v.toString();
+  return out;
+}
+
+TEST_F(RelateTableTest, TheRowOfAFeaturesKeyIsFoundWithTheKeyBound) {
+  QString error;
+  const auto table = TRelateTable::Open(relate("tax\"roll", "PIN"), error);
+  ASSERT_TRUE(table) << error.toStdString();
+  EXPECT_EQ(table->Fields(), (QStringList{"OWNER", "VALUE"}));
+  EXPECT_EQ(table->QualifiedFields(), (QStringList{"tax\"roll.OWNER", "tax\"roll.VALUE"}));
+
+  struct Case {
+    QVariant key;
+    QStringList expected;
+  };
+  const std::vector<Case> cases{
+      {QVariant(qint64(12)), {"Ada", "1500.5"}},
+      {QVariant(12.0), {"Ada", "1500.5"}},   // a numeric column read as a real number
+      {QVariant("12"), {"Ada", "1500.5"}},   // a text column holding the number
+      {QVariant(qint64(13)), {"Grace", "99"}},  // the first of two rows wins
+      {QVariant(qint64(14)), {}},
+      {QVariant(), {}},
+      {QVariant("12 OR 1=1"), {}}};
+  for (const Case& c : cases) {
+    QVariantList values;
+    ASSERT_TRUE(table->Lookup(c.key, values, error)) << error.toStdString();
+    EXPECT_EQ(texts(values), c.expected) << c.key.toString().toStdString();
+  }
+}
+
+TEST_F(RelateTableTest, AKeyWithQuotesIsMatchedLiterallyAndNeverRunAsSql) {
+  QString error;
+  const auto table = TRelateTable::Open(relate("streets", "CODE"), error);
+  ASSERT_TRUE(table) << error.toStdString();
+  QVariantList values;
+  ASSERT_TRUE(table->Lookup(QStringLiteral("x' OR '1'='1"), values, error));
+  EXPECT_EQ(texts(values), QStringList{"Quoted"});
+  ASSERT_TRUE(table->Lookup(QStringLiteral("B' OR '1'='1"), values, error));
+  EXPECT_TRUE(values.isEmpty());
+}
+
+TEST_F(RelateTableTest, ACommandRelateReadsTheRowsOfItsStatement) {
+  TRelate r = relate({}, "CODE");
+  r.Kind = 1;
+  r.CommandType = 1;
+  r.CommandText = QStringLiteral("SELECT CODE, upper(NAME) AS LOUD FROM streets");
+  QString error;
+  const auto table = TRelateTable::Open(r, error);
+  ASSERT_TRUE(table) << error.toStdString();
+  EXPECT_EQ(table->Fields(), QStringList{"LOUD"});
+  QVariantList values;
+  ASSERT_TRUE(table->Lookup(QStringLiteral("A1"), values, error));
+  EXPECT_EQ(texts(values), QStringList{"HIGH STREET"});
+}
+
+TEST_F(RelateTableTest, AMissingDatabaseTableOrFieldGivesAClearErrorAndChangesNothing) {
+  const QByteArray before = digest();
+  const QString missingFile = dir.filePath("nowhere.sqlite");
+  TRelate noFile = relate("streets", "CODE");
+  noFile.Database = missingFile;
+  TRelate injected = relate("streets\"; DROP TABLE streets; --", "CODE");
+  struct Case {
+    TRelate relate;
+    QString expected;
+  };
+  const std::vector<Case> cases{
+      {noFile, "does not exist"},
+      {relate("parcels", "CODE"), "The table parcels cannot be read"},
+      {relate("streets", "PIN"), "has no field PIN"},
+      {injected, "cannot be read"},
+      {relate("", "CODE"), "names no table"}};
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_FALSE(TRelateTable::Open(c.relate, error)) << c.relate.Table.toStdString();
+    EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(missingFile));
+  EXPECT_EQ(digest(), before);
+  QString error;
+  EXPECT_TRUE(TRelateTable::Open(relate("streets", "CODE"), error)) << "the table survived";
+}
+
+TEST_F(RelateTableTest, ColumnsOfSeveralRelatesFollowEachOtherAndFailuresAreKept) {
+  std::vector<std::unique_ptr<TRelate>> relates;
+  relates.push_back(std::make_unique<TRelate>(relate("tax\"roll", "PIN", "PARCEL")));
+  relates.push_back(std::make_unique<TRelate>(relate("missing", "PIN", "PARCEL")));
+  relates.push_back(std::make_unique<TRelate>(relate("streets", "CODE", "STREET")));
+  TRelatedColumns columns;
+  columns.Open(relates);
+  EXPECT_EQ(columns.Names(), (QStringList{"tax\"roll.OWNER", "tax\"roll.VALUE", "streets.NAME"}));
+  ASSERT_EQ(columns.Errors.size(), 1);
+  EXPECT_TRUE(columns.Errors[0].contains("missing"));
+  const QVariantList values = columns.Values([](const QString& field) {
+    return field == "PARCEL" ? QVariant(qint64(13)) : QVariant("nope");
+  });
+  EXPECT_EQ(texts(values), (QStringList{"Grace", "99", ""}));
+}
+
+}  // namespace
