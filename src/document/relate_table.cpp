@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -64,10 +65,20 @@ std::unique_ptr<TRelateTable> TRelateTable::Open(const TRelate& relate, QString&
     error = QStringLiteral("The table %1 of %2 has no field %3.").arg(source, target->description, relate.TableField);
     return nullptr;
   }
-  for (int i = 0; i < record.count(); ++i)
-    if (record.fieldName(i).compare(relate.TableField, Qt::CaseInsensitive) != 0) table->fields_ << record.fieldName(i);
+  for (int i = 0; i < record.count(); ++i) {
+    if (record.fieldName(i).compare(relate.TableField, Qt::CaseInsensitive) == 0) continue;
+    table->fields_ << record.fieldName(i);
+    table->types_ << record.field(i).metaType().id();
+  }
   return table;
 }
+
+bool TRelateTable::IsInteger(int field) const {
+  const int type = types_.value(field);
+  return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
+bool TRelateTable::IsNumeric(int field) const { return IsInteger(field) || types_.value(field) == QMetaType::Double; }
 
 QStringList TRelateTable::QualifiedFields() const {
   QStringList names;

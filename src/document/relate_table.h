@@ -27,6 +27,9 @@ public:
   const QStringList& Fields() const { return fields_; }
   // The same as columns of the theme show them: "table.field".
   QStringList QualifiedFields() const;
+  // Whether field (an index into Fields) holds numbers, and whole numbers.
+  bool IsNumeric(int field) const;
+  bool IsInteger(int field) const;
   const QString& ThemeField() const { return themeField_; }
 
   // The values (one per field) of the first row whose key equals key; an empty list when no row
@@ -42,6 +45,7 @@ private:
   QString themeField_;
   QString label_;       // the table's name in column titles and messages
   QStringList fields_;
+  QList<int> types_;  // the fields' value types (QMetaType ids)
   mutable QHash<QString, QVariantList> rows_;  // looked-up rows by key text
 };
 

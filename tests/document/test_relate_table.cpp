@@ -3,14 +3,13 @@
 // gives a clear error without creating or changing any file.
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "document/relate_table.h"
 #include "document/theme_parts.h"
+#include "../support/sqlite_file.h"
 
 namespace {
 
@@ -19,23 +18,13 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     database = dir.filePath("owners.sqlite");
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("relate-test-setup"));
-      db.setDatabaseName(database);
-      ASSERT_TRUE(db.open());
-      QSqlQuery q(db);
-      for (const char* sql : {
-               "CREATE TABLE \"tax\"\"roll\" (PIN INTEGER, OWNER TEXT, VALUE REAL)",
-               "INSERT INTO \"tax\"\"roll\" VALUES (12, 'Ada', 1500.5)",
-               "INSERT INTO \"tax\"\"roll\" VALUES (13, 'Grace', 99)",
-               "INSERT INTO \"tax\"\"roll\" VALUES (13, 'Second of 13', 1)",
-               "CREATE TABLE streets (CODE TEXT, NAME TEXT)",
-               "INSERT INTO streets VALUES ('A1', 'High Street')",
-               "INSERT INTO streets VALUES ('x'' OR ''1''=''1', 'Quoted')"})
-        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("relate-test-setup"));
+    makeSqliteFile(database, {"CREATE TABLE \"tax\"\"roll\" (PIN INTEGER, OWNER TEXT, VALUE REAL)",
+                              "INSERT INTO \"tax\"\"roll\" VALUES (12, 'Ada', 1500.5)",
+                              "INSERT INTO \"tax\"\"roll\" VALUES (13, 'Grace', 99)",
+                              "INSERT INTO \"tax\"\"roll\" VALUES (13, 'Second of 13', 1)",
+                              "CREATE TABLE streets (CODE TEXT, NAME TEXT)",
+                              "INSERT INTO streets VALUES ('A1', 'High Street')",
+                              "INSERT INTO streets VALUES ('x'' OR ''1''=''1', 'Quoted')"});
   }
 
   TRelate relate(const QString& table, const QString& tableField, const QString& themeField = "KEY") const {
