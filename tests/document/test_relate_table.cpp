@@ -2,7 +2,10 @@
 // spliced into the statement), identifiers are quoted, and a missing database, table or field
 // gives a clear error without creating or changing any file.
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include "document/relate_table.h"
 #include "document/theme_parts.h"
 #include "../support/sqlite_file.h"
+#include "../support/test_database.h"
 
 namespace {
 
@@ -144,6 +148,74 @@ TEST_F(RelateTableTest, ColumnsOfSeveralRelatesFollowEachOtherAndFailuresAreKept
     return field == "PARCEL" ? QVariant(qint64(13)) : QVariant("nope");
   });
   EXPECT_EQ(texts(values), (QStringList{"Grace", "99", ""}));
+}
+
+// The same code against the PostgreSQL server of the tests: the table is made and dropped here.
+class PostgresRelateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SKIP_WITHOUT_TEST_DATABASE(db);
+    table = QStringLiteral("relate_owners_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(run({"CREATE TABLE " + table + " (pin integer, owner text)",
+                     "INSERT INTO " + table + " VALUES (12, 'Ada'), (13, 'O''Brien')"}));
+  }
+  void TearDown() override {
+    if (!table.isEmpty()) run({"DROP TABLE IF EXISTS " + table});
+  }
+
+  bool run(const QStringList& statements) {
+    const QString name = QStringLiteral("relate-test-admin");
+    bool ok = true;
+    {
+      QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+      admin.setHostName(db.host);
+      admin.setPort(db.port.toInt());
+      admin.setDatabaseName(db.database);
+      admin.setUserName(db.user);
+      admin.setPassword(db.password);
+      ok = admin.open();
+      QSqlQuery q(admin);
+      for (const QString& sql : statements) ok = ok && q.exec(sql);
+      admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+  }
+
+  TRelate relate(const QString& tableName) const {
+    TRelate r;
+    r.Database = QStringLiteral("postgresql://%1:%2/%3").arg(db.host, db.port, db.database);
+    r.User = db.user;
+    r.Password = db.password;
+    r.Table = tableName;
+    r.ThemeField = QStringLiteral("KEY");
+    r.TableField = QStringLiteral("pin");
+    return r;
+  }
+
+  TestDatabase db;
+  QString table;
+};
+
+TEST_F(PostgresRelateTest, KeysOfEveryKindFindTheirRowAndAMissingTableIsAClearError) {
+  QString error;
+  const auto related = TRelateTable::Open(relate(table), error);
+  ASSERT_TRUE(related) << error.toStdString();
+  EXPECT_EQ(related->Fields(), QStringList{"owner"});
+  for (const QVariant& key : {QVariant(qint64(13)), QVariant(13.0), QVariant("13")}) {
+    QVariantList values;
+    ASSERT_TRUE(related->Lookup(key, values, error)) << error.toStdString();
+    EXPECT_EQ(texts(values), QStringList{"O'Brien"}) << key.toString().toStdString();
+  }
+  QVariantList values;
+  EXPECT_FALSE(related->Lookup(QStringLiteral("13 OR true"), values, error)) << "not a number: refused, never run";
+  EXPECT_TRUE(values.isEmpty());
+
+  EXPECT_FALSE(TRelateTable::Open(relate(table + "_absent"), error));
+  EXPECT_TRUE(error.contains("cannot be read")) << error.toStdString();
+  if (!db.password.isEmpty()) {
+    EXPECT_FALSE(error.contains(db.password));
+  }
 }
 
 }  // namespace
