@@ -26,7 +26,7 @@ QVariant boundKey(const QVariant& key) {
 
 }  // namespace
 
-std::unique_ptr<TRelateTable> TRelateTable::Open(const TRelate& relate, QString& error, const QString& baseFolder) {
+std::unique_ptr<TRelateTable> TRelateTable::Open(const TRelate& relate, QString& error) {
   const bool command = relate.Kind == 1;
   const QString source = (command && !relate.CommandText.isEmpty() ? relate.CommandText : relate.Table).trimmed();
   if (source.isEmpty() || relate.TableField.isEmpty() || relate.ThemeField.isEmpty()) {
@@ -34,7 +34,7 @@ std::unique_ptr<TRelateTable> TRelateTable::Open(const TRelate& relate, QString&
     return nullptr;
   }
   QString databaseError;
-  const auto target = cv::sym::resolveDatabase(relate.Database, relate.User, relate.Password, &databaseError, baseFolder);
+  const auto target = cv::sym::resolveDatabase(relate.Database, relate.User, relate.Password, &databaseError);
   if (!target) {
     error = cv::sym::withoutPassword(databaseError, relate.Password);
     return nullptr;
@@ -117,10 +117,4 @@ bool TRelateTable::Lookup(const QVariant& key, QVariantList& values, QString& er
     for (int i = 0; i < fields_.size(); ++i) values << q.value(i);
   rows_.insert(text, values);
   return true;
-}
-
-QStringList TRelatedColumns::Names() const {
-  QStringList names;
-  for (const auto& table : Tables) names << table->QualifiedFields();
-  return names;
 }

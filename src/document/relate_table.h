@@ -2,9 +2,9 @@
 // The table a relate joins to a theme, opened through Qt SQL: the database the relate names
 // (an SQLite file, PostgreSQL, an ODBC source; see symbology/database_link.h for the forms of
 // its text), the table or command, and the row whose key field equals a feature's key. Keys are
-// always bound, identifiers quoted, and databases files are opened read-only, so a relate never
-// changes the data it reads. Looked-up rows are kept, so a table view that repaints asks again
-// nothing.
+// always bound, identifiers quoted, and database files are opened read-only, so a relate never
+// changes the data it reads. Looked-up rows are kept, so a table view that repaints asks the
+// database nothing again.
 
 #include <QHash>
 #include <QString>
@@ -21,7 +21,7 @@ class TRelateTable {
 public:
   // The relate's table, checked to exist and to hold the relate's table field. Null with error
   // set (without the password) when the database, table or field is missing.
-  static std::unique_ptr<TRelateTable> Open(const TRelate& relate, QString& error, const QString& baseFolder = {});
+  static std::unique_ptr<TRelateTable> Open(const TRelate& relate, QString& error);
 
   // The table's fields other than its key field, in table order.
   const QStringList& Fields() const { return fields_; }
@@ -49,22 +49,21 @@ private:
   mutable QHash<QString, QVariantList> rows_;  // looked-up rows by key text
 };
 
-// The related values of one feature: for every relate of a theme that opens, its qualified field
-// names and the values of the feature's row (nulls when no row matches).
+// The related tables of a theme: every relate that opens, and the values of one feature's rows,
+// table after table (nulls where no row matches).
 struct TRelatedColumns {
   std::vector<std::unique_ptr<TRelateTable>> Tables;
   QStringList Errors;  // one line per relate that could not be opened or read
 
   // Opens every relate of the list; those that fail are left out and their error kept.
   template <class Relates>
-  void Open(const Relates& relates, const QString& baseFolder = {}) {
+  void Open(const Relates& relates) {
     for (const auto& relate : relates) {
       QString error;
-      if (auto table = TRelateTable::Open(*relate, error, baseFolder)) Tables.push_back(std::move(table));
+      if (auto table = TRelateTable::Open(*relate, error)) Tables.push_back(std::move(table));
       else Errors << error;
     }
   }
-  QStringList Names() const;
   // The related values of the feature whose theme fields are read by themeValue.
   template <class ThemeValue>
   QVariantList Values(const ThemeValue& themeValue) {

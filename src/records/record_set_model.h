@@ -25,7 +25,7 @@ public:
   // has no record set.
   bool Load(bool onlySelected, bool readOnly, QString& error);
   const QList<TRecordSetField>& Fields() const { return fields_; }
-  // Why a relate of the theme shows no columns, or a look-up failed; one line each.
+  // Why a relate of the theme shows no columns, one line each.
   const QStringList& RelateErrors() const { return related_.Errors; }
   TRecordSetRows& Rows() { return rows_; }
   bool OnlySelected() const { return onlySelected_; }

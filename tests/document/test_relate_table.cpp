@@ -141,7 +141,9 @@ TEST_F(RelateTableTest, ColumnsOfSeveralRelatesFollowEachOtherAndFailuresAreKept
   relates.push_back(std::make_unique<TRelate>(relate("streets", "CODE", "STREET")));
   TRelatedColumns columns;
   columns.Open(relates);
-  EXPECT_EQ(columns.Names(), (QStringList{"tax\"roll.OWNER", "tax\"roll.VALUE", "streets.NAME"}));
+  QStringList names;
+  for (const auto& table : columns.Tables) names << table->QualifiedFields();
+  EXPECT_EQ(names, (QStringList{"tax\"roll.OWNER", "tax\"roll.VALUE", "streets.NAME"}));
   ASSERT_EQ(columns.Errors.size(), 1);
   EXPECT_TRUE(columns.Errors[0].contains("missing"));
   const QVariantList values = columns.Values([](const QString& field) {
