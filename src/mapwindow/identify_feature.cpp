@@ -3,9 +3,11 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
+#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_types.h"
+#include "document/relate_table.h"
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/measure.h"
 
@@ -33,6 +35,26 @@ int GIdentityList::Find(const QString& themeName, const cv::mc::Shape& shape) co
 }
 
 namespace {
+
+// The rows of the theme's related tables ("table.field"), read by the feature's keys; a relate
+// that cannot be read adds no rows.
+void appendRelated(const TLayer& theme, const cv::mc::RecordSet& records, GIdentity& out) {
+  if (theme.RelateList.empty()) return;
+  TRelatedColumns related;
+  related.Open(theme.RelateList);
+  const QVariantList values = related.Values([&records](const QString& field) {
+    return records.hasField(field) ? records.value(field) : QVariant();
+  });
+  int column = 0;
+  for (const auto& table : related.Tables) {
+    const QStringList names = table->QualifiedFields();
+    for (int i = 0; i < names.size(); ++i, ++column) {
+      out.Names << names[i];
+      out.Values << cv::mc::valueText(values.value(column));
+      out.Kinds << (table->IsNumeric(i) ? identityNumber : identityText);
+    }
+  }
+}
 
 bool isArea(cv::mc::ShapeType type) {
   return type == cv::mc::shapePolygon || type == cv::mc::shapeRectangle || type == cv::mc::shapeEllipse;
@@ -125,6 +147,7 @@ bool IdentifyFeature(const TIdentifyRequest& r, GIdentity& out) {
     out.Kinds << (field.type == cv::mc::fieldInteger || field.type == cv::mc::fieldDouble ? identityNumber
                                                                                            : identityText);
   }
+  appendRelated(r.theme, *records, out);
   if (r.measures) insertMeasures(r, code, out.Shape, readable ? featureId : -1, out);
   return true;
 }

@@ -14,7 +14,8 @@ struct TRecordSetSettings;
 
 enum TRecordSetFieldType { fieldTypeUnknown = 0, fieldTypeText, fieldTypeNumber, fieldTypeDate, fieldTypeBoolean,
                            fieldTypeCoordinate };
-enum TRecordSetFieldSource { sourceRecordSet = 0, sourceSystem = 1, sourceSpatial = 2 };
+// sourceRelated: a field of a table related to the theme, read by the feature's key.
+enum TRecordSetFieldSource { sourceRecordSet = 0, sourceSystem = 1, sourceSpatial = 2, sourceRelated = 3 };
 
 struct TRecordSetField {
   QString FieldName;  // attribute name, or SHAPE.X, SHAPE.Y, SHAPE.LENGTH, SHAPE.AREA, SHAPE.PERIMETER

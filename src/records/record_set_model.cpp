@@ -54,6 +54,8 @@ bool TRecordSetModel::Load(bool onlySelected, bool readOnly, QString& error) {
     attributeSlot_.push_back(field.Source == sourceSpatial ? -1 : int(attributeNames_.size()));
     if (field.Source != sourceSpatial) attributeNames_.append(field.FieldName);
   }
+  relatedColumn_.assign(fields_.size(), {});
+  addRelatedFields();
   const bool selectionHere = layer_.Selection.SourceLayer().get() == source;
   std::set<qint64> noSelection;
   const std::set<qint64>* selected = !onlySelected ? nullptr : selectionHere ? &layer_.Selection.Ids() : &noSelection;
@@ -62,6 +64,42 @@ bool TRecordSetModel::Load(bool onlySelected, bool readOnly, QString& error) {
   if (loaded && showFooters_) computeFooters();
   endResetModel();
   return loaded;
+}
+
+void TRecordSetModel::addRelatedFields() {
+  related_ = TRelatedColumns();
+  related_.Open(layer_.RelateList);
+  for (const auto& table : related_.Tables) {
+    int keySlot = int(attributeNames_.indexOf(table->ThemeField()));
+    if (keySlot < 0) {
+      if (layer_.MapLayer()->fieldIndex(table->ThemeField()) < 0) {
+        related_.Errors << QStringLiteral("The theme %1 has no field %2 to relate by.").arg(layer_.Name(), table->ThemeField());
+        continue;
+      }
+      keySlot = int(attributeNames_.size());
+      attributeNames_.append(table->ThemeField());
+    }
+    const QStringList names = table->QualifiedFields();
+    for (int i = 0; i < names.size(); ++i) {
+      TRecordSetField field;
+      field.FieldName = field.DisplayName = names[i];
+      field.FieldType = table->IsNumeric(i) ? fieldTypeNumber : fieldTypeText;
+      if (table->IsInteger(i)) field.Decimals = 0;
+      field.Editable = false;
+      field.Source = sourceRelated;
+      fields_.append(field);
+      attributeSlot_.push_back(keySlot);
+      relatedColumn_.push_back({table.get(), i});
+    }
+  }
+}
+
+QVariant TRecordSetModel::relatedValue(const QVariant& key, int column) const {
+  const RelatedColumn& c = relatedColumn_[std::size_t(column)];
+  QVariantList row;
+  QString error;
+  c.table->Lookup(key, row, error);
+  return row.value(c.field);
 }
 
 void TRecordSetModel::SetShowFooters(bool on) {
@@ -92,7 +130,8 @@ QVariant TRecordSetModel::rawValue(int row, int column) {
   const int slot = attributeSlot_[std::size_t(column)];
   if (slot >= 0) {
     const QVariantList& values = rows_.Values(row);
-    return slot < values.size() ? values[slot] : QVariant();
+    const QVariant value = slot < values.size() ? values[slot] : QVariant();
+    return fields_[column].Source == sourceRelated ? relatedValue(value, column) : value;
   }
   return SpatialValue(fields_[column], MapShapeAt(row), manager_);
 }
@@ -109,6 +148,11 @@ QString TRecordSetModel::CellText(int row, int column) {
 
 std::vector<QVariant> TRecordSetModel::columnValues(int column) const {
   const TRecordSetField& field = fields_[column];
+  if (field.Source == sourceRelated) {
+    std::vector<QVariant> values = rows_.AttributeColumn(attributeNames_[attributeSlot_[std::size_t(column)]]);
+    for (QVariant& value : values) value = relatedValue(value, column);
+    return values;
+  }
   if (field.Source != sourceSpatial) return rows_.AttributeColumn(field.FieldName);
   return rows_.ShapeColumn([this, &field](const cv::mc::Shape& shape) {
     return SpatialValue(field, layer_.LayerToMap(shape, manager_.MapCoordinateSystem.get()), manager_);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <vector>
 
+#include "document/relate_table.h"
 #include "records/record_set_field.h"
 #include "records/record_set_rows.h"
 
@@ -24,6 +25,8 @@ public:
   // has no record set.
   bool Load(bool onlySelected, bool readOnly, QString& error);
   const QList<TRecordSetField>& Fields() const { return fields_; }
+  // Why a relate of the theme shows no columns, one line each.
+  const QStringList& RelateErrors() const { return related_.Errors; }
   TRecordSetRows& Rows() { return rows_; }
   bool OnlySelected() const { return onlySelected_; }
   qint64 TotalRecords() const { return totalRecords_; }
@@ -65,6 +68,10 @@ signals:
 
 private:
   QVariant rawValue(int row, int column);
+  // The related tables' columns after the theme's own; the theme fields they are keyed by join
+  // the fields read for each row.
+  void addRelatedFields();
+  QVariant relatedValue(const QVariant& key, int column) const;
   std::vector<QVariant> columnValues(int column) const;
   void computeFooters();
   QColor background(int row, int column) const;
@@ -73,7 +80,14 @@ private:
   TLayerManager& manager_;
   QList<TRecordSetField> fields_;
   QStringList attributeNames_;  // the record-set fields read for each row, in field order
-  std::vector<int> attributeSlot_;  // per column: its place in attributeNames_, -1 for computed
+  std::vector<int> attributeSlot_;  // per column: its place in attributeNames_, -1 for computed;
+                                    // for a related column the place of its theme key field
+  TRelatedColumns related_;
+  struct RelatedColumn {
+    const TRelateTable* table = nullptr;
+    int field = -1;
+  };
+  std::vector<RelatedColumn> relatedColumn_;  // per column
   TRecordSetRows rows_;
   bool onlySelected_ = false;
   bool showFooters_ = false;

@@ -308,7 +308,7 @@ std::optional<QSqlDatabase> openDatabase(const DatabaseTarget& target, QString* 
   db.setPassword(target.password);
   db.setConnectOptions(target.options);
   if (!db.open()) {
-    *error = withoutPassword(QStringLiteral("The renderer cannot open %1: %2")
+    *error = withoutPassword(QStringLiteral("Cannot open %1: %2")
                                  .arg(target.description, db.lastError().text().trimmed()),
                              target.password);
     db.close();

@@ -28,6 +28,7 @@
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_properties_dialog.h"
 #include "map_window_fixture.h"
+#include "../support/sqlite_file.h"
 
 namespace {
 
@@ -155,6 +156,32 @@ TEST_F(IdentifyTest, IdentityShowsMeasuresThenEveryAttributeOfTheFeatureUnderThe
   // Nothing under the click: the window keeps what it shows.
   identifyAt(350, 250);
   EXPECT_EQ(listLines(), QStringList{"Plots : West"});
+}
+
+TEST_F(IdentifyTest, IdentityAddsTheRowOfEachRelatedTableAfterTheThemesFields) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  const QString database = dir.filePath("owners.sqlite");
+  makeSqliteFile(database, {"CREATE TABLE owners (PLOT TEXT, OWNER TEXT, TAX REAL)",
+                            "INSERT INTO owners VALUES ('East', 'Ada', 12.5)"});
+  for (const char* table : {"owners", "absent"}) {
+    auto relate = std::make_unique<TRelate>();
+    relate->Database = database;
+    relate->Table = QString::fromLatin1(table);
+    relate->ThemeField = "NAME";
+    relate->TableField = "PLOT";
+    plots->AddRelate(std::move(relate));
+  }
+  identifyAt(200, 50);
+  EXPECT_EQ(rows().mid(4), (QStringList{"NAME=East", "POP=20", "OWNER (rel)=Ada", "TAX (rel)=12.5"}));
+  EXPECT_TRUE(window->FeatureIdentity().grdMain->item(7, 1)->textAlignment() & Qt::AlignRight);
+
+  // A related field can label the entry; a feature without a row shows empty related values.
+  plots->IDField = "owners.OWNER";
+  identifyAt(200, 50);
+  EXPECT_EQ(listLines(), QStringList{"Plots : Ada"});
+  identifyAt(50, 50);
+  EXPECT_EQ(rows().mid(4), (QStringList{"NAME=West", "POP=10", "OWNER (rel)=", "TAX (rel)="}));
 }
 
 TEST_F(IdentifyTest, KeepReplacesTheSameFeatureInPlaceAndOtherwiseOnlyTheLastIsListed) {

@@ -16,6 +16,7 @@
 #include "records/record_set_model.h"
 #include "records/record_set_window.h"
 #include "../mapwindow/map_window_fixture.h"
+#include "../support/sqlite_file.h"
 
 namespace {
 
@@ -253,6 +254,53 @@ TEST_F(RecordSetWindowTest, CellsAreEditedOnlyWhileEditingAndInvalidValuesAreRef
   GDALDatasetUniquePtr data(GDALDataset::Open(file.toUtf8().constData(), GDAL_OF_VECTOR));
   std::unique_ptr<OGRFeature> feature(data->GetLayer(0)->GetFeature(1));
   EXPECT_DOUBLE_EQ(feature->GetFieldAsDouble("V"), 7.5);
+}
+
+TEST_F(RecordSetWindowTest, RelatedFieldsAreExtraColumnsReadByEachRowsKey) {
+  TLayer* layer = addFile(smallShapefile({1.0, 2.0, 3.0, 4.0}));
+  ASSERT_TRUE(layer);
+  const QString database = dir.filePath("related.sqlite");
+  makeSqliteFile(database, {"CREATE TABLE owners (NAME TEXT, OWNER TEXT, SCORE INTEGER)",
+                            "INSERT INTO owners VALUES ('n0', 'Zoe', 5)", "INSERT INTO owners VALUES ('n1', 'Ada', 30)",
+                            "INSERT INTO owners VALUES ('n3', 'Max', 7)"});
+  auto relate = [&](const QString& table, const QString& themeField) {
+    auto r = std::make_unique<TRelate>();
+    r->Database = database;
+    r->Table = table;
+    r->ThemeField = themeField;
+    r->TableField = "NAME";
+    layer->AddRelate(std::move(r));
+  };
+  relate("owners", "NAME");
+  relate("missing", "NAME");
+  relate("owners", "NOSUCHFIELD");
+
+  TRecordSetModel model(*layer, manager());
+  QString error;
+  ASSERT_TRUE(model.Load(false, false, error)) << error.toStdString();
+  const int owner = column(model, "owners.OWNER"), score = column(model, "owners.SCORE");
+  ASSERT_GE(owner, 0);
+  ASSERT_EQ(score, owner + 1);
+  EXPECT_EQ(model.columnCount(), score + 1) << "one set of related columns, after the theme's own";
+  EXPECT_EQ(model.headerData(owner, Qt::Horizontal, Qt::DisplayRole).toString(), "owners.OWNER");
+  EXPECT_FALSE(model.Fields()[owner].Editable);
+  EXPECT_EQ(model.RelateErrors().size(), 2);
+
+  QStringList owners;
+  for (int row = 0; row < model.DataRowCount(); ++row) owners << model.CellText(row, owner);
+  EXPECT_EQ(owners, (QStringList{"Zoe", "Ada", "", "Max"})) << "n2 has no row in the table";
+
+  // A related number column sorts as numbers.
+  model.sort(score, Qt::DescendingOrder);
+  QStringList scores;
+  for (int row = 0; row < model.DataRowCount(); ++row) scores << model.CellText(row, score);
+  EXPECT_EQ(scores.mid(0, 3), (QStringList{"30", "7", "5"}));
+
+  // Without relates the table shows only the theme's fields.
+  layer->RemoveRelates();
+  ASSERT_TRUE(model.Load(false, false, error));
+  EXPECT_EQ(column(model, "owners.OWNER"), -1);
+  EXPECT_TRUE(model.RelateErrors().isEmpty());
 }
 
 TEST(RecordSetValues, NumbersAndBooleansAreCheckedBeforeTheyAreWritten) {
