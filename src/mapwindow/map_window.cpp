@@ -766,7 +766,7 @@ void TfrmMap::CreateOtherCommands() {
   connect(AddMenuItem(menuView, QStringLiteral("mniLockView"), QStringLiteral("&Lock View...")), &QAction::triggered,
           this, [this] { SetViewLock(!ViewLocked); });
   menuView->addSeparator();
-  // Export of the view and Quick Print; the metafile item stays greyed (no metafile writer yet).
+  // Export of the view and Quick Print.
   auto* viewExport = new TViewExport(*layermanagerMap, *this, this);
   QMenu* exportView = menuView->addMenu(QStringLiteral("Export View"));
   exportView->setObjectName(QStringLiteral("mniExportView"));
@@ -790,7 +790,7 @@ void TfrmMap::CreateOtherCommands() {
     const QScopedValueRollback<bool> running(CommandRunning, true);
     viewExport->QuickPrint();
   });
-  Available({"mniExportDXF", "mniExportBitmap", "mniExportJPEG", "mniQuickPrint"});
+  Available({"mniExportDXF", "mniExportBitmap", "mniExportEMF", "mniExportJPEG", "mniQuickPrint"});
   menuView->addSeparator();
   connect(AddMenuItem(menuView, QStringLiteral("mniSaveToolbars"), QStringLiteral("Save Toolbars...")),
           &QAction::triggered, this, [this] {

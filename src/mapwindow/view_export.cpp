@@ -27,6 +27,7 @@
 #include "component/record_set.h"
 #include "export/page_rectangle.h"
 #include "export/shapefile_export.h"
+#include "export/view_metafile.h"
 #include "export/view_picture.h"
 #include "script/script_parent.h"
 
@@ -139,7 +140,26 @@ void TViewExport::ExportView(int tag) {
     ExportDXF();
   else if (tag == exportViewBitmap || tag == exportViewJPEG)
     ExportPicture(tag);
-  // Metafiles need a metafile writer the view can draw into; the item stays greyed until then.
+  else if (tag == exportViewMetafile)
+    ExportMetafile();
+}
+
+void TViewExport::ExportMetafile() {
+  QString file;
+  if (!cv::dialogs().saveFile(
+          saveDialog("Save Windows Enhanced Meta File...", "Enhanced Metafiles (*.emf)|*.emf|All Files (*.*)|*.*", "emf"),
+          file))
+    return;
+  double factor = 1.0;
+  if (!AskExportFactor(factor)) return;
+  QString error;
+  bool written = false;
+  {
+    cv::BusyCursor hourglass;
+    written = ExportViewMetafile(*manager_.Map(), file, factor, &error);
+  }
+  if (!written)
+    cv::dialogs().error(QStringLiteral("The metafile ") + file + QStringLiteral(" could not be written:\r") + error);
 }
 
 bool TViewExport::AskExportFactor(double& factor) {

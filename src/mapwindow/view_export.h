@@ -1,6 +1,6 @@
 #pragma once
-// The map window's "Export View" commands (the view as a DXF drawing, a bitmap or a JPEG picture,
-// the pictures with a world file on request) and "Quick Print" (the view fitted to a printed page).
+// The map window's "Export View" commands (the view as a DXF drawing, a bitmap, an enhanced
+// metafile or a JPEG picture, the pictures with a world file on request) and "Quick Print" (the view fitted to a printed page).
 // Every file name, question and the printer come through the dialog seam.
 
 #include <QObject>
@@ -48,6 +48,7 @@ public:
 private:
   void ExportDXF();
   void ExportPicture(int tag);
+  void ExportMetafile();
   // The export factor: 1 without asking for a map with an image theme. False when cancelled.
   bool AskExportFactor(double& factor);
   // Whether to write in the map's coordinate system: asked only when the map and the theme both

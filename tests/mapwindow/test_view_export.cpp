@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "../export/dxf_support.h"
+#include "../export/metafile_support.h"
 #include "map_window_fixture.h"
 #include "mapwindow/view_export.h"
 #include "export/view_picture.h"
@@ -117,9 +118,19 @@ TEST_F(ViewExportTest, AFolderThatDoesNotExistGivesAnErrorAndNoFile) {
   EXPECT_TRUE(messages(QStringLiteral("ERROR"))[0].contains(QStringLiteral("view.bmp")));
 }
 
-TEST_F(ViewExportTest, TheMetafileItemStaysGreyed) {
-  ASSERT_TRUE(item("mniExportEMF"));
-  EXPECT_FALSE(item("mniExportEMF")->isEnabled());
+TEST_F(ViewExportTest, AMetafileOfTheViewAtTwiceTheSizeDrawsTheCountries) {
+  exportView("mniExportEMF", {path("view.emf"), QStringLiteral("2")});
+  const EmfFile emf = readEmf(path("view.emf"));
+  ASSERT_TRUE(emf.valid) << messages().join(u'|').toStdString();
+  EXPECT_EQ(emf.header.rclBounds.right + 1, 800);
+  EXPECT_EQ(emf.header.rclBounds.bottom + 1, 600);
+  EXPECT_FALSE(emf.of(U_EMR_POLYGON).size() + emf.of(U_EMR_POLYPOLYGON).size() == 0) << "countries are drawn";
+  EXPECT_EQ(messages(QStringLiteral("INPUT")), (QStringList{"Save Windows Enhanced Meta File...", "Scale Factor"}));
+  EXPECT_FALSE(QFile::exists(path("view.bpw"))) << "a metafile has no world file";
+
+  exportView("mniExportEMF", {path("missing/view.emf"), QStringLiteral("1")});
+  EXPECT_FALSE(QFile::exists(path("missing/view.emf")));
+  EXPECT_EQ(messages(QStringLiteral("ERROR")).size(), 1);
 }
 
 TEST_F(ViewExportTest, TheDxfOfTheViewHoldsTheCheckedThemesFeaturesInView) {

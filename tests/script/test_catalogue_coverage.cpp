@@ -19,7 +19,6 @@ const char* const kUndo = "edit log and undo";
 const char* const kShapes = "shape computation and theme import";
 const char* const kTopology = "topology checks";
 const char* const kSnapping = "snapping points";
-const char* const kMapOutput = "map output";
 const char* const kPrinting = "printing";
 const char* const kEmail = "e-mail";
 
@@ -45,7 +44,6 @@ const QHash<QString, QString>& waitingWords() {
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kSnapping, {"get_snapping_points"}},
-        {kMapOutput, {"emf"}},
         {kPrinting, {"print"}},
         {kEmail, {"email"}},
     };
