@@ -1,10 +1,11 @@
 #include "export/emf_recorder.h"
 
+#include "export/metafile_bitmap.h"
+
 #include <uemf.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -208,33 +209,16 @@ public:
 
   void Image(const QRect& target, const QImage& image) override {
     if (image.isNull() || target.isEmpty()) return;
-    // Device-independent bitmaps carry no transparency a plain copy would honour: transparent
-    // pixels are laid on white.
-    QImage opaque(image.size(), QImage::Format_RGBA8888);
-    opaque.fill(Qt::white);
-    {
-      QPainter painter(&opaque);
-      painter.drawImage(0, 0, image);
-    }
-    char* pixels = nullptr;
-    uint32_t byteCount = 0;
-    PU_RGBQUAD colourTable = nullptr;
-    int colourCount = 0;
-    if (RGBA_to_DIB(&pixels, &byteCount, &colourTable, &colourCount, reinterpret_cast<const char*>(opaque.constBits()),
-                    opaque.width(), opaque.height(), int(opaque.bytesPerLine()), U_BCBM_COLOR32, 0, 1)) {
+    const TMetafileBitmap bitmap(image);
+    if (!bitmap.Valid()) {
       failed_ = true;
       return;
     }
-    const U_BITMAPINFOHEADER header =
-        bitmapinfoheader_set(opaque.width(), opaque.height(), 1, 32, U_BI_RGB, byteCount, 0, 0, 0, 0);
-    PU_BITMAPINFO info = bitmapinfo_set(header, nullptr);
     const U_RECTL bounds{target.left(), target.top(), target.right(), target.bottom()};
     append(U_EMRSTRETCHDIBITS_set(bounds, point32_set(target.left(), target.top()),
                                   point32_set(target.width(), target.height()), point32_set(0, 0),
-                                  point32_set(opaque.width(), opaque.height()), U_DIB_RGB_COLORS, U_SRCCOPY, info,
-                                  byteCount, pixels));
-    std::free(info);
-    std::free(pixels);
+                                  point32_set(bitmap.Width(), bitmap.Height()), U_DIB_RGB_COLORS, U_SRCCOPY,
+                                  bitmap.Info(), bitmap.ByteCount(), bitmap.Pixels()));
   }
 
 private:

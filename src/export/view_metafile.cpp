@@ -64,6 +64,7 @@ TMetafileSize MetafilePixelSize(double widthMm, double heightMm, double resoluti
   if (!(widthMm > 0) || !(heightMm > 0) || !(resolution > 0)) return size;
   double r = resolution;
   const double unroundedWidth = widthMm * r / 25.4;
+  if (noSizeLimit && std::max(unroundedWidth, heightMm * r / 25.4) > kMaxUnlimitedSide) return size;
   size.height = int(std::lround(heightMm * r / 25.4));
   size.width = int(std::lround(unroundedWidth));
   if (!noSizeLimit && (size.width > kMaxMetafileSide || size.height > kMaxMetafileSide)) {
@@ -104,6 +105,14 @@ bool ExportRectangleMetafile(TLayerManager& manager, const QString& file, const 
   double r = printerResolution > 0 ? printerResolution : resolution;
   for (int attempt = 0; attempt < kAttempts; ++attempt, r *= 0.75) {
     const TMetafileSize size = MetafilePixelSize(widthMm, heightMm, r, noSizeLimit);
+    if (size.width == 0) {
+      setError(error, QStringLiteral("A metafile of %1 x %2 mm at %3 pixels per inch would have a side above %4 pixels.")
+                          .arg(widthMm)
+                          .arg(heightMm)
+                          .arg(r)
+                          .arg(kMaxUnlimitedSide, 0, 'f', 0));
+      return false;
+    }
     // Symbols drawn at the map's print resolution keep their screen size; a finer output scales them up.
     const double factor = size.resolution / (manager.PrintResolution > 0 ? manager.PrintResolution : 120.0);
     manager.PrintWidth = size.width;

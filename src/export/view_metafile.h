@@ -16,6 +16,8 @@ class MapView;
 
 // The largest side of a size-limited metafile, in pixels.
 constexpr int kMaxMetafileSide = 16384;
+// The largest side of any metafile: far beyond any paper, and within the format's coordinates.
+constexpr double kMaxUnlimitedSide = 1e6;
 
 struct TMetafileSize {
   int width = 0, height = 0;  // pixels
@@ -23,7 +25,8 @@ struct TMetafileSize {
 };
 
 // The pixel size of widthMm x heightMm at resolution; without noSizeLimit a side above
-// kMaxMetafileSide lowers the resolution until the longer side is kMaxMetafileSide.
+// kMaxMetafileSide lowers the resolution until the longer side is kMaxMetafileSide. Empty (0 x 0)
+// for sizes that are not positive or sides beyond kMaxUnlimitedSide.
 TMetafileSize MetafilePixelSize(double widthMm, double heightMm, double resolution, bool noSizeLimit);
 
 // The scale at which a rectangle fills paper of widthMm, as the view would show it when sized for

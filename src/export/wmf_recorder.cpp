@@ -1,9 +1,10 @@
 #include "export/wmf_recorder.h"
 
+#include "export/metafile_bitmap.h"
+
 #include <uwmf.h>
 
 #include <QFile>
-#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
@@ -159,28 +160,14 @@ public:
 
   void Image(const QRect& target, const QImage& image) override {
     if (image.isNull() || target.isEmpty()) return;
-    QImage opaque(image.size(), QImage::Format_RGBA8888);
-    opaque.fill(Qt::white);
-    {
-      QPainter painter(&opaque);
-      painter.drawImage(0, 0, image);
-    }
-    char* pixels = nullptr;
-    uint32_t byteCount = 0;
-    PU_RGBQUAD colourTable = nullptr;
-    int colourCount = 0;
-    if (RGBA_to_DIB(&pixels, &byteCount, &colourTable, &colourCount, reinterpret_cast<const char*>(opaque.constBits()),
-                    opaque.width(), opaque.height(), int(opaque.bytesPerLine()), U_BCBM_COLOR32, 0, 1)) {
+    const TMetafileBitmap bitmap(image);
+    if (!bitmap.Valid()) {
       failed_ = true;
       return;
     }
-    PU_BITMAPINFO info = bitmapinfo_set(
-        bitmapinfoheader_set(opaque.width(), opaque.height(), 1, 32, U_BI_RGB, byteCount, 0, 0, 0, 0), nullptr);
     append(U_WMRSTRETCHDIB_set(point16(target.topLeft()), point16(QPoint(target.width(), target.height())),
-                               point16_set(0, 0), point16(QPoint(opaque.width(), opaque.height())), U_DIB_RGB_COLORS,
-                               U_SRCCOPY, info, byteCount, pixels));
-    std::free(info);
-    std::free(pixels);
+                               point16_set(0, 0), point16(QPoint(bitmap.Width(), bitmap.Height())), U_DIB_RGB_COLORS,
+                               U_SRCCOPY, bitmap.Info(), bitmap.ByteCount(), bitmap.Pixels()));
   }
 
 private:

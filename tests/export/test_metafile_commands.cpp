@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_layer_support.h"
+#include "component/coordinate_system.h"
 #include "component/map_view.h"
 #include "metafile_support.h"
 
@@ -122,6 +123,48 @@ TEST_F(MetafileCommandTest, GridLabelsInMapUnitsAlongBottomAndLeftOrAllEdges) {
   EXPECT_EQ(texts(emf).size(), 8u);
   EXPECT_TRUE(hasText(emf, label(-2000)));
   EXPECT_TRUE(emf.has(U_EMR_SETTEXTCOLOR));
+}
+
+TEST_F(MetafileCommandTest, DegreeLabelsComeFromTheDisplayCoordinateSystem) {
+  // UTM zone 33 north: x 1000..3000 lies near 10.5 degrees east, y near the equator.
+  manager.MapCoordinateSystem = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromEpsg(32633));
+  manager.DisplayCoordinateSystem = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromEpsg(4326));
+  run({"emf view," + path("degrees.emf") + ",10000,200,200,300,true,true,1000,10,0,0,20,0,Arial,0,false,1"});
+  const EmfFile emf = readEmf(path("degrees.emf"));
+  ASSERT_TRUE(emf.valid);
+  // Bottom labels give the longitude of (x, ymin), left labels the latitude of (xmin, y).
+  EXPECT_EQ(texts(emf), (std::vector<QString>{" 10°31'13\"E ", " 10°31'45\"E ", " 0°00'32\"N ", " 0°01'05\"N "}));
+}
+
+TEST_F(MetafileCommandTest, SymbolsScaleWithTheResolutionAgainstThePrintResolution) {
+  // The parcels' outline is one pixel wide on screen; at the print resolution it stays one pixel.
+  const struct {
+    double printResolution;
+    int resolution;
+    uint32_t width;
+  } cases[] = {{120, 120, 1}, {120, 240, 2}, {120, 480, 4}, {300, 300, 1}, {300, 600, 2}};
+  for (const auto& c : cases) {
+    manager.PrintResolution = c.printResolution;
+    run({"emf view," + path("symbols.emf") + ",10000,100,100," + QString::number(c.resolution) + ",true"});
+    const EmfFile emf = readEmf(path("symbols.emf"));
+    ASSERT_TRUE(emf.valid);
+    std::vector<uint32_t> outlines;
+    for (const char* record : emf.of(U_EMR_EXTCREATEPEN)) {
+      U_EMREXTCREATEPEN pen;
+      std::memcpy(&pen, record, sizeof(pen));
+      outlines.push_back(pen.elp.elpWidth);
+    }
+    EXPECT_EQ(outlines, std::vector<uint32_t>{c.width}) << c.resolution << " at " << c.printResolution;
+  }
+}
+
+TEST_F(MetafileCommandTest, SizesBeyondReasonAndSizesOfZeroAreRefused) {
+  for (const QString& sizes : {QString("100000,100000,600,true"), QString("0,100,300,true"), QString("100,100,0,false")}) {
+    dialogs.clear();
+    run({"emf view," + path("huge.emf") + ",10000," + sizes});
+    EXPECT_FALSE(QFileInfo::exists(path("huge.emf"))) << sizes.toStdString();
+    EXPECT_EQ(messages("ERROR").size(), 1) << sizes.toStdString();
+  }
 }
 
 TEST_F(MetafileCommandTest, SnapshotScaleDecidesWhatIsPrinted) {
