@@ -29,17 +29,6 @@ void flatten(const std::vector<QPolygon>& polygons, std::vector<U_POINTL>& point
   }
 }
 
-uint32_t hatchOf(Qt::BrushStyle style) {
-  switch (style) {
-    case Qt::HorPattern: return U_HS_HORIZONTAL;
-    case Qt::VerPattern: return U_HS_VERTICAL;
-    case Qt::FDiagPattern: return U_HS_FDIAGONAL;
-    case Qt::BDiagPattern: return U_HS_BDIAGONAL;
-    case Qt::CrossPattern: return U_HS_CROSS;
-    default: return U_HS_DIAGCROSS;
-  }
-}
-
 class EmfRecorder final : public TMetafileRecorder {
 public:
   ~EmfRecorder() override {
@@ -83,91 +72,12 @@ public:
     return true;
   }
 
-  void SetPen(const TMetafilePen& pen) override {
-    if (pen_ && *pen_ == pen) return;
-    pen_ = pen;
-    uint32_t handle = 0;
-    if (!pen.visible) {
-      append(createpen_set(&handle, handles_, logpen_set(U_PS_NULL, point32_set(0, 0), colourRef(pen.colour))));
-    } else if (pen.dashes.isEmpty() && pen.cap == Qt::RoundCap && pen.join == Qt::RoundJoin) {
-      append(createpen_set(&handle, handles_,
-                           logpen_set(U_PS_SOLID, point32_set(pen.width, 0), colourRef(pen.colour))));
-    } else {
-      uint32_t style = U_PS_GEOMETRIC;
-      style |= pen.cap == Qt::FlatCap ? U_PS_ENDCAP_FLAT : pen.cap == Qt::SquareCap ? U_PS_ENDCAP_SQUARE : U_PS_ENDCAP_ROUND;
-      style |= pen.join == Qt::MiterJoin || pen.join == Qt::SvgMiterJoin ? U_PS_JOIN_MITER
-               : pen.join == Qt::BevelJoin                              ? U_PS_JOIN_BEVEL
-                                                                        : U_PS_JOIN_ROUND;
-      std::vector<U_STYLEENTRY> entries(pen.dashes.begin(), pen.dashes.end());
-      if (!entries.empty()) style |= U_PS_USERSTYLE;
-      PU_EXTLOGPEN logPen = extlogpen_set(style, uint32_t(pen.width), U_BS_SOLID, colourRef(pen.colour), 0,
-                                          U_NUM_STYLEENTRY(entries.size()), entries.empty() ? nullptr : entries.data());
-      append(extcreatepen_set(&handle, handles_, nullptr, 0, nullptr, logPen));
-      std::free(logPen);
-    }
-    replaceObject(penHandle_, handle);
-  }
-
-  void SetBrush(const TMetafileBrush& brush) override {
-    if (brush_ && *brush_ == brush) return;
-    brush_ = brush;
-    uint32_t style = U_BS_SOLID, hatch = 0;
-    if (brush.style == Qt::NoBrush)
-      style = U_BS_NULL;
-    else if (brush.style != Qt::SolidPattern) {
-      style = U_BS_HATCHED;
-      hatch = hatchOf(brush.style);
-    }
-    uint32_t handle = 0;
-    append(createbrushindirect_set(&handle, handles_, logbrush_set(style, colourRef(brush.colour), int32_t(hatch))));
-    replaceObject(brushHandle_, handle);
-  }
-
-  void SetFont(const TMetafileFont& font) override {
-    if (font_ && *font_ == font) return;
-    font_ = font;
-    uint16_t face[U_LF_FACESIZE] = {};
-    const QString family = font.family.left(U_LF_FACESIZE - 1);
-    std::copy(family.utf16(), family.utf16() + family.size(), face);
-    const U_LOGFONT logFont = logfont_set(-font.pixelHeight, 0, font.escapement, font.escapement, font.weight,
-                                          font.italic, font.underline, font.strikeOut, U_DEFAULT_CHARSET,
-                                          U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY,
-                                          U_DEFAULT_PITCH | U_FF_DONTCARE, face);
-    uint32_t handle = 0;
-    append(extcreatefontindirectw_set(&handle, handles_, reinterpret_cast<const char*>(&logFont), nullptr));
-    replaceObject(fontHandle_, handle);
-  }
-
-  void SetWindingFill(bool winding) override {
-    if (winding == winding_) return;
-    winding_ = winding;
-    append(U_EMRSETPOLYFILLMODE_set(winding ? U_WINDING : U_ALTERNATE));
-  }
-
-  void SetClip(const std::optional<QRect>& clip) override {
-    if (clip == clip_) return;
-    if (clip_) {
-      // Restoring the device state also restores the objects and modes selected since: select
-      // them again.
-      append(U_EMRRESTOREDC_set(-1));
-      for (uint32_t handle : {penHandle_, brushHandle_, fontHandle_})
-        if (handle) append(selectobject_set(handle, handles_));
-      append(U_EMRSETPOLYFILLMODE_set(winding_ ? U_WINDING : U_ALTERNATE));
-      if (textColour_) append(U_EMRSETTEXTCOLOR_set(colourRef(*textColour_)));
-    }
-    clip_ = clip;
-    if (clip_) {
-      append(U_EMRSAVEDC_set());
-      append(U_EMRINTERSECTCLIPRECT_set({clip->left(), clip->top(), clip->right() + 1, clip->bottom() + 1}));
-    }
-  }
-
   void Polylines(const std::vector<QPolygon>& lines) override {
     std::vector<U_POINTL> points;
     std::vector<uint32_t> counts;
     flatten(lines, points, counts);
     if (points.empty()) return;
-    const U_RECTL bounds = boundsOf(lines, pen_ ? pen_->width : 1);
+    const U_RECTL bounds = boundsOf(lines, CurrentPen() ? CurrentPen()->width : 1);
     if (counts.size() == 1)
       append(U_EMRPOLYLINE_set(bounds, counts[0], points.data()));
     else
@@ -180,7 +90,7 @@ public:
     std::vector<uint32_t> counts;
     flatten(rings, points, counts);
     if (points.empty()) return;
-    const U_RECTL bounds = boundsOf(rings, pen_ ? pen_->width : 1);
+    const U_RECTL bounds = boundsOf(rings, CurrentPen() ? CurrentPen()->width : 1);
     if (counts.size() == 1)
       append(U_EMRPOLYGON_set(bounds, counts[0], points.data()));
     else
@@ -190,15 +100,12 @@ public:
 
   void Text(QPoint baseline, const QString& text, const QVector<int>& advances, const QColor& colour) override {
     if (text.isEmpty()) return;
-    if (!textColour_ || *textColour_ != colour) {
-      textColour_ = colour;
-      append(U_EMRSETTEXTCOLOR_set(colourRef(colour)));
-    }
+    SetTextColour(colour);
     std::vector<uint32_t> dx(advances.begin(), advances.end());
     dx.resize(size_t(text.size()), 0);
     int length = 0;
     for (uint32_t d : dx) length += int(d);
-    const int height = font_ ? font_->pixelHeight : 12;
+    const int height = CurrentFont() ? CurrentFont()->pixelHeight : 12;
     const int reach = length + height;  // the text can turn any way about its start
     const U_RECTL bounds{baseline.x() - reach, baseline.y() - reach, baseline.x() + reach, baseline.y() + reach};
     char* emrText = emrtext_set(point32_set(baseline.x(), baseline.y()), U_NUM_STR(text.size()), 2,
@@ -221,27 +128,74 @@ public:
                                   bitmap.Info(), bitmap.ByteCount(), bitmap.Pixels()));
   }
 
+protected:
+  uint32_t CreatePen(const TMetafilePen& pen) override {
+    uint32_t handle = 0;
+    if (!pen.visible) {
+      append(createpen_set(&handle, handles_, logpen_set(U_PS_NULL, point32_set(0, 0), colourRef(pen.colour))));
+    } else if (pen.dashes.isEmpty() && pen.cap == Qt::RoundCap && pen.join == Qt::RoundJoin) {
+      append(createpen_set(&handle, handles_,
+                           logpen_set(U_PS_SOLID, point32_set(pen.width, 0), colourRef(pen.colour))));
+    } else {
+      uint32_t style = U_PS_GEOMETRIC;
+      style |= pen.cap == Qt::FlatCap ? U_PS_ENDCAP_FLAT : pen.cap == Qt::SquareCap ? U_PS_ENDCAP_SQUARE : U_PS_ENDCAP_ROUND;
+      style |= pen.join == Qt::MiterJoin || pen.join == Qt::SvgMiterJoin ? U_PS_JOIN_MITER
+               : pen.join == Qt::BevelJoin                              ? U_PS_JOIN_BEVEL
+                                                                        : U_PS_JOIN_ROUND;
+      std::vector<U_STYLEENTRY> entries(pen.dashes.begin(), pen.dashes.end());
+      if (!entries.empty()) style |= U_PS_USERSTYLE;
+      PU_EXTLOGPEN logPen = extlogpen_set(style, uint32_t(pen.width), U_BS_SOLID, colourRef(pen.colour), 0,
+                                          U_NUM_STYLEENTRY(entries.size()), entries.empty() ? nullptr : entries.data());
+      append(extcreatepen_set(&handle, handles_, nullptr, 0, nullptr, logPen));
+      std::free(logPen);
+    }
+    return handle;
+  }
+
+  uint32_t CreateBrush(const TMetafileBrush& brush) override {
+    uint32_t style = U_BS_SOLID, hatch = 0;
+    if (brush.style == Qt::NoBrush)
+      style = U_BS_NULL;
+    else if (brush.style != Qt::SolidPattern) {
+      style = U_BS_HATCHED;
+      hatch = MetafileHatch(brush.style);
+    }
+    uint32_t handle = 0;
+    append(createbrushindirect_set(&handle, handles_, logbrush_set(style, colourRef(brush.colour), int32_t(hatch))));
+    return handle;
+  }
+
+  uint32_t CreateFont(const TMetafileFont& font) override {
+    uint16_t face[U_LF_FACESIZE] = {};
+    const QString family = font.family.left(U_LF_FACESIZE - 1);
+    std::copy(family.utf16(), family.utf16() + family.size(), face);
+    const U_LOGFONT logFont = logfont_set(-font.pixelHeight, 0, font.escapement, font.escapement, font.weight,
+                                          font.italic, font.underline, font.strikeOut, U_DEFAULT_CHARSET,
+                                          U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY,
+                                          U_DEFAULT_PITCH | U_FF_DONTCARE, face);
+    uint32_t handle = 0;
+    append(extcreatefontindirectw_set(&handle, handles_, reinterpret_cast<const char*>(&logFont), nullptr));
+    return handle;
+  }
+
+  void SelectObject(uint32_t handle) override { append(selectobject_set(handle, handles_)); }
+  void DeleteObject(uint32_t& handle) override { append(deleteobject_set(&handle, handles_)); }
+  void WriteFillMode(bool winding) override { append(U_EMRSETPOLYFILLMODE_set(winding ? U_WINDING : U_ALTERNATE)); }
+  void WriteTextColour(const QColor& colour) override { append(U_EMRSETTEXTCOLOR_set(colourRef(colour))); }
+  void WriteClip(const QRect& clip) override {
+    append(U_EMRSAVEDC_set());
+    append(U_EMRINTERSECTCLIPRECT_set({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1}));
+  }
+  void RestoreState() override { append(U_EMRRESTOREDC_set(-1)); }
+
 private:
   void append(char* record) {
     if (!record || emf_append(reinterpret_cast<U_ENHMETARECORD*>(record), track_, 1)) failed_ = true;
-  }
-  // Selects the new object and deletes the one it replaces.
-  void replaceObject(uint32_t& current, uint32_t handle) {
-    append(selectobject_set(handle, handles_));
-    if (current) append(deleteobject_set(&current, handles_));
-    current = handle;
   }
 
   EMFTRACK* track_ = nullptr;
   EMFHANDLES* handles_ = nullptr;
   bool failed_ = false;
-  std::optional<TMetafilePen> pen_;
-  std::optional<TMetafileBrush> brush_;
-  std::optional<TMetafileFont> font_;
-  std::optional<QColor> textColour_;
-  std::optional<QRect> clip_;
-  bool winding_ = false;
-  uint32_t penHandle_ = 0, brushHandle_ = 0, fontHandle_ = 0;
 };
 
 }  // namespace

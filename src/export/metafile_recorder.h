@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct TMetafileFont {
   bool operator==(const TMetafileFont&) const = default;
 };
 
+// The hatch style number both formats give a Qt hatch pattern (horizontal, vertical, forward and
+// backward diagonal, cross, diagonal cross).
+uint32_t MetafileHatch(Qt::BrushStyle style);
+
+// Keeps the pen, brush, font, fill mode, text colour and clip the metafile has selected, so that
+// each is written only when it changes; the formats write the records.
 class TMetafileRecorder {
 public:
   virtual ~TMetafileRecorder() = default;
@@ -46,12 +53,13 @@ public:
   // Writes the records out and closes the file.
   virtual bool Finish(QString* error) = 0;
 
-  virtual void SetPen(const TMetafilePen& pen) = 0;
-  virtual void SetBrush(const TMetafileBrush& brush) = 0;
-  virtual void SetFont(const TMetafileFont& font) = 0;
-  virtual void SetWindingFill(bool winding) = 0;
+  void SetPen(const TMetafilePen& pen);
+  void SetBrush(const TMetafileBrush& brush);
+  void SetFont(const TMetafileFont& font);
+  void SetWindingFill(bool winding);
+  void SetTextColour(const QColor& colour);
   // Clips to a rectangle; none lifts the clip.
-  virtual void SetClip(const std::optional<QRect>& clip) = 0;
+  void SetClip(const std::optional<QRect>& clip);
 
   // Open lines, outlined with the pen.
   virtual void Polylines(const std::vector<QPolygon>& lines) = 0;
@@ -61,4 +69,32 @@ public:
   virtual void Text(QPoint baseline, const QString& text, const QVector<int>& advances, const QColor& colour) = 0;
   // A bitmap stretched over target.
   virtual void Image(const QRect& target, const QImage& image) = 0;
+
+protected:
+  // Each creates an object in the metafile's object table and gives its handle.
+  virtual uint32_t CreatePen(const TMetafilePen& pen) = 0;
+  virtual uint32_t CreateBrush(const TMetafileBrush& brush) = 0;
+  virtual uint32_t CreateFont(const TMetafileFont& font) = 0;
+  virtual void SelectObject(uint32_t handle) = 0;
+  virtual void DeleteObject(uint32_t& handle) = 0;
+  virtual void WriteFillMode(bool winding) = 0;
+  virtual void WriteTextColour(const QColor& colour) = 0;
+  // Saves the device state and clips to clip; RestoreState goes back to the saved state.
+  virtual void WriteClip(const QRect& clip) = 0;
+  virtual void RestoreState() = 0;
+
+  const std::optional<TMetafilePen>& CurrentPen() const { return pen_; }
+  const std::optional<TMetafileFont>& CurrentFont() const { return font_; }
+
+private:
+  // Selects the new object and deletes the one it replaces.
+  void ReplaceObject(uint32_t& current, uint32_t handle);
+
+  std::optional<TMetafilePen> pen_;
+  std::optional<TMetafileBrush> brush_;
+  std::optional<TMetafileFont> font_;
+  std::optional<QColor> textColour_;
+  std::optional<QRect> clip_;
+  bool winding_ = false;
+  uint32_t penHandle_ = 0, brushHandle_ = 0, fontHandle_ = 0;
 };

@@ -15,17 +15,6 @@ U_COLORREF colourRef(const QColor& colour) { return colorref3_set(colour.red(), 
 int16_t clamp16(int value) { return int16_t(std::clamp(value, -32768, 32767)); }
 U_POINT16 point16(const QPoint& p) { return point16_set(clamp16(p.x()), clamp16(p.y())); }
 
-uint16_t hatchOf(Qt::BrushStyle style) {
-  switch (style) {
-    case Qt::HorPattern: return U_HS_HORIZONTAL;
-    case Qt::VerPattern: return U_HS_VERTICAL;
-    case Qt::FDiagPattern: return U_HS_FDIAGONAL;
-    case Qt::BDiagPattern: return U_HS_BDIAGONAL;
-    case Qt::CrossPattern: return U_HS_CROSS;
-    default: return U_HS_DIAGCROSS;
-  }
-}
-
 class WmfRecorder final : public TMetafileRecorder {
 public:
   ~WmfRecorder() override {
@@ -61,68 +50,6 @@ public:
     return true;
   }
 
-  void SetPen(const TMetafilePen& pen) override {
-    if (pen_ && *pen_ == pen) return;
-    pen_ = pen;
-    // The old format knows only its own dash styles for thin pens.
-    uint16_t style = pen.visible ? U_PS_SOLID : U_PS_NULL;
-    if (pen.visible && !pen.dashes.isEmpty()) style = pen.dashes.size() > 2 ? U_PS_DASHDOT : U_PS_DASH;
-    uint32_t handle = 0;
-    append(wcreatepenindirect_set(&handle, handles_, U_PEN_set(style, uint16_t(pen.width), colourRef(pen.colour))));
-    replaceObject(penHandle_, handle);
-  }
-
-  void SetBrush(const TMetafileBrush& brush) override {
-    if (brush_ && *brush_ == brush) return;
-    brush_ = brush;
-    uint16_t style = U_BS_SOLID, hatch = 0;
-    if (brush.style == Qt::NoBrush)
-      style = U_BS_NULL;
-    else if (brush.style != Qt::SolidPattern) {
-      style = U_BS_HATCHED;
-      hatch = hatchOf(brush.style);
-    }
-    uint32_t handle = 0;
-    append(wcreatebrushindirect_set(&handle, handles_, U_WLOGBRUSH_set(style, colourRef(brush.colour), hatch)));
-    replaceObject(brushHandle_, handle);
-  }
-
-  void SetFont(const TMetafileFont& font) override {
-    if (font_ && *font_ == font) return;
-    font_ = font;
-    QByteArray face = font.family.toLatin1().left(31);
-    U_FONT* record = U_FONT_set(clamp16(-font.pixelHeight), 0, clamp16(font.escapement), clamp16(font.escapement),
-                                clamp16(font.weight), font.italic, font.underline, font.strikeOut, U_DEFAULT_CHARSET,
-                                U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY,
-                                U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
-    uint32_t handle = 0;
-    append(wcreatefontindirect_set(&handle, handles_, record));
-    std::free(record);
-    replaceObject(fontHandle_, handle);
-  }
-
-  void SetWindingFill(bool winding) override {
-    if (winding == winding_) return;
-    winding_ = winding;
-    append(U_WMRSETPOLYFILLMODE_set(winding ? U_WINDING : U_ALTERNATE));
-  }
-
-  void SetClip(const std::optional<QRect>& clip) override {
-    if (clip == clip_) return;
-    if (clip_) {
-      append(U_WMRRESTOREDC_set(-1));
-      for (uint32_t handle : {penHandle_, brushHandle_, fontHandle_})
-        if (handle) append(wselectobject_set(handle, handles_));
-      append(U_WMRSETPOLYFILLMODE_set(winding_ ? U_WINDING : U_ALTERNATE));
-      if (textColour_) append(U_WMRSETTEXTCOLOR_set(colourRef(*textColour_)));
-    }
-    clip_ = clip;
-    if (clip_) {
-      append(U_WMRSAVEDC_set());
-      append(U_WMRINTERSECTCLIPRECT_set(U_RECT16_set(point16(clip->topLeft()), point16(clip->bottomRight() + QPoint(1, 1)))));
-    }
-  }
-
   void Polylines(const std::vector<QPolygon>& lines) override {
     for (const QPolygon& line : lines) {
       std::vector<U_POINT16> points;
@@ -148,10 +75,7 @@ public:
   void Text(QPoint baseline, const QString& text, const QVector<int>& advances, const QColor& colour) override {
     QByteArray latin1 = text.toLatin1();
     if (latin1.isEmpty()) return;
-    if (!textColour_ || *textColour_ != colour) {
-      textColour_ = colour;
-      append(U_WMRSETTEXTCOLOR_set(colourRef(colour)));
-    }
+    SetTextColour(colour);
     std::vector<int16_t> dx(size_t(latin1.size()), 0);
     for (qsizetype i = 0; i < std::min(advances.size(), latin1.size()); ++i) dx[size_t(i)] = clamp16(advances[i]);
     append(U_WMREXTTEXTOUT_set(point16(baseline), int16_t(latin1.size()), U_ETO_NONE, latin1.constData(), dx.data(),
@@ -170,26 +94,59 @@ public:
                                U_SRCCOPY, bitmap.Info(), bitmap.ByteCount(), bitmap.Pixels()));
   }
 
+protected:
+  uint32_t CreatePen(const TMetafilePen& pen) override {
+    // The old format knows only its own dash styles for thin pens.
+    uint16_t style = pen.visible ? U_PS_SOLID : U_PS_NULL;
+    if (pen.visible && !pen.dashes.isEmpty()) style = pen.dashes.size() > 2 ? U_PS_DASHDOT : U_PS_DASH;
+    uint32_t handle = 0;
+    append(wcreatepenindirect_set(&handle, handles_, U_PEN_set(style, uint16_t(pen.width), colourRef(pen.colour))));
+    return handle;
+  }
+
+  uint32_t CreateBrush(const TMetafileBrush& brush) override {
+    uint16_t style = U_BS_SOLID, hatch = 0;
+    if (brush.style == Qt::NoBrush)
+      style = U_BS_NULL;
+    else if (brush.style != Qt::SolidPattern) {
+      style = U_BS_HATCHED;
+      hatch = uint16_t(MetafileHatch(brush.style));
+    }
+    uint32_t handle = 0;
+    append(wcreatebrushindirect_set(&handle, handles_, U_WLOGBRUSH_set(style, colourRef(brush.colour), hatch)));
+    return handle;
+  }
+
+  uint32_t CreateFont(const TMetafileFont& font) override {
+    QByteArray face = font.family.toLatin1().left(31);
+    U_FONT* record = U_FONT_set(clamp16(-font.pixelHeight), 0, clamp16(font.escapement), clamp16(font.escapement),
+                                clamp16(font.weight), font.italic, font.underline, font.strikeOut, U_DEFAULT_CHARSET,
+                                U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY,
+                                U_DEFAULT_PITCH | U_FF_DONTCARE, face.data());
+    uint32_t handle = 0;
+    append(wcreatefontindirect_set(&handle, handles_, record));
+    std::free(record);
+    return handle;
+  }
+
+  void SelectObject(uint32_t handle) override { append(wselectobject_set(handle, handles_)); }
+  void DeleteObject(uint32_t& handle) override { append(wdeleteobject_set(&handle, handles_)); }
+  void WriteFillMode(bool winding) override { append(U_WMRSETPOLYFILLMODE_set(winding ? U_WINDING : U_ALTERNATE)); }
+  void WriteTextColour(const QColor& colour) override { append(U_WMRSETTEXTCOLOR_set(colourRef(colour))); }
+  void WriteClip(const QRect& clip) override {
+    append(U_WMRSAVEDC_set());
+    append(U_WMRINTERSECTCLIPRECT_set(U_RECT16_set(point16(clip.topLeft()), point16(clip.bottomRight() + QPoint(1, 1)))));
+  }
+  void RestoreState() override { append(U_WMRRESTOREDC_set(-1)); }
+
 private:
   void append(char* record) {
     if (!record || wmf_append(reinterpret_cast<U_METARECORD*>(record), track_, 1)) failed_ = true;
-  }
-  void replaceObject(uint32_t& current, uint32_t handle) {
-    append(wselectobject_set(handle, handles_));
-    if (current) append(wdeleteobject_set(&current, handles_));
-    current = handle;
   }
 
   WMFTRACK* track_ = nullptr;
   WMFHANDLES* handles_ = nullptr;
   bool failed_ = false;
-  std::optional<TMetafilePen> pen_;
-  std::optional<TMetafileBrush> brush_;
-  std::optional<TMetafileFont> font_;
-  std::optional<QColor> textColour_;
-  std::optional<QRect> clip_;
-  bool winding_ = false;
-  uint32_t penHandle_ = 0, brushHandle_ = 0, fontHandle_ = 0;
 };
 
 }  // namespace
