@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "export/emf_recorder.h"
 #include "export/wmf_recorder.h"
 
@@ -34,6 +36,14 @@ double linearScale(const QTransform& transform) { return std::sqrt(std::fabs(tra
 QColor brushColour(const QBrush& brush) {
   if (brush.gradient() && !brush.gradient()->stops().isEmpty()) return brush.gradient()->stops().first().second;
   return brush.color();
+}
+
+mode_t permissionsFor(const QString& file) {
+  struct stat old;
+  if (::stat(QFile::encodeName(file).constData(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 bool isHatch(Qt::BrushStyle style) {
@@ -81,6 +91,9 @@ public:
       discard();
       return false;
     }
+    // The temporary file is private to its writer; the metafile gets the permissions of the file
+    // it replaces, or those a new file gets.
+    ::chmod(QFile::encodeName(temporaryName_).constData(), permissionsFor(device_.FileName()));
     if (std::rename(QFile::encodeName(temporaryName_).constData(), QFile::encodeName(device_.FileName()).constData())) {
       error_ = QStringLiteral("The file cannot replace ") + QDir::toNativeSeparators(device_.FileName()) +
                QStringLiteral(".");

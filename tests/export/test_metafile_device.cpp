@@ -53,6 +53,10 @@ TEST(MetafileDevice, WritesAnEnhancedMetafileWithTheRecordsOfTheDrawing) {
   TMetafileDevice device(file, QSize(400, 300), 300);
   drawSample(device);
   ASSERT_TRUE(device.Written()) << device.ErrorString().toStdString();
+  QFile plain(dir.filePath(QStringLiteral("plain.txt")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  EXPECT_EQ(QFileInfo(file).permissions(), QFileInfo(plain).permissions()) << "the permissions a new file gets";
 
   const EmfFile emf = readEmf(file);
   ASSERT_TRUE(emf.valid);
