@@ -189,8 +189,8 @@ public:
 
   Type type() const override { return User; }
 
-  bool written_ = false;
-  QString error_;
+  bool Written() const { return written_; }
+  const QString& Error() const { return error_; }
 
 private:
   void draw(const std::vector<QPolygon>& polygons, bool filled, bool winding) {
@@ -228,6 +228,8 @@ private:
 
   TMetafileDevice& device_;
   std::unique_ptr<TMetafileRecorder> recorder_;
+  bool written_ = false;
+  QString error_;
   QString temporaryName_;
 };
 
@@ -238,9 +240,9 @@ TMetafileDevice::~TMetafileDevice() = default;
 
 QPaintEngine* TMetafileDevice::paintEngine() const { return engine_.get(); }
 
-bool TMetafileDevice::Written() const { return engine_->written_; }
+bool TMetafileDevice::Written() const { return engine_->Written(); }
 
-QString TMetafileDevice::ErrorString() const { return engine_->error_; }
+QString TMetafileDevice::ErrorString() const { return engine_->Error(); }
 
 int TMetafileDevice::metric(PaintDeviceMetric metric) const {
   switch (metric) {
