@@ -19,6 +19,7 @@
 #include "component/geometry_types.h"
 #include "document/map_writer.h"
 #include "mapwindow/map_tips.h"
+#include "editing/snapping_manager.h"
 #include "mapwindow/toolbar_collection.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
@@ -59,7 +60,7 @@ struct TCommandFacts;
 // around the view, or floating.
 enum class TToolbarPlace { Page, MapLeft, MapTop, MapRight, MapBottom, Floating };
 
-class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent {
+class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent, public TSnappingHost {
   Q_OBJECT
 
 public:
@@ -96,6 +97,9 @@ public:
   bool AddDataFile(const QString& file) override;
   bool MayClose() const override;
   void MarkUnchanged() override;
+
+  // ---- TSnappingHost ----
+  GSnappingManager& SnappingManager() override { return snappingManager_; }
 
   // ---- TScriptParent ----
   void ClearInformation() override { InfoLines.clear(); }
@@ -368,6 +372,7 @@ private:
   QString mapTitle_;
   QString mapFileName_;
   QHash<QString, QList<QObject*>> components_;  // by object name
+  GSnappingManager snappingManager_;
   QSet<QString> available_;                      // commands that act (the others wait for their parts)
   QHash<QAbstractButton*, QList<QAction*>> toolMenuItems_;
   QHash<int, QAbstractButton*> menuTagButtons_;

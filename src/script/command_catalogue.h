@@ -54,3 +54,4 @@ void RegisterViewCommands(TScriptCommandTable& table);
 void RegisterSelectionCommands(TScriptCommandTable& table);
 void RegisterFeatureExportCommands(TScriptCommandTable& table);
 void RegisterMapOutputCommands(TScriptCommandTable& table);
+void RegisterSnappingCommands(TScriptCommandTable& table);
