@@ -399,6 +399,7 @@ const TScriptCommandTable& commandTable() {
     RegisterFeatureExportCommands(families);
     RegisterMapOutputCommands(families);
     RegisterSnappingCommands(families);
+    RegisterInterfaceCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

@@ -55,3 +55,4 @@ void RegisterSelectionCommands(TScriptCommandTable& table);
 void RegisterFeatureExportCommands(TScriptCommandTable& table);
 void RegisterMapOutputCommands(TScriptCommandTable& table);
 void RegisterSnappingCommands(TScriptCommandTable& table);
+void RegisterInterfaceCommands(TScriptCommandTable& table);

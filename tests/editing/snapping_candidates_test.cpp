@@ -71,3 +71,15 @@ TEST(SnappingCoordinateList, RemovesDuplicatesAdjacentOnlyOrEverywhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SnappingTest, AnImageThemeMarkedAsSnappingThemeIsLeftOut) {
+  addThemes(1, 10);
+  TLayer* image = addTheme("raster/L7_ETMs.tif", "Image");
+  ASSERT_TRUE(image);
+  image->SnappingLayer = true;
+  EXPECT_EQ(gather(199, 199), QStringList{"(Road) 200 200"});
+}
+
+}  // namespace

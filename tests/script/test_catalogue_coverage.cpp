@@ -13,7 +13,6 @@ namespace {
 
 const char* const kThemes = "themes and data sets";
 const char* const kNavigation = "navigation, selection and drawing";
-const char* const kInterface = "script-built user interface";
 const char* const kEditing = "feature editing";
 const char* const kUndo = "edit log and undo";
 const char* const kShapes = "shape computation and theme import";
@@ -30,9 +29,6 @@ const QHash<QString, QString>& waitingWords() {
     } rows[] = {
         {kThemes, {"set_edit_linked"}},
         {kNavigation, {"draw", "draw_sql"}},
-        {kInterface,
-         {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",
-          "add_menuseperator", "hide_component", "hide_toolbar"}},
         {kEditing,
          {"add_feature", "edit_feature", "modify_feature", "delete_feature", "delete_selected_features",
           "transform_selected_features", "move_feature", "split_feature", "move_feature_coordinate",
