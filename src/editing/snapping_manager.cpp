@@ -47,13 +47,17 @@ GSnappingManager::GSnappingManager() : hoverTimer_(std::make_unique<QTimer>()) {
 
 GSnappingManager::~GSnappingManager() = default;
 
-void GSnappingManager::StartSketch(cv::mc::MapView* view, GSketchKind kind) {
+void GSnappingManager::ClearSketch(GSketchKind kind) {
   Candidates.Clear();
   Vertices.Clear();
   CandidateActive = false;
   CandidateIndex = 0;
   Complete = false;
   SketchKind = kind;
+}
+
+void GSnappingManager::StartSketch(cv::mc::MapView* view, GSketchKind kind) {
+  ClearSketch(kind);
   if (!view) return;
   cv::mc::TrackingLayer& tracking = view->trackingLayer();
   if (tracking.symbolCount() < 4) tracking.setSymbolCount(4);
@@ -71,12 +75,7 @@ void GSnappingManager::StartSketch(cv::mc::MapView* view, GSketchKind kind) {
 
 void GSnappingManager::ResetSketch(cv::mc::MapView* view) {
   StopHover();
-  Candidates.Clear();
-  Vertices.Clear();
-  CandidateActive = false;
-  CandidateIndex = 0;
-  Complete = false;
-  SketchKind = sketchPoint;
+  ClearSketch(sketchPoint);
   DrawSketch(view);
 }
 

@@ -89,6 +89,7 @@ public:
                  int tolerance);
 
 private:
+  void ClearSketch(GSketchKind kind);
   void UpdateCompletion();
   std::unique_ptr<QTimer> hoverTimer_;
 };

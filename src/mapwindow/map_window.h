@@ -55,6 +55,7 @@ class TGeocodeCheckListBox;
 class TfrmCartoveris;
 class TfrmFeatureIdentity;
 class TformLayerSearch;
+class TScriptButton;
 struct TCommandFacts;
 
 // Where a toolbar of the window is: on its page of the toolbar panel, in one of the four docks
@@ -108,11 +109,11 @@ public:
 
   // ---- TScriptControlHost (script_toolbars.cpp) ----
   void AddScriptToolbar(const QString& name, const QString& caption, bool visible) override;
-  void AddScriptButton(const TScriptControlSpec& spec) override;
-  void AddScriptToolButton(const TScriptControlSpec& spec) override;
+  void AddScriptButton(const TScriptControlRequest& request) override;
+  void AddScriptToolButton(const TScriptControlRequest& request) override;
   void AddScriptSeparator(const QString& parent, const QString& name, bool force) override;
   void AddScriptMenu(const QString& name, const QString& caption, int groupIndex, const QString& hint) override;
-  void AddScriptMenuItem(const TScriptControlSpec& spec) override;
+  void AddScriptMenuItem(const TScriptControlRequest& request) override;
   void AddScriptMenuSeparator(const QString& parent, const QString& name, bool force) override;
   void HideScriptComponent(const QString& name, bool hide) override;
   void HideScriptToolbar(const QString& name, bool hide) override;
@@ -257,6 +258,8 @@ public:
   // none), the enabling of the script controls, a script control's click, the window's menus
   // with the script-built ones, and the script run when a script tool is chosen.
   QObject* FindComponent(const QString& name) const;
+  TScriptButton* MakeScriptButton(const TScriptControlRequest& request, const QString& text);
+  QMenu* ScriptMenuParent(const QString& parent, const QString& name);
   void UpdateScriptControlStates();
   void RunScriptControl(QObject* sender);
   QList<QMenu*> HostedMenus() const;

@@ -81,56 +81,49 @@ void TfrmMap::AddScriptToolbar(const QString& name, const QString& caption, bool
   pgcToolbar->setCurrentIndex(active);
 }
 
-void TfrmMap::AddScriptButton(const TScriptControlSpec& spec) {
+// A script button of 28 x 28 pixels on the toolbar the request names, joined to the window's
+// script controls; null when the toolbar is missing or the name is taken.
+TScriptButton* TfrmMap::MakeScriptButton(const TScriptControlRequest& request, const QString& text) {
   EnsureCommands();
-  auto* bar = qobject_cast<QToolBar*>(FindComponent(spec.parent));
-  if (!bar || FindComponent(spec.name)) return;
+  auto* bar = qobject_cast<QToolBar*>(FindComponent(request.parent));
+  if (!bar || FindComponent(request.name)) return nullptr;
   auto* button = new TScriptButton(bar);
-  button->setObjectName(spec.name);
+  button->setObjectName(request.name);
   button->setFixedSize(28, 28);
-  button->setToolTip(spec.hint);
-  button->setStatusTip(spec.hint);
+  button->setToolTip(request.hint);
+  button->setStatusTip(request.hint);
   button->setAutoRaise(true);
-  button->Script = spec.script;
-  button->Use = spec.use;
-  button->LayerID = spec.layerID;
-  if (const QPixmap glyph = glyphOf(spec.glyph); !glyph.isNull()) button->setIcon(glyph);
-  else button->setText(spec.hint);
+  button->Script = request.script;
+  button->Use = request.use;
+  button->LayerID = request.layerID;
+  if (const QPixmap glyph = glyphOf(request.glyph); !glyph.isNull()) button->setIcon(glyph);
+  else button->setText(text);
+  bar->addWidget(button);
+  components_[request.name].append(button);
+  ScriptControls.append(button);
+  return button;
+}
+
+void TfrmMap::AddScriptButton(const TScriptControlRequest& request) {
+  TScriptButton* button = MakeScriptButton(request, request.hint);
+  if (!button) return;
   connect(button, &QToolButton::clicked, this, [this, button] {
     if (scriptinterpreterMap.OnScript) scriptinterpreterMap.OnScript(button);
   });
-  bar->addWidget(button);
-  components_[spec.name].append(button);
-  ScriptControls.append(button);
   ShowCustomPageWhenUsed();
   UpdateScriptControlStates();
 }
 
-void TfrmMap::AddScriptToolButton(const TScriptControlSpec& spec) {
-  EnsureCommands();
-  auto* bar = qobject_cast<QToolBar*>(FindComponent(spec.parent));
-  if (!bar || FindComponent(spec.name)) return;
-  const TScriptToolKind kind = ScriptToolKind(spec.toolKind);
-  auto* button = new TScriptButton(bar);
-  button->setObjectName(spec.name);
-  button->setFixedSize(28, 28);
-  button->setToolTip(spec.hint);
-  button->setStatusTip(spec.hint);
-  button->setAutoRaise(true);
+void TfrmMap::AddScriptToolButton(const TScriptControlRequest& request) {
+  TScriptButton* button = MakeScriptButton(request, request.caption.isEmpty() ? request.hint : request.caption);
+  if (!button) return;
+  const TScriptToolKind kind = ScriptToolKind(request.toolKind);
   button->setCheckable(true);
   button->setProperty("group", 100);
   button->setProperty("tag", kind.tag);
-  button->Script = spec.script;
-  button->InitiateScript = spec.initiateScript;
-  button->Use = spec.use;
-  button->LayerID = spec.layerID;
-  if (const QPixmap glyph = glyphOf(spec.glyph); !glyph.isNull()) button->setIcon(glyph);
-  else button->setText(spec.caption.isEmpty() ? spec.hint : spec.caption);
-  toolbarCollectionActions.AddButton(button, TToolbarCommand(kind.tool), spec.caption);
+  button->InitiateScript = request.initiateScript;
+  toolbarCollectionActions.AddButton(button, TToolbarCommand(kind.tool), request.caption);
   connect(button, &QToolButton::clicked, this, [this, button] { ActionClick(button); });
-  bar->addWidget(button);
-  components_[spec.name].append(button);
-  ScriptControls.append(button);
   ShowCustomPageWhenUsed();
   UpdateScriptControlStates();
 }
@@ -169,39 +162,41 @@ void TfrmMap::AddScriptMenu(const QString& name, const QString& caption, int gro
   }
 }
 
-void TfrmMap::AddScriptMenuItem(const TScriptControlSpec& spec) {
+// The menu a new item named name goes into: the parent must be a menu or a menu item, and the
+// name free; null otherwise.
+QMenu* TfrmMap::ScriptMenuParent(const QString& parent, const QString& name) {
   EnsureCommands();
-  QObject* parent = FindComponent(spec.parent);
-  if (!qobject_cast<QMenu*>(parent) && !qobject_cast<QAction*>(parent)) return;
-  if (FindComponent(spec.name)) return;
-  QMenu* menu = menuOf(parent);
-  auto* item = new TScriptMenu(spec.caption, menu);
-  item->setObjectName(spec.name);
-  if (const QPixmap glyph = glyphOf(spec.glyph);
+  QObject* found = FindComponent(parent);
+  if ((!qobject_cast<QMenu*>(found) && !qobject_cast<QAction*>(found)) || FindComponent(name)) return nullptr;
+  return menuOf(found);
+}
+
+void TfrmMap::AddScriptMenuItem(const TScriptControlRequest& request) {
+  QMenu* menu = ScriptMenuParent(request.parent, request.name);
+  if (!menu) return;
+  auto* item = new TScriptMenu(request.caption, menu);
+  item->setObjectName(request.name);
+  if (const QPixmap glyph = glyphOf(request.glyph);
       !glyph.isNull() && glyph.width() == kMenuImageSize && glyph.height() == kMenuImageSize)
     item->setIcon(glyph);
-  item->setProperty("groupIndex", spec.groupIndex & 0xFF);
-  item->setStatusTip(spec.hint);
-  item->setToolTip(spec.hint);
-  item->Script = spec.script;
-  item->Use = spec.use;
-  item->LayerID = spec.layerID;
+  item->setProperty("groupIndex", request.groupIndex & 0xFF);
+  item->setStatusTip(request.hint);
+  item->setToolTip(request.hint);
+  item->Script = request.script;
+  item->Use = request.use;
+  item->LayerID = request.layerID;
   connect(item, &QAction::triggered, this, [this, item] {
     if (scriptinterpreterMap.OnScript) scriptinterpreterMap.OnScript(item);
   });
   menu->addAction(item);
-  components_[spec.name].append(item);
+  components_[request.name].append(item);
   ScriptControls.append(item);
   UpdateScriptControlStates();
 }
 
 void TfrmMap::AddScriptMenuSeparator(const QString& parent, const QString& name, bool force) {
-  EnsureCommands();
-  QObject* found = FindComponent(parent);
-  if (!qobject_cast<QMenu*>(found) && !qobject_cast<QAction*>(found)) return;
-  if (FindComponent(name)) return;
-  QMenu* menu = menuOf(found);
-  if (menu->actions().isEmpty() && !force) return;
+  QMenu* menu = ScriptMenuParent(parent, name);
+  if (!menu || (menu->actions().isEmpty() && !force)) return;
   auto* separator = new TScriptMenu(QStringLiteral("-"), menu);
   separator->setObjectName(name);
   separator->setSeparator(true);

@@ -27,33 +27,33 @@ void cmdAddButton(TScriptInterpreter& interpreter, int&, const QString& argument
   TScriptControlHost* window = host(interpreter);
   if (!window) return;
   const int count = cv::fieldCount(arguments);
-  TScriptControlSpec spec;
-  spec.parent = interpreter.StringArg(fieldOf(arguments, 1));
-  spec.name = interpreter.StringArg(fieldOf(arguments, 2));
-  spec.hint = interpreter.StringArg(fieldOf(arguments, 3));
-  spec.script = interpreter.InputFileArg(fieldOf(arguments, 4));
-  spec.glyph = interpreter.InputFileArg(fieldOf(arguments, 5));
-  if (count >= 6) spec.use = interpreter.IntegerArg(fieldOf(arguments, 6));
-  if (count > 6) spec.layerID = interpreter.StringArg(fieldOf(arguments, 7));
-  window->AddScriptButton(spec);
+  TScriptControlRequest request;
+  request.parent = interpreter.StringArg(fieldOf(arguments, 1));
+  request.name = interpreter.StringArg(fieldOf(arguments, 2));
+  request.hint = interpreter.StringArg(fieldOf(arguments, 3));
+  request.script = interpreter.InputFileArg(fieldOf(arguments, 4));
+  request.glyph = interpreter.InputFileArg(fieldOf(arguments, 5));
+  if (count >= 6) request.use = interpreter.IntegerArg(fieldOf(arguments, 6));
+  if (count > 6) request.layerID = interpreter.StringArg(fieldOf(arguments, 7));
+  window->AddScriptButton(request);
 }
 
 void cmdAddToolButton(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   TScriptControlHost* window = host(interpreter);
   if (!window) return;
   const int count = cv::fieldCount(arguments);
-  TScriptControlSpec spec;
-  spec.parent = interpreter.StringArg(fieldOf(arguments, 1));
-  spec.name = interpreter.StringArg(fieldOf(arguments, 2));
-  spec.caption = interpreter.StringArg(fieldOf(arguments, 3));
-  spec.hint = interpreter.StringArg(fieldOf(arguments, 4));
-  spec.script = interpreter.InputFileArg(fieldOf(arguments, 5));
-  spec.glyph = interpreter.InputFileArg(fieldOf(arguments, 6));
-  spec.toolKind = interpreter.StringArg(fieldOf(arguments, 7));
-  if (count >= 8) spec.use = interpreter.IntegerArg(fieldOf(arguments, 8));
-  if (count > 8) spec.layerID = interpreter.StringArg(fieldOf(arguments, 9));
-  if (count > 9) spec.initiateScript = interpreter.InputFileArg(fieldOf(arguments, 10));
-  window->AddScriptToolButton(spec);
+  TScriptControlRequest request;
+  request.parent = interpreter.StringArg(fieldOf(arguments, 1));
+  request.name = interpreter.StringArg(fieldOf(arguments, 2));
+  request.caption = interpreter.StringArg(fieldOf(arguments, 3));
+  request.hint = interpreter.StringArg(fieldOf(arguments, 4));
+  request.script = interpreter.InputFileArg(fieldOf(arguments, 5));
+  request.glyph = interpreter.InputFileArg(fieldOf(arguments, 6));
+  request.toolKind = interpreter.StringArg(fieldOf(arguments, 7));
+  if (count >= 8) request.use = interpreter.IntegerArg(fieldOf(arguments, 8));
+  if (count > 8) request.layerID = interpreter.StringArg(fieldOf(arguments, 9));
+  if (count > 9) request.initiateScript = interpreter.InputFileArg(fieldOf(arguments, 10));
+  window->AddScriptToolButton(request);
 }
 
 void cmdAddSeparator(TScriptInterpreter& interpreter, int&, const QString& arguments) {
@@ -72,17 +72,17 @@ void cmdAddMenuItem(TScriptInterpreter& interpreter, int&, const QString& argume
   TScriptControlHost* window = host(interpreter);
   if (!window) return;
   const int count = cv::fieldCount(arguments);
-  TScriptControlSpec spec;
-  spec.parent = interpreter.StringArg(fieldOf(arguments, 1));
-  spec.name = interpreter.StringArg(fieldOf(arguments, 2));
-  spec.caption = interpreter.StringArg(fieldOf(arguments, 3));
-  spec.groupIndex = interpreter.IntegerArg(fieldOf(arguments, 4));
-  spec.hint = interpreter.StringArg(fieldOf(arguments, 5));
-  spec.script = interpreter.InputFileArg(fieldOf(arguments, 6));
-  if (count > 6) spec.glyph = interpreter.InputFileArg(fieldOf(arguments, 7));
-  if (count >= 8) spec.use = interpreter.IntegerArg(fieldOf(arguments, 8));
-  if (count > 8) spec.layerID = interpreter.StringArg(fieldOf(arguments, 9));
-  window->AddScriptMenuItem(spec);
+  TScriptControlRequest request;
+  request.parent = interpreter.StringArg(fieldOf(arguments, 1));
+  request.name = interpreter.StringArg(fieldOf(arguments, 2));
+  request.caption = interpreter.StringArg(fieldOf(arguments, 3));
+  request.groupIndex = interpreter.IntegerArg(fieldOf(arguments, 4));
+  request.hint = interpreter.StringArg(fieldOf(arguments, 5));
+  request.script = interpreter.InputFileArg(fieldOf(arguments, 6));
+  if (count > 6) request.glyph = interpreter.InputFileArg(fieldOf(arguments, 7));
+  if (count >= 8) request.use = interpreter.IntegerArg(fieldOf(arguments, 8));
+  if (count > 8) request.layerID = interpreter.StringArg(fieldOf(arguments, 9));
+  window->AddScriptMenuItem(request);
 }
 
 void cmdAddMenuSeparator(TScriptInterpreter& interpreter, int&, const QString& arguments) {

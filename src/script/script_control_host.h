@@ -6,7 +6,7 @@
 #include <QString>
 
 // One button or menu item a script asks for. Fields a command does not have stay empty or 0.
-struct TScriptControlSpec {
+struct TScriptControlRequest {
   QString parent;
   QString name;
   QString caption;
@@ -25,11 +25,11 @@ public:
   virtual ~TScriptControlHost() = default;
   // Each does nothing when the parent named is missing or the name is taken in the window.
   virtual void AddScriptToolbar(const QString& name, const QString& caption, bool visible) = 0;
-  virtual void AddScriptButton(const TScriptControlSpec& spec) = 0;
-  virtual void AddScriptToolButton(const TScriptControlSpec& spec) = 0;
+  virtual void AddScriptButton(const TScriptControlRequest& request) = 0;
+  virtual void AddScriptToolButton(const TScriptControlRequest& request) = 0;
   virtual void AddScriptSeparator(const QString& parent, const QString& name, bool force) = 0;
   virtual void AddScriptMenu(const QString& name, const QString& caption, int groupIndex, const QString& hint) = 0;
-  virtual void AddScriptMenuItem(const TScriptControlSpec& spec) = 0;
+  virtual void AddScriptMenuItem(const TScriptControlRequest& request) = 0;
   virtual void AddScriptMenuSeparator(const QString& parent, const QString& name, bool force) = 0;
   virtual void HideScriptComponent(const QString& name, bool hide) = 0;
   virtual void HideScriptToolbar(const QString& name, bool hide) = 0;
