@@ -119,6 +119,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
     };
   scriptinterpreterMap.TOC = layertocView;
   scriptinterpreterMap.Parent = this;
+  scriptinterpreterMap.OnScript = [this](QObject* sender) { RunScriptControl(sender); };
   scriptinterpreterMap.OnProgress = [this](TScriptInterpreter*, int position, int count) { ShowProgress(position, count); };
 
   // The toolbars and menus cost most of a window's construction (styles, fonts, text metrics);
@@ -173,6 +174,7 @@ TfrmMap::~TfrmMap() {
   // The interpreter's wiring points into this window; nothing may reach it from now on.
   scriptinterpreterMap.Parent = nullptr;
   scriptinterpreterMap.TOC = nullptr;
+  scriptinterpreterMap.OnScript = nullptr;
   layermanagerMap->TOC = nullptr;
   layermanagerMap->CurrentTOCLayer = nullptr;
   layermanagerMap->OnSetExtent = nullptr;
@@ -937,7 +939,7 @@ void TfrmMap::MapExtensionsCommand() {
 void TfrmMap::FormActivate() {
   if (!frame_) return;
   frame_->HostPanel(pnlToolbar, this);
-  frame_->HostMenus({menuView, menuThemes, menuTools, menuGeocoding, menuDrawing}, this);
+  frame_->HostMenus(HostedMenus(), this);
   UpdateCommandStates();
 }
 

@@ -18,8 +18,10 @@
 #include "app/map_window_factory.h"
 #include "component/geometry_types.h"
 #include "document/map_writer.h"
+#include "editing/snapping_manager.h"
 #include "mapwindow/map_tips.h"
 #include "mapwindow/toolbar_collection.h"
+#include "script/script_control_host.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
 
@@ -53,13 +55,18 @@ class TGeocodeCheckListBox;
 class TfrmCartoveris;
 class TfrmFeatureIdentity;
 class TformLayerSearch;
+class TScriptButton;
 struct TCommandFacts;
 
 // Where a toolbar of the window is: on its page of the toolbar panel, in one of the four docks
 // around the view, or floating.
 enum class TToolbarPlace { Page, MapLeft, MapTop, MapRight, MapBottom, Floating };
 
-class TfrmMap : public QWidget, public TMapWindowHost, public TScriptParent {
+class TfrmMap : public QWidget,
+                public TMapWindowHost,
+                public TScriptParent,
+                public TSnappingHost,
+                public TScriptControlHost {
   Q_OBJECT
 
 public:
@@ -96,6 +103,22 @@ public:
   bool AddDataFile(const QString& file) override;
   bool MayClose() const override;
   void MarkUnchanged() override;
+
+  // ---- TSnappingHost ----
+  GSnappingManager& SnappingManager() override { return snappingManager_; }
+
+  // ---- TScriptControlHost (script_toolbars.cpp) ----
+  void AddScriptToolbar(const QString& name, const QString& caption, bool visible) override;
+  void AddScriptButton(const TScriptControlRequest& request) override;
+  void AddScriptToolButton(const TScriptControlRequest& request) override;
+  void AddScriptSeparator(const QString& parent, const QString& name, bool force) override;
+  void AddScriptMenu(const QString& name, const QString& caption, int groupIndex, const QString& hint) override;
+  void AddScriptMenuItem(const TScriptControlRequest& request) override;
+  void AddScriptMenuSeparator(const QString& parent, const QString& name, bool force) override;
+  void HideScriptComponent(const QString& name, bool hide) override;
+  void HideScriptToolbar(const QString& name, bool hide) override;
+  // The script buttons and menu items of the window, in the order they were made.
+  QList<QPointer<QObject>> ScriptControls;
 
   // ---- TScriptParent ----
   void ClearInformation() override { InfoLines.clear(); }
@@ -230,6 +253,24 @@ public:
   bool CanResize = true;
   bool AllowInternet = false;
   QString InternetName;  // the internet map service chosen in the map setup
+
+  // Script-built controls (script_toolbars.cpp): a component of the window by name (null when
+  // none), the enabling of the script controls, a script control's click, the window's menus
+  // with the script-built ones, and the script run when a script tool is chosen.
+  QObject* FindComponent(const QString& name) const;
+  TScriptButton* MakeScriptButton(const TScriptControlRequest& request, const QString& text);
+  QMenu* ScriptMenuParent(const QString& parent, const QString& name);
+  void UpdateScriptControlStates();
+  void RunScriptControl(QObject* sender);
+  QList<QMenu*> HostedMenus() const;
+  void ScriptToolChosen(QAbstractButton* button);
+  // Script tools on the map (script_tool.cpp): the point, rectangle, polygon and feature tools,
+  // and the snapping tools, whose sketches the snapping engine keeps.
+  void ScriptToolClick(Qt::KeyboardModifiers modifiers, const cv::mc::Point& at);
+  void SnapToolClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const cv::mc::Point& at);
+  void SnapToolMouseMove(double pixelX, double pixelY);
+  void ResetSnapSketch();
+  void RunScriptTool(const QList<std::pair<QString, QString>>& variables);
 
   // ---- components ----
   TLayerManager* layermanagerMap = nullptr;
@@ -368,6 +409,8 @@ private:
   QString mapTitle_;
   QString mapFileName_;
   QHash<QString, QList<QObject*>> components_;  // by object name
+  GSnappingManager snappingManager_;
+  QList<QPointer<QMenu>> scriptMenus_;
   QSet<QString> available_;                      // commands that act (the others wait for their parts)
   QHash<QAbstractButton*, QList<QAction*>> toolMenuItems_;
   QHash<int, QAbstractButton*> menuTagButtons_;

@@ -83,6 +83,7 @@ void TfrmMap::ActionClick(QAbstractButton* button) {
     const QString caption = toolbarCollectionActions.ButtonClicked(button);
     panelMapTool->setText(u' ' + caption);
     mapView->setMousePointer(cv::mc::pointerDefault);
+    ScriptToolChosen(button);
   } else if (group == 0) {
     switch (button->property("tag").toInt()) {
       case 1: ZoomToCoordinate(); break;
@@ -144,6 +145,7 @@ void TfrmMap::MapViewMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x
     SetToolPointer();
   const cv::mc::Point p = mapView->toMapPoint(x, y);
   pnlMapCoordinate->setText(readout_->Text(p.x, p.y));
+  SnapToolMouseMove(x, y);
 }
 
 void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y) {
@@ -155,13 +157,18 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mod
     }
   }
   contextMenuAllowed_ = true;
-  if (button == Qt::MiddleButton) {  // the middle button drags the map whatever the tool
+  const TToolbarCommand command = toolbarCollectionActions.Command();
+  const bool snapping = takesAnyButton(command) && command != commandMeasure;
+  if (button == Qt::MiddleButton && !snapping) {  // the middle button drags the map, but offers candidates to sketches
     BeginNavigation();
     if (mapView->pan()) layermanagerMap->ViewExtentChanged();
     return;
   }
-  const TToolbarCommand command = toolbarCollectionActions.Command();
   if (button != Qt::LeftButton && !takesAnyButton(command)) return;
+  if (snapping) {
+    SnapToolClick(button, modifiers, mapView->toMapPoint(x, y));
+    return;
+  }
   const cv::mc::Point at = mapView->toMapPoint(x, y);
   switch (command) {
     case commandZoomIn: {
@@ -189,6 +196,8 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mod
       break;
     case commandIdentity: IdentityClick(at); break;
     case commandHotLink: HotLinkClick(at); break;
+    case commandScript:
+    case commandFeature: ScriptToolClick(modifiers, at); break;
     default: break;  // markers and printing arrive with their parts
   }
 }
@@ -200,7 +209,10 @@ void TfrmMap::MapViewKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     navigator_->ZoomByFactor(true, p.x, p.y, factor);
   };
   switch (key) {
-    case Qt::Key_Escape: UpdateCommandStates(); return;
+    case Qt::Key_Escape:
+      ResetSnapSketch();
+      UpdateCommandStates();
+      return;
     case Qt::Key_Left: navigator_->PanByOffset(-1, 0); return;
     case Qt::Key_Right: navigator_->PanByOffset(1, 0); return;
     case Qt::Key_Up: navigator_->PanByOffset(0, 1); return;
@@ -412,6 +424,7 @@ void TfrmMap::UpdateCommandStates() {
       }
     }
   }
+  UpdateScriptControlStates();
   // The current tool's button may have become unusable.
   if (QAbstractButton* current = toolbarCollectionActions.Button(); current && !current->isEnabled()) {
     toolbarCollectionActions.Release();

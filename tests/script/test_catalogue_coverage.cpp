@@ -13,12 +13,10 @@ namespace {
 
 const char* const kThemes = "themes and data sets";
 const char* const kNavigation = "navigation, selection and drawing";
-const char* const kInterface = "script-built user interface";
 const char* const kEditing = "feature editing";
 const char* const kUndo = "edit log and undo";
 const char* const kShapes = "shape computation and theme import";
 const char* const kTopology = "topology checks";
-const char* const kSnapping = "snapping points";
 const char* const kPrinting = "printing";
 const char* const kEmail = "e-mail";
 
@@ -29,10 +27,7 @@ const QHash<QString, QString>& waitingWords() {
       QStringList words;
     } rows[] = {
         {kThemes, {"set_edit_linked"}},
-        {kNavigation, {"draw", "draw_sql", "tracing"}},
-        {kInterface,
-         {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",
-          "add_menuseperator", "hide_component", "hide_toolbar"}},
+        {kNavigation, {"draw", "draw_sql"}},
         {kEditing,
          {"add_feature", "edit_feature", "modify_feature", "delete_feature", "delete_selected_features",
           "transform_selected_features", "move_feature", "split_feature", "move_feature_coordinate",
@@ -43,7 +38,6 @@ const QHash<QString, QString>& waitingWords() {
         {kUndo, {"undo", "undo_file"}},
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kTopology, {"mark_holes", "mark_bad_polygons"}},
-        {kSnapping, {"get_snapping_points"}},
         {kPrinting, {"print"}},
         {kEmail, {"email"}},
     };
