@@ -54,3 +54,5 @@ void RegisterViewCommands(TScriptCommandTable& table);
 void RegisterSelectionCommands(TScriptCommandTable& table);
 void RegisterFeatureExportCommands(TScriptCommandTable& table);
 void RegisterMapOutputCommands(TScriptCommandTable& table);
+void RegisterEditingCommands(TScriptCommandTable& table);
+void RegisterEditLogCommands(TScriptCommandTable& table);
