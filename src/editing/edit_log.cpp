@@ -10,7 +10,6 @@
 #include "document/layer.h"
 #include "document/text_encodings.h"
 #include "editing/feature_editor.h"
-#include "records/attribute_editor.h"
 
 namespace {
 
@@ -104,31 +103,6 @@ QString actionText(TEditAction action) {
   }
   return QStringLiteral("none");
 }
-
-// Logs the attribute table's edits before writing them, and removes the entry when the write fails.
-class TLoggingAttributeEditor : public TAttributeEditor {
-public:
-  bool SetAttribute(TLayer& layer, qint64 id, const QString& field, const QVariant& value, QString& error) override {
-    TFeatureEditor editor(layer, TFeatureEditor::Mode::InPlace);
-    if (!editor.Begin()) {
-      error = editor.Error();
-      return false;
-    }
-    auto records = editor.Records({id});
-    if (!records || records->isEOF()) {
-      error = records ? QStringLiteral("The feature no longer exists.") : editor.Error();
-      return false;
-    }
-    const GEditFeature* entry = LogEdit(layer, editEdit, *records, EditLinkSetting());
-    if (!records->edit() || !records->setValue(field, value) || !records->update()) {
-      error = records->lastError();
-      records->cancelUpdate();
-      if (entry) RemoveLastEdit(layer);
-      return false;
-    }
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -229,9 +203,4 @@ qint64 FindRecordOfShape(const cv::mc::MapLayer& layer, const cv::mc::Shape& sha
   for (; nearby && !nearby->isEOF(); nearby->moveNext())
     if (sameFeature(nearby->shape(), shape, tolerance)) return nearby->currentId();
   return -1;
-}
-
-void InstallLoggingAttributeEditor() {
-  static TLoggingAttributeEditor editor;
-  SetAttributeEditor(&editor);
 }

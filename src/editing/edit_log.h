@@ -45,6 +45,3 @@ QStringList LastEditGroupLines(const TLayer& layer);
 // Finds the record of shape in layer: the record hinted at when its shape still matches, else a
 // search with the shape, else by kind within tolerance. -1 when there is none.
 qint64 FindRecordOfShape(const cv::mc::MapLayer& layer, const cv::mc::Shape& shape, qint64 hint, double tolerance);
-
-// The attribute table's edits go through the edit log from the moment this is called.
-void InstallLoggingAttributeEditor();

@@ -44,7 +44,7 @@
 #include "mapwindow/map_canvas.h"
 #include "document/navigation.h"
 #include "document/survey_project.h"
-#include "editing/edit_log.h"
+#include "editing/edit_log_attribute_editor.h"
 #include "mapwindow/view_export.h"
 #include "mapwindow/view_tracker.h"
 #include "records/record_set_window.h"
