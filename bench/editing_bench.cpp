@@ -55,7 +55,7 @@ QString polygonGrid() {
       OGRPolygon polygon;
       polygon.addRing(&ring);
       feature.SetGeometry(&polygon);
-      layer->CreateFeature(&feature);
+      if (layer->CreateFeature(&feature) != OGRERR_NONE) break;
     }
     return file;
   }();
@@ -101,8 +101,8 @@ void BM_AddFeatureWithCorrection(benchmark::State& state) {
   if (!map.grid) return state.SkipWithError("the grid did not load");
   int n = 0;
   for (auto _ : state) {
-    // Each square lies over four cells somewhere else in the grid, half a cell off their corners.
-    const double x = 10 + (n * 7) % 290 + 0.5, y = 10 + (n * 13) % 290 + 0.5;
+    // Each square lies half over the grid's last column and half beyond it, at another row.
+    const double x = kSide - 0.5, y = 10 + (n * 13) % 290 + 0.5;
     ++n;
     map.run("add_feature shape,grid," + square(x, y, x + 1, y + 1) + "," + map.attributes + ",true");
   }

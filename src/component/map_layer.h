@@ -111,6 +111,9 @@ public:
   // The records with the given ids, in that order, with every field (no filter applies); an empty
   // list gives a set to add new records with.
   std::unique_ptr<RecordSet> recordsWithIds(std::vector<qint64> ids) const;
+  // Whether record sets flush each change to disk as it is written (the default), or leave it to
+  // the close of the layer: for a copy of a data set that replaces the original only when complete.
+  void setSyncEachWrite(bool sync);
   // Features related to shape by relation code 0..14 (see relation.h), narrowed by expression.
   std::unique_ptr<RecordSet> searchShape(const Shape& shape, int relation, const QString& expression = {}) const;
   // Features within distance of shape, nearest first.

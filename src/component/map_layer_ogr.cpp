@@ -534,6 +534,11 @@ std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression)
   return std::make_unique<RecordSet>(impl_->source, std::move(ids), impl_->filterFields);
 }
 
+void MapLayer::setSyncEachWrite(bool sync) {
+  QString error;
+  if (ensureSource(*impl_, error)) impl_->source->syncEachWrite = sync;
+}
+
 std::unique_ptr<RecordSet> MapLayer::recordsWithIds(std::vector<qint64> ids) const {
   impl_->followFiles();
   QString error;

@@ -127,6 +127,9 @@ bool TFeatureEditor::StageCopy() {
     QDir(stageFolder_).removeRecursively();
     return false;
   }
+  // The copy counts only once closed and put in place, so its changes are flushed at the close;
+  // record ids also stay as they are until then (the shapefile is packed at the close).
+  target_->setSyncEachWrite(false);
   return true;
 }
 

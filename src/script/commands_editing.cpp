@@ -31,6 +31,19 @@ namespace {
 
 using cv::mc::Shape;
 
+// The theme named by the first argument when the command may change it; null (with the refusal
+// shown for a theme that does not allow editing) otherwise.
+TLayer* editableTheme(TScriptInterpreter& interpreter, const QString& arguments) {
+  if (!interpreter.IsOk() || !interpreter.Manager) return nullptr;
+  TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
+  return CheckEditingAllowed(layer) ? layer : nullptr;
+}
+
+// How many records a command over ids affects, as its question says it.
+QString affectedRecords(const TLayer& layer, const std::vector<qint64>& ids) {
+  return layer.Selection.Count() > 0 ? QString::number(ids.size()) : QStringLiteral("all of the");
+}
+
 TMeasureSettings measureSettings(const TLayerManager& manager) {
   return {manager.AreaFactor, manager.DistanceFactor, manager.AreaDecimals, manager.DistanceDecimals, manager.Decimals};
 }
@@ -165,10 +178,9 @@ void flash(TScriptInterpreter& interpreter, const TLayer& layer, qint64 id, int 
 // edit_feature theme,x,y,(ignored),flash,attributes,clear selection[,correct,mode]
 // edit_feature theme,shape text,(empty),(ignored),flash,attributes,clear selection[,correct,mode]
 void cmdEditFeature(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
-  TLayer* layer = interpreter.LayerArg(field(1));
-  if (!CheckEditingAllowed(layer)) return;
   const bool flashIt = interpreter.BooleanArg(field(5));
   QString error;
   TAttributeFile file;
@@ -217,10 +229,9 @@ QString deleteQuestion(const TLayer& layer, qint64 id) {
 
 // delete_feature theme,x,y,(ignored),prompt[,cancel script on failure]
 void cmdDeleteFeature(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
-  TLayer* layer = interpreter.LayerArg(field(1));
-  if (!CheckEditingAllowed(layer)) return;
   const bool prompt = interpreter.BooleanArg(field(5));
   const bool cancelOnFailure = cv::fieldCount(arguments) >= 6 && interpreter.BooleanArg(field(6));
   const qint64 id = featureAtPoint(*layer, {interpreter.FloatArg(field(2)), interpreter.FloatArg(field(3))});
@@ -254,9 +265,8 @@ std::vector<qint64> selectedOrAllIds(const TLayer& layer) {
 
 // delete_selected_features theme,prompt
 void cmdDeleteSelectedFeatures(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
-  TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
-  if (!CheckEditingAllowed(layer)) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 2));
   // Highest id first: a shapefile packs its records after a delete, which renumbers those after it.
   std::vector<qint64> ids = selectedIds(*layer);
@@ -305,9 +315,8 @@ QString expressionFor(const QString& expression, const cv::mc::RecordSet& record
 
 // calculate_selected_attribute theme,field,expression
 void cmdCalculateSelectedAttribute(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
-  TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
-  if (!CheckEditingAllowed(layer)) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   const QString fieldName = interpreter.StringArg(cv::field(arguments, 2));
   const QString expression = interpreter.StringArg(cv::field(arguments, 3));
   const std::vector<qint64> ids = selectedIds(*layer);
@@ -334,10 +343,9 @@ void cmdCalculateSelectedAttribute(TScriptInterpreter& interpreter, int&, const 
 
 // calculate_key theme,field,start,step,prefix,progress,prompt
 void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
-  TLayer* layer = interpreter.LayerArg(field(1));
-  if (!CheckEditingAllowed(layer)) return;
   const QString fieldName = interpreter.StringArg(field(2));
   const qint64 start = cv::toSaturatedInteger(interpreter.StringArg(field(3)), 0);
   const qint64 step = cv::toSaturatedInteger(interpreter.StringArg(field(4)), 1);
@@ -353,7 +361,7 @@ void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& argum
   }
   const std::vector<qint64> ids = selectedOrAllIds(*layer);
   if (ids.empty()) return;
-  const QString affected = layer->Selection.Count() > 0 ? QString::number(ids.size()) : QStringLiteral("all of the");
+  const QString affected = affectedRecords(*layer, ids);
   if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want to calculate\ra key for the field \"") +
                                        fieldName + QStringLiteral("\"?\rThis operation will affect ") + affected +
                                        QStringLiteral(" records!")))
@@ -387,9 +395,8 @@ void readControlPairs(const QStringList& lines, std::vector<cv::mc::Point>& from
 
 // transform_selected_features theme,transformation file,prompt
 void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
-  TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
-  if (!CheckEditingAllowed(layer)) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   const QString file = interpreter.InputFileArg(cv::field(arguments, 2));
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 3));
   QStringList lines;
@@ -421,10 +428,9 @@ void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const Q
 // calculate_centroid theme,x field,y field,progress,prompt: a point's own position, another
 // shape's centroid; integer fields take the values rounded.
 void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return;
+  TLayer* layer = editableTheme(interpreter, arguments);
+  if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
-  TLayer* layer = interpreter.LayerArg(field(1));
-  if (!CheckEditingAllowed(layer)) return;
   const QString xField = interpreter.StringArg(field(2));
   const QString yField = interpreter.StringArg(field(3));
   const bool prompt = interpreter.BooleanArg(field(5));
@@ -436,7 +442,7 @@ void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& 
   }
   const std::vector<qint64> ids = selectedOrAllIds(*layer);
   if (ids.empty()) return;
-  const QString affected = layer->Selection.Count() > 0 ? QString::number(ids.size()) : QStringLiteral("all of the");
+  const QString affected = affectedRecords(*layer, ids);
   if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want to calculate\rthe centroid into the fields (") +
                                        xField + u',' + yField + QStringLiteral(")?\rThis operation will affect ") +
                                        affected + QStringLiteral(" records!")))
