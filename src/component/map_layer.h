@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "field_types.h"
 #include "layer.h"
@@ -107,6 +108,12 @@ public:
   // Record sets; null with lastError set on failure.
   std::unique_ptr<RecordSet> records() const;
   std::unique_ptr<RecordSet> searchExpression(const QString& expression) const;
+  // The records with the given ids, in that order, with every field (no filter applies); an empty
+  // list gives a set to add new records with.
+  std::unique_ptr<RecordSet> recordsWithIds(std::vector<qint64> ids) const;
+  // Whether record sets flush each change to disk as it is written (the default), or leave it to
+  // the close of the layer: for a copy of a data set that replaces the original only when complete.
+  void setSyncEachWrite(bool sync);
   // Features related to shape by relation code 0..14 (see relation.h), narrowed by expression.
   std::unique_ptr<RecordSet> searchShape(const Shape& shape, int relation, const QString& expression = {}) const;
   // Features within distance of shape, nearest first.

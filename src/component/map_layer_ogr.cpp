@@ -534,6 +534,21 @@ std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression)
   return std::make_unique<RecordSet>(impl_->source, std::move(ids), impl_->filterFields);
 }
 
+void MapLayer::setSyncEachWrite(bool sync) {
+  QString error;
+  if (ensureSource(*impl_, error)) impl_->source->syncEachWrite = sync;
+}
+
+std::unique_ptr<RecordSet> MapLayer::recordsWithIds(std::vector<qint64> ids) const {
+  impl_->followFiles();
+  QString error;
+  if (!ensureSource(*impl_, error)) {
+    setLastError(error);
+    return nullptr;
+  }
+  return std::make_unique<RecordSet>(impl_->source, std::move(ids));
+}
+
 std::unique_ptr<RecordSet> MapLayer::searchShape(const Shape& shape, int relation, const QString& expression) const {
   Impl& d = *impl_;
   d.followFiles();

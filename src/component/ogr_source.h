@@ -23,6 +23,9 @@ struct OgrSource {
   bool hasGeometry = true;
   ShapeType shapeType = shapeNone;
   QString error;
+  // Whether each written change is flushed to disk at once; a writer that replaces the files
+  // only when done may leave it all to the close.
+  bool syncEachWrite = true;
   // Called before the source is reopened for writing, and after a change is written.
   std::function<void()> beforeWrite, afterWrite;
 

@@ -150,7 +150,7 @@ bool RecordSet::update() {
     error_ = QStringLiteral("The record cannot be written: %1").arg(QString::fromUtf8(CPLGetLastErrorMsg()));
     return false;
   }
-  source_->layer->SyncToDisk();
+  if (source_->syncEachWrite) source_->layer->SyncToDisk();
   if (mode_ == Mode::Adding) {
     ids_.push_back(pending_->GetFID());
     position_ = ids_.size() - 1;
@@ -180,7 +180,7 @@ bool RecordSet::deleteRecord() {
     error_ = QStringLiteral("The record cannot be deleted: %1").arg(QString::fromUtf8(CPLGetLastErrorMsg()));
     return false;
   }
-  source_->layer->SyncToDisk();
+  if (source_->syncEachWrite) source_->layer->SyncToDisk();
   ids_.erase(ids_.begin() + qsizetype(position_));
   loaded_ = false;
   if (source_->afterWrite) source_->afterWrite();

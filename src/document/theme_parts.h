@@ -6,23 +6,53 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "component/geometry_types.h"
 #include "component/symbol.h"
 #include "document/field_index_manager.h"
 #include "document/map_selection.h"
 
-// The log of a theme's feature edits (entries are kept by the editing subsystem).
+// What one logged change did to a feature.
+enum TEditAction { editNone = 0, editAdd = 1, editDelete = 2, editEdit = 3 };
+
+// One logged change of a feature: its shape before and after (a null shape when there is none),
+// and the record's field names and values before the change. FeatureId is the record the change
+// was written to, a hint for finding it again quickly (the shape decides).
+struct GEditFeature {
+  cv::mc::Shape ShapeBefore;
+  cv::mc::Shape ShapeAfter;
+  TEditAction Action = editNone;
+  int FieldCount = 0;
+  bool Linked = false;  // undone together with the entry before it
+  QVariantList FieldValues;
+  QStringList FieldNames;
+  qint64 FeatureId = -1;
+};
+
+// The log of a theme's feature edits, oldest first; the editing subsystem records and undoes them.
 class GEditFeatureList {
 public:
-  int Count() const { return count_; }
-  void RecordEdit() { ++count_; }
-  void Clear() { count_ = 0; }
+  int Count() const { return int(entries_.size()); }
+  bool IsEmpty() const { return entries_.empty(); }
+  GEditFeature& At(int index) { return *entries_[std::size_t(index)]; }
+  const GEditFeature& At(int index) const { return *entries_[std::size_t(index)]; }
+  GEditFeature& Append(GEditFeature entry) {
+    entries_.push_back(std::make_unique<GEditFeature>(std::move(entry)));
+    return *entries_.back();
+  }
+  // Records a change whose details nobody needs (an entry of action "none").
+  void RecordEdit() { Append({}); }
+  void RemoveLast() {
+    if (!entries_.empty()) entries_.pop_back();
+  }
+  void Clear() { entries_.clear(); }
 
 private:
-  int count_ = 0;
+  std::vector<std::unique_ptr<GEditFeature>> entries_;
 };
 
 // The editing settings of a theme, with their defaults.

@@ -44,6 +44,7 @@
 #include "mapwindow/map_canvas.h"
 #include "document/navigation.h"
 #include "document/survey_project.h"
+#include "editing/edit_log_attribute_editor.h"
 #include "mapwindow/view_export.h"
 #include "mapwindow/view_tracker.h"
 #include "records/record_set_window.h"
@@ -87,6 +88,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   // Its themes open their properties (the Properties command, a double click, scripts).
   InstallThemePropertiesDialogs();
   InstallRecordSetWindows();
+  InstallLoggingAttributeEditor();  // the attribute table's edits join the edit log
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   static TInfo2Shp surveyProjects;  // keeps no state between conversions but their problem list

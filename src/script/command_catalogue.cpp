@@ -400,6 +400,8 @@ const TScriptCommandTable& commandTable() {
     RegisterMapOutputCommands(families);
     RegisterSnappingCommands(families);
     RegisterInterfaceCommands(families);
+    RegisterEditingCommands(families);
+    RegisterEditLogCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

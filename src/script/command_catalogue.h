@@ -56,3 +56,5 @@ void RegisterFeatureExportCommands(TScriptCommandTable& table);
 void RegisterMapOutputCommands(TScriptCommandTable& table);
 void RegisterSnappingCommands(TScriptCommandTable& table);
 void RegisterInterfaceCommands(TScriptCommandTable& table);
+void RegisterEditingCommands(TScriptCommandTable& table);
+void RegisterEditLogCommands(TScriptCommandTable& table);

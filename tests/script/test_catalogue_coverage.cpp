@@ -11,10 +11,8 @@
 
 namespace {
 
-const char* const kThemes = "themes and data sets";
 const char* const kNavigation = "navigation, selection and drawing";
 const char* const kEditing = "feature editing";
-const char* const kUndo = "edit log and undo";
 const char* const kShapes = "shape computation and theme import";
 const char* const kTopology = "topology checks";
 const char* const kPrinting = "printing";
@@ -26,16 +24,13 @@ const QHash<QString, QString>& waitingWords() {
       const char* family;
       QStringList words;
     } rows[] = {
-        {kThemes, {"set_edit_linked"}},
         {kNavigation, {"draw", "draw_sql"}},
         {kEditing,
-         {"add_feature", "edit_feature", "modify_feature", "delete_feature", "delete_selected_features",
-          "transform_selected_features", "move_feature", "split_feature", "move_feature_coordinate",
+         {"modify_feature", "move_feature", "split_feature", "move_feature_coordinate",
           "edit_feature_coordinate", "delete_feature_coordinate", "insert_feature_coordinate",
-          "calculate_selected_attribute", "calculate_selected_union", "calculate_key", "calculate_centroid",
-          "calculate_selected_breakup", "calculate_selected_difference", "grow_feature", "shrink_feature",
-          "shrink_features", "build_line_network", "transfer", "import_selected"}},
-        {kUndo, {"undo", "undo_file"}},
+          "calculate_selected_union", "calculate_selected_breakup", "calculate_selected_difference",
+          "grow_feature", "shrink_feature", "shrink_features", "build_line_network", "transfer",
+          "import_selected"}},
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kPrinting, {"print"}},
