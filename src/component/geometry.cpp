@@ -111,6 +111,23 @@ Shape symmetricDifference(const Shape& a, const Shape& b) {
   return overlay(a, b, GEOSSymDifference_r, std::max(geos::dimensionOf(a), geos::dimensionOf(b)));
 }
 
+Shape uniteAll(const std::vector<Shape>& shapes) {
+  std::vector<GEOSGeometry*> members;
+  int dim = -1;
+  for (const Shape& s : shapes) {
+    GeometryPtr g = toGeos(s);
+    if (!g) continue;
+    dim = std::max(dim, geos::dimensionOf(s));
+    members.push_back(g.release());
+  }
+  if (members.empty()) return {};
+  GeometryPtr all(GEOSGeom_createCollection_r(context(), GEOS_GEOMETRYCOLLECTION, members.data(),
+                                              unsigned(members.size())));
+  if (!all) return {};
+  GeometryPtr result(GEOSUnaryUnion_r(context(), all.get()));
+  return result ? fromGeos(result.get(), dim) : Shape();
+}
+
 Shape crossings(const Shape& a, const Shape& b) {
   GeometryPtr ga = toGeos(a), gb = toGeos(b);
   if (!ga || !gb) return {};

@@ -40,6 +40,9 @@ Shape unite(const Shape& a, const Shape& b);
 Shape intersect(const Shape& a, const Shape& b);
 Shape difference(const Shape& a, const Shape& b);
 Shape symmetricDifference(const Shape& a, const Shape& b);
+// The union of all the shapes in one pass (null shapes are left out); null when there is none or
+// when the union cannot be formed (a shape that is not valid).
+Shape uniteAll(const std::vector<Shape>& shapes);
 // Points where the lines (or area edges) of a and b cross or touch, as a multipoint; null when none.
 Shape crossings(const Shape& a, const Shape& b);
 // Shortest distance between the two shapes (0 when they meet); -1 when either is null.
