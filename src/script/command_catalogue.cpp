@@ -398,6 +398,8 @@ const TScriptCommandTable& commandTable() {
     RegisterSelectionCommands(families);
     RegisterFeatureExportCommands(families);
     RegisterMapOutputCommands(families);
+    RegisterMarkerCommands(families);
+    RegisterTopologyCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

@@ -17,7 +17,6 @@ const char* const kInterface = "script-built user interface";
 const char* const kEditing = "feature editing";
 const char* const kUndo = "edit log and undo";
 const char* const kShapes = "shape computation and theme import";
-const char* const kTopology = "topology checks";
 const char* const kSnapping = "snapping points";
 const char* const kMapOutput = "map output";
 const char* const kPrinting = "printing";
@@ -30,7 +29,7 @@ const QHash<QString, QString>& waitingWords() {
       QStringList words;
     } rows[] = {
         {kThemes, {"set_edit_linked"}},
-        {kNavigation, {"draw", "draw_sql", "tracing"}},
+        {kNavigation, {"tracing"}},
         {kInterface,
          {"add_toolbar", "add_button", "add_toolbutton", "add_seperator", "add_menu", "add_menuitem",
           "add_menuseperator", "hide_component", "hide_toolbar"}},
@@ -43,7 +42,6 @@ const QHash<QString, QString>& waitingWords() {
           "shrink_features", "build_line_network", "transfer", "import_selected"}},
         {kUndo, {"undo", "undo_file"}},
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
-        {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kSnapping, {"get_snapping_points"}},
         {kMapOutput, {"emf"}},
         {kPrinting, {"print"}},
