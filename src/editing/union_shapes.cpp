@@ -7,49 +7,13 @@
 
 using cv::mc::Shape;
 
-namespace {
-
 constexpr int kGroupSize = 10;
 
-// The union of one group: all at once, or, when that cannot be formed (a shape GEOS refuses), one
-// entry at a time into the first, dropping each entry whose union fails. Null entries are passed
-// over, so a null first entry does not lose the rest of its group.
-Shape unionOfGroup(const std::vector<Shape>& group, const topology::Clip& clip) {
-  if (group.size() == 1) return group.front();
-  const Shape all = cv::mc::geometry::uniteAll(group);
-  if (!all.isNull()) return topology::Clipped(all, clip);
-  Shape accumulator;
-  for (const Shape& entry : group) {
-    if (accumulator.isNull()) {
-      accumulator = entry;
-      continue;
-    }
-    const Shape united = topology::Union(accumulator, entry, clip);
-    if (!united.isNull()) accumulator = united;
-  }
-  return accumulator;
-}
-
-}  // namespace
-
 Shape GUnionShapeList::UnionAll(const topology::Clip& clip, bool* failed, int* rounds) const {
-  std::vector<Shape> working;
-  working.reserve(entries_.size());
-  for (const auto& entry : entries_) working.push_back(entry->Shape);
-  if (rounds) *rounds = 0;
-  while (working.size() > 1) {
-    std::vector<Shape> next;
-    next.reserve(working.size() / kGroupSize + 1);
-    for (size_t start = 0; start < working.size(); start += kGroupSize) {
-      const size_t end = std::min(working.size(), start + kGroupSize);
-      const Shape accumulator =
-          unionOfGroup(std::vector<Shape>(working.begin() + start, working.begin() + end), clip);
-      if (!accumulator.isNull()) next.push_back(accumulator);
-    }
-    working = std::move(next);
-    if (rounds) ++*rounds;
-  }
-  const Shape result = working.empty() ? Shape() : working.front();
+  std::vector<Shape> shapes;
+  shapes.reserve(entries_.size());
+  for (const auto& entry : entries_) shapes.push_back(entry->Shape);
+  const Shape result = cv::mc::geometry::uniteInRounds(shapes, kGroupSize, clip.value_or(cv::mc::Rect()), rounds);
   if (failed) *failed = result.isNull();
   return result;
 }

@@ -21,16 +21,28 @@ Shape squareShape(double x, double y, double side) { return Shape::polygon({squa
 
 }  // namespace
 
-TEST(TopologyUnion, TwentyFiveShapesTakeTwoPassesAndCoverEverySquare) {
+TEST(TopologyUnion, TwentyFiveSquaresBecomeOneOutline) {
   GUnionShapeList list;
   for (int i = 0; i < 25; ++i) list.Add(squareShape(i % 5, i / 5, 1));  // a 5 x 5 block
+  bool failed = true;
+  const Shape result = list.UnionAll({}, &failed);
+  EXPECT_FALSE(failed);
+  EXPECT_NEAR(std::abs(result.area()), 25.0, 1e-9);
+  EXPECT_EQ(result.parts().size(), 1u);  // no seams left between the squares
+}
+
+TEST(TopologyUnion, ShapesThatCannotBeUnitedAtOnceGoThroughRoundsOfTen) {
+  GUnionShapeList list;
+  for (int i = 0; i < 24; ++i) list.Add(squareShape(i % 5, i / 5, 1));
+  // A ring folding over itself across the squares, which GEOS refuses to unite as it stands.
+  list.Add(Shape::polygon({{{0, 0}, {5, 5}, {5, 0}, {0, 5}, {0, 0}}}));
   bool failed = true;
   int rounds = 0;
   const Shape result = list.UnionAll({}, &failed, &rounds);
   EXPECT_FALSE(failed);
   EXPECT_EQ(rounds, 2);  // 25 entries -> 3 -> 1
-  EXPECT_NEAR(std::abs(result.area()), 25.0, 1e-9);
-  EXPECT_EQ(result.parts().size(), 1u);  // one outline, no seams left between the squares
+  // The folded ring, repaired into its two triangles, covers half of the one square missing.
+  EXPECT_NEAR(std::abs(result.area()), 24.5, 1e-9);
 }
 
 TEST(TopologyUnion, NullEntriesAreSkippedAndAnEmptyListFails) {
