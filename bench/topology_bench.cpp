@@ -2,8 +2,10 @@
 // (SELECT ST_Union(geometry) ...) over the same 10,000 polygons, and mark_bad_polygons with every
 // check over 25,000, 50,000 and 100,000 polygons, which should grow linearly (under 10 s at 100,000).
 //
-// The polygons are squares of 10 units on a grid whose corners move by up to a unit, so that
-// neighbours overlap or leave gaps as digitised parcels do: the union and the checks have real work.
+// The polygons are squares of 10 units on a grid. For the union every corner moves by up to a unit,
+// so that all neighbours overlap or leave gaps; the checks run on a tiling whose squares share
+// their edges, as a cadastre's parcels do, with every 200th square's corners moved so that it
+// overlaps its neighbours and leaves gaps (the faults the checks are for).
 #include <benchmark/benchmark.h>
 
 #include "bench_settings_main.h"
@@ -27,10 +29,10 @@ namespace {
 
 using bench::scratch;
 
-// "<name>.shp" of count loose squares, made once per count.
-QString looseSquares(int count) {
+// "<name>.shp" of count squares, every one loose or every 200th, made once per count.
+QString squares(int count, bool allLoose) {
   GDALAllRegister();
-  const QString name = QStringLiteral("squares_%1").arg(count);
+  const QString name = QStringLiteral("squares_%1%2").arg(count).arg(allLoose ? "_loose" : "");
   const QString file = QDir(scratch().path()).filePath(name + ".shp");
   if (QFileInfo::exists(file)) return file;
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
@@ -38,8 +40,10 @@ QString looseSquares(int count) {
   OGRLayer* layer = ds->CreateLayer(name.toUtf8().constData(), nullptr, wkbPolygon, nullptr);
   const int side = int(std::ceil(std::sqrt(double(count))));
   std::mt19937 random(42);
-  std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+  std::uniform_real_distribution<double> shift(-1.0, 1.0);
   for (int i = 0; i < count; ++i) {
+    const bool loose = allLoose || i % 200 == 0;
+    auto jitter = [&](std::mt19937& r) { return loose ? shift(r) : 0.0; };
     const double x = (i % side) * 10.0, y = (i / side) * 10.0;
     OGRLinearRing ring;
     ring.addPoint(x + jitter(random), y + jitter(random));
@@ -57,7 +61,7 @@ QString looseSquares(int count) {
 }
 
 void UnionOfRecordSetCartoveris(benchmark::State& state) {
-  const QString file = looseSquares(int(state.range(0)));
+  const QString file = squares(int(state.range(0)), true);
   double area = 0;
   for (auto _ : state) {
     const auto layer = cv::mc::MapLayer::open(file);
@@ -75,7 +79,7 @@ void UnionOfRecordSetCartoveris(benchmark::State& state) {
 BENCHMARK(UnionOfRecordSetCartoveris)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void StUnionOgrSqlite(benchmark::State& state) {
-  const QString file = looseSquares(int(state.range(0)));
+  const QString file = squares(int(state.range(0)), true);
   const QByteArray sql = "SELECT ST_Union(geometry) AS geometry FROM " + QFileInfo(file).baseName().toUtf8();
   double area = 0;
   for (auto _ : state) {
@@ -99,7 +103,7 @@ BENCHMARK(StUnionOgrSqlite)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // mark_bad_polygons with every check over the whole theme, as a script runs it.
 void MarkBadPolygons(benchmark::State& state) {
-  const QString file = looseSquares(int(state.range(0)));
+  const QString file = squares(int(state.range(0)), false);
   TLayerManager manager;
   manager.TempDir = scratch().path();
   TMarkerList markers;

@@ -1,6 +1,7 @@
 #include "editing/topology_checks.h"
 
 #include <QStringLiteral>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -36,6 +37,28 @@ double direction(const Point& from, const Point& to, double* length) {
   double angle = std::acos(std::clamp(dx / *length, -1.0, 1.0));
   if (dy < 0) angle = kTwoPi - angle;
   return normalised(angle);
+}
+
+// The shape of a feature as the layer's visit passes it.
+Shape shapeOfFeature(const cv::mc::FeatureGeometry& g) {
+  if (g.pointCount <= 0 || !g.xy) return {};
+  if (g.type == cv::mc::shapePoint) return Shape::point(g.xy[0], g.xy[1]);
+  std::vector<std::vector<Point>> parts;
+  for (int p = 0; p < g.partCount; ++p) {
+    const int end = p + 1 < g.partCount ? g.partStarts[p + 1] : g.pointCount;
+    std::vector<Point>& part = parts.emplace_back();
+    for (int i = g.partStarts[p]; i < end; ++i) part.push_back({g.xy[2 * i], g.xy[2 * i + 1]});
+  }
+  switch (g.type) {
+    case cv::mc::shapeLine: return Shape::line(std::move(parts));
+    case cv::mc::shapePolygon: return Shape::polygon(std::move(parts));
+    case cv::mc::shapeMultiPoint: {
+      std::vector<Point> points;
+      for (const auto& part : parts) points.insert(points.end(), part.begin(), part.end());
+      return Shape::multiPoint(std::move(points));
+    }
+    default: return {};
+  }
 }
 
 // A ring without its closing vertex.
@@ -136,14 +159,20 @@ const std::vector<TTopologyChecks::Feature>& TTopologyChecks::Features() {
   featuresRead_ = true;
   cv::mc::MapLayer* layer = theme_.MapLayer();
   if (!layer || area_.isNull()) return features_;
+  // The features whose interior meets the area's extent (in the theme's coordinates); one wholly
+  // inside it needs no geometry test.
   const Shape searchArea = ToLayer(Shape::rectangle(area_.extent()));
-  const auto found = layer->searchShape(searchArea, cv::mc::relationAreaIntersect);
-  if (!found) return features_;
-  features_.reserve(found->ids().size());
-  for (qint64 fid : found->ids()) {
-    Shape shape = layer->shapeOf(fid);
-    if (!shape.isNull()) features_.push_back({fid, std::move(shape)});
-  }
+  const Rect box = searchArea.extent();
+  auto inside = [&box](const Rect& r) {
+    return r.left > box.left && r.right < box.right && r.bottom > box.bottom && r.top < box.top;
+  };
+  const bool rectangular = searchArea.type() == cv::mc::shapeRectangle;
+  layer->visitFeatures(box, {}, [&](const cv::mc::FeatureGeometry& g, const QVariantList&) {
+    Shape shape = shapeOfFeature(g);
+    if (shape.isNull()) return;
+    if ((rectangular && inside(shape.extent())) || cv::mc::geometry::relates(shape, searchArea, cv::mc::relationAreaIntersect))
+      features_.push_back({g.fid, std::move(shape)});
+  });
   return features_;
 }
 
@@ -251,18 +280,14 @@ TopologyFindings TTopologyChecks::CheckOverlaps() {
   // Every feature an overlap can involve: those whose box meets the checked features' boxes.
   Rect all = features.front().shape.extent();
   for (const Feature& f : features) all = all.united(f.shape.extent());
-  const auto near = layer->searchShape(Shape::rectangle(all), cv::mc::relationExtentOverlap);
   std::vector<Feature> pool;
   std::vector<Rect> boxes;
-  std::unordered_map<qint64, int> poolIndex;
-  if (near)
-    for (qint64 fid : near->ids()) {
-      Shape shape = layer->shapeOf(fid);
-      if (shape.isNull()) continue;
-      poolIndex[fid] = int(pool.size());
-      boxes.push_back(shape.extent());
-      pool.push_back({fid, std::move(shape)});
-    }
+  layer->visitFeatures(all, {}, [&](const cv::mc::FeatureGeometry& g, const QVariantList&) {
+    Shape shape = shapeOfFeature(g);
+    if (shape.isNull()) return;
+    boxes.push_back(shape.extent());
+    pool.push_back({g.fid, std::move(shape)});
+  });
   BoxGrid grid(boxes);
   CheckProgress progress(QStringLiteral("Checking for Overlapping Polygons..."), showProgress_);
   int stamp = 0;
@@ -271,9 +296,15 @@ TopologyFindings TTopologyChecks::CheckOverlaps() {
     const Feature& p = features[i];
     if (p.shape.type() != cv::mc::shapePolygon) continue;
     std::vector<const Feature*> found;
-    grid.Query(p.shape.extent(), stamp++, [&](int k) {
-      if (pool[size_t(k)].fid == p.fid || cv::mc::geometry::relates(pool[size_t(k)].shape, p.shape, cv::mc::relationAreaIntersect))
-        found.push_back(&pool[size_t(k)]);
+    const Rect box = p.shape.extent();
+    grid.Query(box, stamp++, [&](int k) {
+      const Feature& q = pool[size_t(k)];
+      // Boxes that only touch along an edge hold no common interior (neighbours of a tiling).
+      const Rect& b = boxes[size_t(k)];
+      const bool boxesOverlap = std::min(b.right, box.right) > std::max(b.left, box.left) &&
+                                std::min(b.top, box.top) > std::max(b.bottom, box.bottom);
+      if (q.fid == p.fid || (boxesOverlap && cv::mc::geometry::relates(q.shape, p.shape, cv::mc::relationAreaIntersect)))
+        found.push_back(&q);
     });
     if (found.size() <= 1) continue;
     for (const Feature* q : found) {
