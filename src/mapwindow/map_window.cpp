@@ -755,6 +755,7 @@ void TfrmMap::CreateDrawingCommands() {
   connect(show, &QAction::toggled, this, &TfrmMap::ShowDrawingObjects);
   for (const auto& m : markers) Available({QLatin1String(m.button), QLatin1String(m.item)});
   Available({"mniUndoLastMarker", "mniClearMarkers", "mniShowDrawingObjects"});
+  CreateMarkerMenus();
 }
 
 void TfrmMap::CreateOtherCommands() {

@@ -313,6 +313,8 @@ private:
   void CreateThemeCommands();
   void CreateToolCommands();
   void CreateDrawingCommands();
+  // The drop-down menus of the point, line and text marker buttons (templates and text mode).
+  void CreateMarkerMenus();
   void CreateOtherCommands();
   QToolButton* AddToolButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
                              bool checkable, int tag, const QString& caption = {});

@@ -1,5 +1,8 @@
 // The map window's drawing objects: the Drawing tools and menu items acting on its marker list.
 #include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QToolButton>
 
 #include "common/dialogs.h"
 #include "component/map_view.h"
@@ -117,5 +120,62 @@ void TfrmMap::MarkerToolClick(TToolbarCommand command, const cv::mc::Point& at) 
       break;
     }
     default: break;
+  }
+}
+
+void TfrmMap::CreateMarkerMenus() {
+  // Point and line templates: sizes step between 1 and 20; presets are the tags 4 to 8.
+  const struct {
+    const char* button;
+    cv::mc::Symbol TMarkerList::*symbol;
+    void (TMarkerList::*preset)(int);
+    QStringList presets;
+  } templates[] = {
+      {"buttonAddPointMarker", &TMarkerList::PointSymbol, &TMarkerList::SetPointStyle,
+       {"Small Dot", "Large Dot", "Cross", "Tick Mark", "Happy Face"}},
+      {"buttonAddLineMarker", &TMarkerList::LineSymbol, &TMarkerList::SetLineStyle,
+       {"Thin Line", "Thick Line", "Small Arrow", "Medium Arrow", "Large Arrow"}},
+  };
+  for (const auto& t : templates) {
+    QToolButton* button = ToolButton(QLatin1String(t.button));
+    if (!button) continue;
+    auto* menu = new QMenu(button);
+    QAction* edit = menu->addAction(QStringLiteral("Edit Symbol..."));
+    edit->setEnabled(false);  // the symbol editor is not part of this window yet
+    const auto symbol = t.symbol;
+    connect(menu->addAction(QStringLiteral("Increase Size")), &QAction::triggered, this, [this, symbol] {
+      cv::mc::Symbol& s = markers_.get()->*symbol;
+      s.setSize(std::min(s.size() + 1, 20));
+    });
+    connect(menu->addAction(QStringLiteral("Decrease Size")), &QAction::triggered, this, [this, symbol] {
+      cv::mc::Symbol& s = markers_.get()->*symbol;
+      s.setSize(std::max(s.size() - 1, 1));
+    });
+    menu->addSeparator();
+    for (int i = 0; i < t.presets.size(); ++i) {
+      const auto preset = t.preset;
+      connect(menu->addAction(t.presets[i]), &QAction::triggered, this,
+              [this, preset, i] { (markers_.get()->*preset)(i + 1); });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+
+  // Text modes: 0 point text, 1 linear text, 2 block text; only the chosen one is checked.
+  if (QToolButton* button = ToolButton(QStringLiteral("buttonAddTextMarker"))) {
+    auto* menu = new QMenu(button);
+    menu->addAction(QStringLiteral("Edit Symbol..."))->setEnabled(false);
+    menu->addSeparator();
+    auto* modes = new QActionGroup(menu);
+    const QStringList names = {QStringLiteral("Point Text"), QStringLiteral("Linear Text"), QStringLiteral("Block Text")};
+    for (int mode = 0; mode < names.size(); ++mode) {
+      QAction* item = menu->addAction(names[mode]);
+      item->setCheckable(true);
+      item->setChecked(mode == TextMarkerMode);
+      modes->addAction(item);
+      connect(item, &QAction::triggered, this, [this, mode] { TextMarkerMode = mode; });
+    }
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
   }
 }

@@ -2,6 +2,7 @@
 // objects drawn over the map after every redraw.
 
 #include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
 #include "../mapwindow/map_window_fixture.h"
@@ -113,4 +114,30 @@ TEST_F(MarkerWindowTest, TextObjectsNeedTheirDialogClosedWithOk) {
   view().image();  // drawing measures the text
   EXPECT_FALSE(markers().Marker(0)->LayoutDirty);
   EXPECT_GT(markers().Marker(0)->TextWidth, 0);
+}
+
+TEST_F(MarkerWindowTest, ButtonMenusChangeTheTemplatesAndTheTextMode) {
+  auto action = [&](const char* button, const QString& text) -> QAction* {
+    for (QAction* a : window->ToolButton(QLatin1String(button))->menu()->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  QAction* larger = action("buttonAddPointMarker", "Increase Size");
+  ASSERT_NE(larger, nullptr);
+  for (int i = 0; i < 30; ++i) larger->trigger();
+  EXPECT_EQ(markers().PointSymbol.size(), 20);  // stops at 20
+  QAction* smaller = action("buttonAddLineMarker", "Decrease Size");
+  for (int i = 0; i < 30; ++i) smaller->trigger();
+  EXPECT_EQ(markers().LineSymbol.size(), 1);  // stops at 1
+  action("buttonAddLineMarker", "Large Arrow")->trigger();
+  EXPECT_EQ(markers().LineSymbol.size(), 12);
+
+  action("buttonAddTextMarker", "Block Text")->trigger();
+  EXPECT_EQ(window->TextMarkerMode, 2);
+  EXPECT_FALSE(action("buttonAddTextMarker", "Point Text")->isChecked());
+  chooseTool("buttonAddTextMarker");
+  dialogs.setAnswers({"Block"});
+  clickAt(100, 100);
+  ASSERT_EQ(markers().Count(), 1);
+  EXPECT_TRUE(markers().Marker(0)->IsBlock);
 }
