@@ -111,6 +111,80 @@ Shape symmetricDifference(const Shape& a, const Shape& b) {
   return overlay(a, b, GEOSSymDifference_r, std::max(geos::dimensionOf(a), geos::dimensionOf(b)));
 }
 
+namespace {
+
+// The union of one group of geometries (taken over); null when nothing of it remains.
+GeometryPtr uniteGroup(std::vector<GeometryPtr> group, const GEOSGeometry* clip) {
+  GEOSContextHandle_t h = context();
+  if (group.empty()) return nullptr;
+  GeometryPtr united;
+  if (group.size() == 1) {
+    united = std::move(group.front());
+  } else {
+    std::vector<GEOSGeometry*> members;
+    for (GeometryPtr& g : group) members.push_back(GEOSGeom_clone_r(h, g.get()));
+    GeometryPtr all(GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, members.data(), unsigned(members.size())));
+    united.reset(all ? GEOSUnaryUnion_r(h, all.get()) : nullptr);
+    if (!united) {
+      // One at a time into the first, each repaired; an entry whose union fails is dropped.
+      united.reset(GEOSMakeValid_r(h, group.front().get()));
+      for (size_t i = 1; united && i < group.size(); ++i) {
+        GeometryPtr next(GEOSMakeValid_r(h, group[i].get()));
+        GeometryPtr both(next ? GEOSUnion_r(h, united.get(), next.get()) : nullptr);
+        if (both) united = std::move(both);
+      }
+    }
+  }
+  if (united && clip) {
+    GeometryPtr inside(GEOSIntersection_r(h, united.get(), clip));
+    if (inside && !GEOSisEmpty_r(h, inside.get())) united = std::move(inside);
+  }
+  if (united && GEOSisEmpty_r(h, united.get())) united.reset();
+  return united;
+}
+
+}  // namespace
+
+Shape uniteInRounds(const std::vector<Shape>& shapes, int groupSize, const Rect& clip, int* rounds) {
+  if (rounds) *rounds = 0;
+  int dim = -1;
+  std::vector<GeometryPtr> working;
+  working.reserve(shapes.size());
+  for (const Shape& s : shapes)
+    if (GeometryPtr g = toGeos(s)) {
+      dim = std::max(dim, geos::dimensionOf(s));
+      working.push_back(std::move(g));
+    }
+  const GeometryPtr clipArea = clip.isEmpty() ? nullptr : toGeos(Shape::rectangle(clip));
+  groupSize = std::max(groupSize, 2);
+  if (working.size() > 1) {
+    // The whole set at once; the rounds below give the same union and pass over what fails.
+    std::vector<GEOSGeometry*> members;
+    for (const GeometryPtr& g : working) members.push_back(GEOSGeom_clone_r(context(), g.get()));
+    GeometryPtr all(GEOSGeom_createCollection_r(context(), GEOS_GEOMETRYCOLLECTION, members.data(),
+                                                unsigned(members.size())));
+    GeometryPtr united(all ? GEOSUnaryUnion_r(context(), all.get()) : nullptr);
+    if (united) {
+      std::vector<GeometryPtr> one;
+      one.push_back(std::move(united));
+      const GeometryPtr result = uniteGroup(std::move(one), clipArea.get());
+      return result ? fromGeos(result.get(), dim) : Shape();
+    }
+  }
+  while (working.size() > 1) {
+    std::vector<GeometryPtr> next;
+    for (size_t start = 0; start < working.size(); start += size_t(groupSize)) {
+      const size_t end = std::min(working.size(), start + size_t(groupSize));
+      std::vector<GeometryPtr> group(std::make_move_iterator(working.begin() + long(start)),
+                                     std::make_move_iterator(working.begin() + long(end)));
+      if (GeometryPtr united = uniteGroup(std::move(group), clipArea.get())) next.push_back(std::move(united));
+    }
+    working = std::move(next);
+    if (rounds) ++*rounds;
+  }
+  return working.empty() ? Shape() : fromGeos(working.front().get(), dim);
+}
+
 Shape crossings(const Shape& a, const Shape& b) {
   GeometryPtr ga = toGeos(a), gb = toGeos(b);
   if (!ga || !gb) return {};

@@ -40,6 +40,15 @@ Shape unite(const Shape& a, const Shape& b);
 Shape intersect(const Shape& a, const Shape& b);
 Shape difference(const Shape& a, const Shape& b);
 Shape symmetricDifference(const Shape& a, const Shape& b);
+// The union of many shapes formed in rounds: each round unites consecutive groups of groupSize
+// entries into one entry each, until one remains. A group that cannot be united at once (a shape
+// that is not valid) is united one entry at a time into its first, repaired, dropping each entry
+// whose union still fails. Null entries are passed over. With a clip rectangle (not empty) each
+// group's union is clipped to it, unless that leaves nothing. The whole set is first united at
+// once (GEOS forms that as a spatial tree of small unions, much faster than groups in list order);
+// the rounds run only when that fails, and rounds (when given) counts them. Null when nothing
+// remains.
+Shape uniteInRounds(const std::vector<Shape>& shapes, int groupSize, const Rect& clip = {}, int* rounds = nullptr);
 // Points where the lines (or area edges) of a and b cross or touch, as a multipoint; null when none.
 Shape crossings(const Shape& a, const Shape& b);
 // Shortest distance between the two shapes (0 when they meet); -1 when either is null.

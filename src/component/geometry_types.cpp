@@ -241,7 +241,9 @@ Shape Shape::ellipse(const Rect& r) {
 }
 
 void Shape::offset(double dx, double dy) {
-  rect_.offset(dx, dy);
+  // Only rectangles and ellipses keep their box in rect_; the others leave it empty, so that a
+  // moved shape still equals the same shape made in place.
+  if (type_ == shapeRectangle || type_ == shapeEllipse) rect_.offset(dx, dy);
   for (auto& part : parts_)
     for (Point& p : part) {
       p.x += dx;

@@ -210,6 +210,7 @@ bool MapView::drawTo(QPainter& painter, const QSizeF& size, double dpi, const Re
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   trackingLayer_.draw(painter, transform, dpi / 96.0);
+  drawOverTrackingLayer(painter, transform, dpi / 96.0);
   emitDuring(painter, transform, dpi / 96.0, [&] { emit afterTrackingLayerDraw(&painter); });
   painter.restore();
   return ok;
@@ -230,6 +231,8 @@ void MapView::drawLayersNow() {
 
 bool MapView::takeLayerPicture(QImage&) { return false; }
 
+void MapView::drawOverTrackingLayer(QPainter&, const ViewTransform&, double) {}
+
 void MapView::invalidateLayers() {
   layersDirty_ = true;
   screenDirty_ = true;
@@ -243,6 +246,7 @@ void MapView::composeScreen() {
   painter.setRenderHint(QPainter::Antialiasing);
   ViewTransform transform = viewTransform();
   trackingLayer_.draw(painter, transform, 1.0);
+  drawOverTrackingLayer(painter, transform, 1.0);
   emitDuring(painter, transform, 1.0, [&] { emit afterTrackingLayerDraw(&painter); });
   screenDirty_ = false;
   holdsDrawings_ = false;

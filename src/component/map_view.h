@@ -162,6 +162,9 @@ protected:
   // A picture of the layers for the current extent, size and content drawn elsewhere, which the
   // view then takes instead of drawing the layers itself. None by default.
   virtual bool takeLayerPicture(QImage& picture);
+  // Drawing of the view's owner over the tracking layer, wherever the tracking layer is drawn
+  // (screen and other devices), without holding the layers on this thread. None by default.
+  virtual void drawOverTrackingLayer(QPainter& painter, const ViewTransform& transform, double symbolScale);
   // Shapes or texts drawn on the shown picture (drawShape, drawText) since it was composed.
   bool holdsDrawings() const { return holdsDrawings_; }
 

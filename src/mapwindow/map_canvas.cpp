@@ -133,11 +133,16 @@ void TMapCanvas::SetRubberBand(const QPolygonF& outline, bool closed) {
   update();
 }
 
+void TMapCanvas::drawOverTrackingLayer(QPainter& painter, const cv::mc::ViewTransform& transform, double symbolScale) {
+  if (AfterTrackingLayer) AfterTrackingLayer(painter, transform, symbolScale);
+}
+
 void TMapCanvas::DrawOverlays(QPainter& painter) {
   painter.save();
   painter.translate(panOffset_);
   painter.setRenderHint(QPainter::Antialiasing);
   trackingLayer().draw(painter, viewTransform(), 1.0);
+  drawOverTrackingLayer(painter, viewTransform(), 1.0);
   painter.restore();
   if (!rubberBand_.isEmpty()) {
     painter.save();

@@ -31,6 +31,8 @@ public:
   // window's own drawing between the layers: dynamic themes, selections).
   std::function<void(int index, QPainter& painter)> BeforeLayer;
   std::function<void(int index, QPainter& painter)> AfterLayer;
+  // Draws over the tracking layer on every device the view draws on (the drawing objects).
+  std::function<void(QPainter& painter, const cv::mc::ViewTransform& transform, double symbolScale)> AfterTrackingLayer;
 
   // The layers changed: the picture is out of date and the worker is asked for a new one (the
   // view draws it itself when the worker cannot).
@@ -83,6 +85,7 @@ private:
   void RequestPictureIfNeeded();
   void PictureFinished(const QImage& picture, quint64 ticket, bool complete);
   void DrawOverlays(QPainter& painter);
+  void drawOverTrackingLayer(QPainter& painter, const cv::mc::ViewTransform& transform, double symbolScale) override;
   // Tells the user, once for each theme and field, of fields that its renderer draws by and its
   // table lacks (such themes are drawn plainly).
   void ReportMissingFields();

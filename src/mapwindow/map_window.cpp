@@ -46,6 +46,7 @@
 #include "document/survey_project.h"
 #include "editing/edit_log_attribute_editor.h"
 #include "mapwindow/view_export.h"
+#include "editing/marker_list.h"
 #include "mapwindow/view_tracker.h"
 #include "records/record_set_window.h"
 #include "styling/theme_properties_dialog.h"
@@ -96,6 +97,8 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   navigator_ = std::make_unique<TMapNavigator>(*layermanagerMap);
   geocoding_ = new TMapGeocoding(*this);
   readout_ = std::make_unique<TCoordinateReadout>(*layermanagerMap);
+  markers_ = std::make_unique<TMarkerList>();
+  layermanagerMap->Markers = markers_.get();
 
   CreateLayout();
   CreateStatusBar();
@@ -255,6 +258,9 @@ void TfrmMap::CreateLayout() {
   };
   mapView->BeforeLayer = [this](int index, QPainter& painter) { MapViewBeforeLayerDraw(index, painter); };
   mapView->AfterLayer = [this](int index, QPainter& painter) { MapViewAfterLayerDraw(index, painter); };
+  mapView->AfterTrackingLayer = [this](QPainter& painter, const cv::mc::ViewTransform& transform, double scale) {
+    markers_->Draw(painter, transform, scale);
+  };
   connect(mapView, &TMapCanvas::PictureShown, this, &TfrmMap::ReportUnreadRecords);
 }
 
@@ -743,12 +749,17 @@ void TfrmMap::CreateDrawingCommands() {
     toolMenuItems_.insert(button, {item});
   }
   menuDrawing->addSeparator();
-  AddMenuItem(menuDrawing, QStringLiteral("mniUndoLastMarker"), QStringLiteral("Undo Last Add"), 18);
-  AddMenuItem(menuDrawing, QStringLiteral("mniClearMarkers"), QStringLiteral("Clear All"), 19);
+  for (QAction* item : {AddMenuItem(menuDrawing, QStringLiteral("mniUndoLastMarker"), QStringLiteral("Undo Last Add"), 18),
+                        AddMenuItem(menuDrawing, QStringLiteral("mniClearMarkers"), QStringLiteral("Clear All"), 19)})
+    connect(item, &QAction::triggered, this, [this, item] { MarkerMenuClick(item->property("tag").toInt()); });
   menuDrawing->addSeparator();
   QAction* show = AddMenuItem(menuDrawing, QStringLiteral("mniShowDrawingObjects"), QStringLiteral("Show Drawing Objects"));
   show->setCheckable(true);
   show->setChecked(true);
+  connect(show, &QAction::toggled, this, &TfrmMap::ShowDrawingObjects);
+  for (const auto& m : markers) Available({QLatin1String(m.button), QLatin1String(m.item)});
+  Available({"mniUndoLastMarker", "mniClearMarkers", "mniShowDrawingObjects"});
+  CreateMarkerMenus();
 }
 
 void TfrmMap::CreateOtherCommands() {

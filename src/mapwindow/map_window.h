@@ -44,6 +44,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TCoordinateReadout;
+class TMarkerList;
 class TDataConnectionList;
 class TLayer;
 class TLayerManager;
@@ -172,6 +173,13 @@ public:
   void ActionClick(QAbstractButton* button);
   // The click handler of the tool menu items, by tag.
   void MenuClick(QAction* item);
+  // The map's drawing objects (the layer manager's Markers too).
+  TMarkerList& Markers() { return *markers_; }
+  // A click of a drawing tool at a map point.
+  void MarkerToolClick(TToolbarCommand command, const cv::mc::Point& at);
+  // The Drawing menu's own items: 18 Undo Last Add, 19 Clear All.
+  void MarkerMenuClick(int tag);
+  void ShowDrawingObjects(bool on);
   void ZoomToCoordinate();
   void ScaleBoxEnter();
   void ScaleMenuClick(int tag);
@@ -346,6 +354,8 @@ private:
   void CreateThemeCommands();
   void CreateToolCommands();
   void CreateDrawingCommands();
+  // The drop-down menus of the point, line and text marker buttons (templates and text mode).
+  void CreateMarkerMenus();
   void CreateOtherCommands();
   QToolButton* AddToolButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
                              bool checkable, int tag, const QString& caption = {});
@@ -406,6 +416,9 @@ private:
   std::unique_ptr<TMapNavigator> navigator_;
   TMapGeocoding* geocoding_ = nullptr;  // a child of the window
   std::unique_ptr<TCoordinateReadout> readout_;
+  std::unique_ptr<TMarkerList> markers_;
+  // After a change of the drawing objects: the tracking layer again, and with states the commands.
+  void MarkersChanged(bool states);
   QString mapTitle_;
   QString mapFileName_;
   QHash<QString, QList<QObject*>> components_;  // by object name

@@ -24,6 +24,7 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "document/navigation.h"
+#include "editing/marker_list.h"
 
 #include <cmath>
 
@@ -198,7 +199,14 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mod
     case commandHotLink: HotLinkClick(at); break;
     case commandScript:
     case commandFeature: ScriptToolClick(modifiers, at); break;
-    default: break;  // markers and printing arrive with their parts
+    case commandAddPointMarker:
+    case commandAddLineMarker:
+    case commandAddTextMarker:
+    case commandEditTextMarker:
+    case commandMarkerToFront:
+    case commandDeleteMarker:
+    case commandShiftMarker: MarkerToolClick(command, at); break;
+    default: break;  // printing arrives with its part
   }
 }
 
@@ -386,7 +394,7 @@ TCommandFacts TfrmMap::CommandFacts() const {
   f.S = layer && layer->Selection.Count() > 0;
   f.L = ViewLocked;
   f.I = layer && layer->AttributeIndices.Count() > 0;
-  f.D = false;  // drawing objects arrive with their part
+  f.D = markers_->Count() > 0;
   f.anyTheme = layermanagerMap->LayerCount() > 0;
   f.shapefileTheme = layer && layer->TypeOfLayer == layerShapefile;
   f.hasSpatialIndex = layer && layer->IsIndexed();

@@ -36,6 +36,8 @@ const QList<TScriptCommandInfo>& ScriptCommandReference();
 // own does nothing (the commands that need a map window or a layer manager while there is none).
 using TScriptCommandTable = QHash<QString, TScriptCommand>;
 void RegisterControlCommands(TScriptCommandTable& table);
+void RegisterMarkerCommands(TScriptCommandTable& table);
+void RegisterTopologyCommands(TScriptCommandTable& table);
 void RegisterVariableCommands(TScriptCommandTable& table);
 void RegisterDialogCommands(TScriptCommandTable& table);
 void RegisterFileCommands(TScriptCommandTable& table);

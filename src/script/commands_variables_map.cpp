@@ -12,6 +12,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
+#include "editing/union_theme.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
 
@@ -255,6 +256,15 @@ bool StoreMapVariable(TScriptInterpreter& interpreter, const QString& kind, cons
     cv::mc::Shape shape = id ? layer->MapLayer()->shapeOf(*id) : cv::mc::Shape();
     if (inMap && !shape.isNull()) shape = layer->LayerToMap(shape, manager->MapCoordinateSystem.get());
     set(ShapeToText(shape));
+  } else if (kind == QLatin1String("union")) {
+    const TLayer* layer = theme();
+    const bool selectedOnly = interpreter.BooleanArg(cv::field(arguments, 4));
+    const double tolerance = interpreter.FloatArg(cv::field(arguments, 5));
+    const bool linesOrAreas = layer && (layer->Shape == shapeArc || layer->Shape == shapePolygon);
+    if (!layer)
+      set(QString());
+    else if (linesOrAreas)
+      set(ShapeToText(topology::ThemeUnion(*layer, selectedOnly, tolerance, manager->MapCoordinateSystem.get())));
   } else if (kind == QLatin1String("polygon_centroid") || kind == QLatin1String("line_centroid")) {
     storeCentroid(interpreter, name, arguments);
   } else {

@@ -11,10 +11,8 @@
 
 namespace {
 
-const char* const kNavigation = "navigation, selection and drawing";
 const char* const kEditing = "feature editing";
 const char* const kShapes = "shape computation and theme import";
-const char* const kTopology = "topology checks";
 const char* const kPrinting = "printing";
 const char* const kEmail = "e-mail";
 
@@ -24,7 +22,6 @@ const QHash<QString, QString>& waitingWords() {
       const char* family;
       QStringList words;
     } rows[] = {
-        {kNavigation, {"draw", "draw_sql"}},
         {kEditing,
          {"modify_feature", "move_feature", "split_feature", "move_feature_coordinate",
           "edit_feature_coordinate", "delete_feature_coordinate", "insert_feature_coordinate",
@@ -32,7 +29,6 @@ const QHash<QString, QString>& waitingWords() {
           "grow_feature", "shrink_feature", "shrink_features", "build_line_network", "transfer",
           "import_selected"}},
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
-        {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kPrinting, {"print"}},
         {kEmail, {"email"}},
     };
