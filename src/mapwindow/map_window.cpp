@@ -46,6 +46,7 @@
 #include "document/survey_project.h"
 #include "mapwindow/view_export.h"
 #include "mapwindow/view_tracker.h"
+#include "printing/print_command.h"
 #include "records/record_set_window.h"
 #include "styling/theme_properties_dialog.h"
 
@@ -87,6 +88,8 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   // Its themes open their properties (the Properties command, a double click, scripts).
   InstallThemePropertiesDialogs();
   InstallRecordSetWindows();
+  // Its scripts make print files.
+  InstallPrintCommand();
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   static TInfo2Shp surveyProjects;  // keeps no state between conversions but their problem list

@@ -19,7 +19,8 @@ const char* const kUndo = "edit log and undo";
 const char* const kShapes = "shape computation and theme import";
 const char* const kTopology = "topology checks";
 const char* const kSnapping = "snapping points";
-const char* const kPrinting = "printing";
+// The printing library installs print; the map window does, and this program links neither.
+const char* const kPrinting = "printing (installed by the map window)";
 const char* const kEmail = "e-mail";
 
 const QHash<QString, QString>& waitingWords() {
