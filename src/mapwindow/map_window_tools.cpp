@@ -23,6 +23,7 @@
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "printing/print_request.h"
 #include "document/navigation.h"
 
 #include <cmath>
@@ -189,7 +190,12 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mod
       break;
     case commandIdentity: IdentityClick(at); break;
     case commandHotLink: HotLinkClick(at); break;
-    default: break;  // markers and printing arrive with their parts
+    case commandPrintRectangle:
+      if (const std::optional<cv::mc::Rect> dragged = mapView->trackRectangle())
+        GeneratePrintFile(*layermanagerMap, *dragged, {}, true);
+      break;
+    case commandPrintCenter: GeneratePrintFile(*layermanagerMap, cv::mc::Rect{at.x, at.y, at.x, at.y}, {}, true); break;
+    default: break;  // markers arrive with their part
   }
 }
 
