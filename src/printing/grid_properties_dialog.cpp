@@ -3,35 +3,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 #include "common/dialogs.h"
 #include "component/colour.h"
+#include "printing/print_dialog_support.h"
 #include "styling/symbol_editors.h"
-
-void ShowColourPanel(QLabel* panel, int colour) {
-  panel->setAutoFillBackground(true);
-  panel->setFrameShape(QFrame::Panel);
-  panel->setMinimumSize(60, 20);
-  QPalette palette = panel->palette();
-  palette.setColor(QPalette::Window, cv::mc::colourFromValue(colour));
-  panel->setPalette(palette);
-  panel->setProperty("colourValue", colour);
-}
-
-void ShowFontSample(QLabel* sample, const QFont& font, int colour) {
-  sample->setText(QStringLiteral("ABC,abc,123"));
-  sample->setFont(font);
-  QPalette palette = sample->palette();
-  palette.setColor(QPalette::WindowText, cv::mc::colourFromValue(colour));
-  sample->setPalette(palette);
-}
 
 TfrmSelectGrid::TfrmSelectGrid(const TPrintGridSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
@@ -69,17 +50,8 @@ TfrmSelectGrid::TfrmSelectGrid(const TPrintGridSettings& settings, QWidget* pare
   labelGridFont->installEventFilter(this);
   form->addRow(QStringLiteral("Grid Font"), labelGridFont);
 
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  LayOutWithOkCancel(this, form, btnOk, btnCancel);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  auto* outer = new QVBoxLayout(this);
-  outer->addLayout(form);
-  outer->addLayout(buttons);
 }
 
 void TfrmSelectGrid::SetGridColour(int colour) {

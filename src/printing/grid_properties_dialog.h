@@ -37,7 +37,3 @@ private:
 // Copies the grid settings into the dialog and, on Ok, back; true on Ok.
 bool ShowGridDialog(TPrintGridSettings& settings, QWidget* parent = nullptr);
 
-// A panel that shows a colour value (red in the low byte).
-void ShowColourPanel(QLabel* panel, int colour);
-// A sample text in a font of a colour.
-void ShowFontSample(QLabel* sample, const QFont& font, int colour);

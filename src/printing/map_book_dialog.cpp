@@ -6,12 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/dialogs.h"
 #include "common/paths.h"
 #include "component/colour.h"
-#include "printing/grid_properties_dialog.h"
+#include "printing/print_dialog_support.h"
 #include "styling/library_renderer_form.h"
 #include "styling/symbol_editors.h"
 
@@ -69,21 +68,13 @@ TfrmSelectMapBook::TfrmSelectMapBook(const TMapBookSettings& settings, QWidget* 
   chkAppend = new QCheckBox(QStringLiteral("Append to Existing Data"), this);
   chkAppend->setObjectName(QStringLiteral("chkAppend"));
   chkAppend->setChecked(settings.IndexAppend);
+  chkAppend->setEnabled(cv::fileExists(settings.IndexShapefile));
   form->addRow(QString(), chkAppend);
 
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  LayOutWithOkCancel(this, form, btnOk, btnCancel);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnControlShapefile, &QPushButton::clicked, this, &TfrmSelectMapBook::ChooseControlShapefile);
   connect(btnIndexShapefile, &QPushButton::clicked, this, &TfrmSelectMapBook::ChooseIndexShapefile);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  auto* outer = new QVBoxLayout(this);
-  outer->addLayout(form);
-  outer->addLayout(buttons);
   showPaths();
 }
 

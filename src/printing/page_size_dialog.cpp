@@ -17,6 +17,7 @@
 #include "common/numberformat.h"
 #include "printing/grid_properties_dialog.h"
 #include "printing/map_book_dialog.h"
+#include "printing/print_dialog_support.h"
 
 namespace {
 
@@ -146,23 +147,12 @@ TfrmSelectPage::TfrmSelectPage(GPrint& print, const QStringList& pageSizes, cons
   }
   form->addLayout(preview, line++, 0, 1, 2);
 
-  btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  auto* outer = new QVBoxLayout(this);
-  outer->addLayout(form);
-  outer->addLayout(buttons);
+  LayOutWithOkCancel(this, form, btnOk, btnCancel);
 
   connect(btnOk, &QPushButton::clicked, this, [this] {
     CopyBack();
     accept();
   });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnGrid, &QPushButton::clicked, this, [this] { ShowGridDialog(grid_, this); });
   connect(btnMapBook, &QPushButton::clicked, this, [this] { ShowMapBookDialog(mapBook_, this); });
   auto recompute = [this] { Recompute(); };

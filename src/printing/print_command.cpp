@@ -64,8 +64,6 @@ void cmdPrint(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!area) return;
 
   GPrint print(manager);
-  print.ReadSettings();
-  print.ReadProjectionName(manager.MapCoordinateSystemFile);
   print.Area = *area;
   print.ExtraFiles = extras;
   print.OutputFile = output;
@@ -82,11 +80,8 @@ void cmdPrint(TScriptInterpreter& interpreter, int&, const QString& arguments) {
     result = print.Generate(showDialog);
   }
   if (clearSelection && theme) theme->ClearSelection();
-  for (const QString& problem : print.PackageProblems()) cv::dialogs().error(problem);
-  if (result == GPrint::Failed)
-    interpreter.SetMode(scriptCancelled);
-  else if (result == GPrint::Error)
-    cv::dialogs().error(print.ErrorText());
+  print.ReportProblems(result);
+  if (result == GPrint::Failed) interpreter.SetMode(scriptCancelled);
 }
 
 }  // namespace

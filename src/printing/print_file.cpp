@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/settings.h"
+#include "common/dialogs.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
@@ -52,7 +53,15 @@ TPrintDefaults& LastPrintDefaults() {
   return defaults;
 }
 
-GPrint::GPrint(TLayerManager& manager) : manager_(manager) {}
+GPrint::GPrint(TLayerManager& manager) : manager_(manager) {
+  ReadSettings();
+  ReadProjectionName(manager.MapCoordinateSystemFile);
+}
+
+void GPrint::ReportProblems(Result result) const {
+  for (const QString& problem : packageProblems_) cv::dialogs().error(problem);
+  if (result == Error) cv::dialogs().error(error_);
+}
 
 void GPrint::ReadProjectionName(const QString& projectionFile) {
   const QString name = QFileInfo(projectionFile).fileName();
@@ -154,7 +163,9 @@ QStringList GPrint::PackageOrder(bool mapBookPage) const {
   if (!Title.isEmpty()) files << kTitle;
   if (mapBookPage) files << kMapBook;
   files << kScaleBar << kDescription << kLayout << kFileList;
-  for (const QString& extra : ExtraFiles) files << cv::extractFileName(extra);
+  // An extra file named like a piece has replaced that piece; the package holds it once.
+  for (const QString& extra : ExtraFiles)
+    if (!files.contains(cv::extractFileName(extra), Qt::CaseInsensitive)) files << cv::extractFileName(extra);
   return files;
 }
 

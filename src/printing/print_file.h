@@ -50,6 +50,8 @@ TPrintDefaults& LastPrintDefaults();
 
 class GPrint {
 public:
+  // A request on the map of manager, with the settings' resolution, size limit, packaging and
+  // folders and the spheroid and zone of the map's projection file.
   explicit GPrint(TLayerManager& manager);
 
   TLayerManager& Manager() const { return manager_; }
@@ -105,6 +107,8 @@ public:
   const QStringList& PrintFiles() const { return printFiles_; }
   // Print files that were made but could not be packaged (each with its reason).
   const QStringList& PackageProblems() const { return packageProblems_; }
+  // Shows the package problems and, after an Error, the error, each in an error box.
+  void ReportProblems(Result result) const;
 
   // The texts of one page, as written.
   QString PageDescription(const cv::mc::Rect& pageExtent) const;  // "print.pdt"

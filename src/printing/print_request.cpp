@@ -39,8 +39,6 @@ bool GeneratePrintFile(TLayerManager& manager, const cv::mc::Rect& area, QString
     if (!cv::dialogs().saveFile(options, file)) return false;
   }
   GPrint print(manager);
-  print.ReadSettings();
-  print.ReadProjectionName(manager.MapCoordinateSystemFile);
   print.Area = area;
   print.OutputFile = file;
   const TPrintDefaults& last = LastPrintDefaults();
@@ -65,8 +63,7 @@ bool GeneratePrintFile(TLayerManager& manager, const cv::mc::Rect& area, QString
     result = print.Generate(true);
   }
   if (manager.HidePanel) manager.HidePanel->hide();
-  for (const QString& problem : print.PackageProblems()) cv::dialogs().error(problem);
-  if (result == GPrint::Error) cv::dialogs().error(print.ErrorText());
+  print.ReportProblems(result);
   if (result == GPrint::Succeeded && ServerInitialize().openMaps() && !print.MadeMapBook() &&
       print.PrintFiles().contains(file))
     openInPrintLayoutProgram(file);

@@ -12,8 +12,13 @@
 #include "../document/test_layer_support.h"
 #include "component/map_view.h"
 #include "export/metafile_device.h"
+#include "printing/page_size_dialog.h"
 #include "printing/print_command.h"
+#include "printing/print_file.h"
 #include "printing/print_package.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
 
 // The files of a print file by name, in the order the package holds them.
 struct TOpenedPrintFile {
@@ -100,5 +105,31 @@ protected:
     manager.SetMap(nullptr);
     ScriptLayerTest::TearDown();
   }
+
+  // A request for area on A4 portrait at 1:5000 with a 50 mm buffer, into output.
+  std::unique_ptr<GPrint> a4Request(const cv::mc::Rect& area, const QString& output) {
+    auto print = std::make_unique<GPrint>(manager);
+    print->Area = area;
+    print->OutputFile = output;
+    print->PaperSize = paperA4;
+    print->Scale = 5000;
+    print->Buffer = 0.05;
+    return print;
+  }
+
+  // The page dialog, when it shows, is closed with Ok after choosing a map book without overlap
+  // (and strips when asked).
+  void chooseMapBookInPageDialog(bool strips) {
+    dialogs.setFormHandler([strips](QDialog& form) {
+      auto* page = dynamic_cast<TfrmSelectPage*>(&form);
+      if (!page) return false;
+      page->chkMapBook->setChecked(true);
+      page->chkStrips->setChecked(strips);
+      page->editOverlap->setValue(0);
+      page->CopyBack();
+      return true;
+    });
+  }
+
   cv::mc::MapView view;
 };

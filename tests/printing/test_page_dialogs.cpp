@@ -158,22 +158,9 @@ TEST_F(PageDialogTest, CancellingLeavesTheRequestAsItWas) {
 
 TEST_F(PageDialogTest, StripsPrintOneRowOnPaperAsHighAsTheStrip) {
   settings->setZipMaps(true);
-  dialogs.setFormHandler([&](QDialog& form) {
-    auto* page = dynamic_cast<TfrmSelectPage*>(&form);
-    if (!page) return false;
-    page->chkMapBook->setChecked(true);
-    page->chkStrips->setChecked(true);
-    page->editOverlap->setValue(0);
-    page->CopyBack();
-    return true;
-  });
-  GPrint print(manager);
-  print.ReadSettings();
-  print.Area = cv::mc::Rect::fromPoints(500, 500, 3500, 3500);
-  print.OutputFile = path("strip.zip");
-  print.PaperSize = paperA4;
-  print.Scale = 5000;
-  print.Buffer = 0.05;
+  chooseMapBookInPageDialog(true);
+  std::unique_ptr<GPrint> request = a4Request(cv::mc::Rect::fromPoints(500, 500, 3500, 3500), path("strip.zip"));
+  GPrint& print = *request;
   ASSERT_EQ(print.Generate(true), GPrint::Succeeded) << print.ErrorText().toStdString();
   // 3500 map units at 1:5000 are 700 mm: four columns of 180 mm, one row 700 mm high.
   EXPECT_EQ(print.PaperSize, paperUserDefined);

@@ -1,14 +1,9 @@
 // The print command run through the interpreter: the print file's pieces and texts, both package
 // formats, map books with their index shapefile, and the requests that fail.
 
-#include <QCheckBox>
-#include <QSpinBox>
-
 #include <gtest/gtest.h>
 
 #include "print_test_support.h"
-#include "printing/page_size_dialog.h"
-#include "printing/print_file.h"
 #include "script/command_catalogue.h"
 
 namespace {
@@ -72,6 +67,21 @@ TEST_F(PrintTest, WithoutZipTheOwnPackageHoldsTheExtraFilesLast) {
   EXPECT_EQ(file.text("files.lst").split("\r\n").mid(3, 2), QStringList({"notes.txt", "print.pdt"}));
 }
 
+TEST_F(PrintTest, AnExtraFileNamedLikeAPieceReplacesIt) {
+  settings->setZipMaps(true);
+  QDir().mkpath(path("mine"));
+  QFile legend(path("mine/legend.emf"));
+  ASSERT_TRUE(legend.open(QIODevice::WriteOnly));
+  legend.write("my own legend");
+  legend.close();
+  const QString out = path("own_legend.zip");
+  run({"print xy,2000,2000,false," + out + "," + path("mine/legend.emf") + kA4Point});
+  const TOpenedPrintFile file = openZip(out);
+  ASSERT_TRUE(file.valid);
+  EXPECT_EQ(file.names, QStringList({"view.emf", "legend.emf", "scale.wmf", "print.pdt", "print.prn", "files.lst"}));
+  EXPECT_EQ(file.files.at("legend.emf"), QByteArray("my own legend"));
+}
+
 TEST_F(PrintTest, TheProjectionFileNameGivesSpheroidAndCentralMeridian) {
   const struct {
     const char* name;
@@ -99,21 +109,9 @@ TEST_F(PrintTest, AMapBookMakesOnePrintFilePerPageAndAnIndexRecordEach) {
   // The page dialog turns the map book on: at 1:5000 on A4 portrait the west parcel's 1000 x 3000
   // map units plus 250 each side need 1500 x 3500, that is 2 columns of 180 mm (900 map units) and
   // 3 rows of 267 mm (1335 map units).
-  dialogs.setFormHandler([&](QDialog& form) {
-    auto* page = dynamic_cast<TfrmSelectPage*>(&form);
-    if (!page) return false;
-    page->chkMapBook->setChecked(true);
-    page->editOverlap->setValue(0);
-    page->CopyBack();
-    return true;
-  });
-  GPrint print(manager);
-  print.ReadSettings();
-  print.Area = cv::mc::Rect::fromPoints(500, 500, 1500, 3500);
-  print.OutputFile = path("book.zip");
-  print.PaperSize = paperA4;
-  print.Scale = 5000;
-  print.Buffer = 0.05;
+  chooseMapBookInPageDialog(false);
+  std::unique_ptr<GPrint> request = a4Request(cv::mc::Rect::fromPoints(500, 500, 1500, 3500), path("book.zip"));
+  GPrint& print = *request;
   print.MapBookSettings.IndexShapefile = path("index.shp");
   ASSERT_EQ(print.Generate(true), GPrint::Succeeded) << print.ErrorText().toStdString();
   EXPECT_TRUE(print.MadeMapBook());
@@ -157,15 +155,11 @@ TEST_F(PrintTest, AControlShapefileLeavesOutThePagesItDoesNotMeet) {
   settings->setZipMaps(true);
   // Only the west parcel: the pages of column 1 meet it, those of column 2 do not.
   const QString clip = makeShapefile("clip", wkbPolygon, {{"w", 1, "POLYGON ((600 600,900 600,900 3400,600 3400,600 600))"}});
-  GPrint print(manager);
-  print.ReadSettings();
-  print.Area = cv::mc::Rect::fromPoints(500, 500, 3500, 3500);
-  print.OutputFile = path("clipped.zip");
-  print.PaperSize = paperA4;
+  std::unique_ptr<GPrint> request = a4Request(cv::mc::Rect::fromPoints(500, 500, 3500, 3500), path("clipped.zip"));
+  GPrint& print = *request;
   print.PaperWidth = 0.21;
   print.PaperHeight = 0.297;
   print.Margin = 0.015;
-  print.Scale = 5000;
   print.Overlap = 0;
   print.MapBook = true;
   print.MapBookSettings.ClipShapefile = clip;
