@@ -18,9 +18,11 @@ constexpr TPaperSize kStandardSizes[] = {
 // neighbours share overlap: the smallest count n with n pages minus the n - 1 overlaps covering it.
 // 0 when no count up to the page limit does.
 int pagesCovering(double length, double scale, double page, double overlap) {
-  double count = std::max(1.0, std::ceil(length / scale / page));
+  // A length that fills its pages exactly, but for rounding, needs no further page.
+  auto pages = [](double exact) { return std::max(1.0, std::ceil(exact - 1e-9)); };
+  double count = pages(length / scale / page);
   for (int pass = 0; pass < 1000 && count <= kMaxMapBookPages; ++pass) {
-    const double next = std::max(1.0, std::ceil((length + scale * overlap * (count - 1)) / scale / page));
+    const double next = pages((length + scale * overlap * (count - 1)) / scale / page);
     if (next == count) return int(count);
     count = next;
   }
