@@ -48,6 +48,8 @@
 #include "mapwindow/view_export.h"
 #include "editing/marker_list.h"
 #include "mapwindow/view_tracker.h"
+#include "printing/print_command.h"
+#include "printing/print_request.h"
 #include "records/record_set_window.h"
 #include "styling/theme_properties_dialog.h"
 
@@ -90,6 +92,8 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   InstallThemePropertiesDialogs();
   InstallRecordSetWindows();
   InstallLoggingAttributeEditor();  // the attribute table's edits join the edit log
+  // Its scripts make print files.
+  InstallPrintCommand();
   layermanagerMap = new TLayerManager(this);
   layermanagerMap->setObjectName(QStringLiteral("layermanagerMap"));
   static TInfo2Shp surveyProjects;  // keeps no state between conversions but their problem list
@@ -683,10 +687,22 @@ void TfrmMap::CreateToolCommands() {
   print->setIcon(MapGlyph(QStringLiteral("print")));
   AddMenuItem(print, QStringLiteral("mniPrintRectangle"), QStringLiteral("Using Defined Rectangle"), 20);
   AddMenuItem(print, QStringLiteral("mniPrintCenter"), QStringLiteral("Using Defined Center"), 22);
-  AddMenuItem(print, QStringLiteral("mniPrintFullExtent"), QStringLiteral("Using the Full Extent..."));
-  AddMenuItem(print, QStringLiteral("mniPrintViewExtent"), QStringLiteral("Using Extent of the View..."));
-  AddMenuItem(print, QStringLiteral("mniPrintLayerExtent"), QStringLiteral("Using Extent of the Current Layer..."));
-  AddMenuItem(print, QStringLiteral("mniPrintSelectedExtent"), QStringLiteral("Using Extent of Selected Features..."));
+  // The extents print at once; the rectangle and centre items choose their tools.
+  connect(AddMenuItem(print, QStringLiteral("mniPrintFullExtent"), QStringLiteral("Using the Full Extent...")),
+          &QAction::triggered, this, [this] { GeneratePrintFile(*layermanagerMap, mapView->fullExtent(), {}, true); });
+  connect(AddMenuItem(print, QStringLiteral("mniPrintViewExtent"), QStringLiteral("Using Extent of the View...")),
+          &QAction::triggered, this, [this] { GeneratePrintFile(*layermanagerMap, navigator_->Extent(), {}, true); });
+  connect(AddMenuItem(print, QStringLiteral("mniPrintLayerExtent"), QStringLiteral("Using Extent of the Current Layer...")),
+          &QAction::triggered, this, [this] {
+            if (TLayer* layer = layertocView->CurrentLayer())
+              GeneratePrintFile(*layermanagerMap, navigator_->ThemeExtent(*layer), {}, true);
+          });
+  connect(AddMenuItem(print, QStringLiteral("mniPrintSelectedExtent"), QStringLiteral("Using Extent of Selected Features...")),
+          &QAction::triggered, this, [this] {
+            if (TLayer* layer = layertocView->CurrentLayer()) GenerateSelectionPrintFile(*layermanagerMap, *layer);
+          });
+  Available({"buttonPrintRectangle", "buttonPrintCenter", "mniPrintRectangle", "mniPrintCenter", "mniPrintFullExtent",
+             "mniPrintViewExtent", "mniPrintLayerExtent", "mniPrintSelectedExtent"});
 
   menuTagButtons_ = {{2, ToolButton(QStringLiteral("buttonZoomIn"))},
                      {3, ToolButton(QStringLiteral("buttonZoomOut"))},

@@ -23,6 +23,7 @@
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "printing/print_request.h"
 #include "document/navigation.h"
 #include "editing/marker_list.h"
 
@@ -206,7 +207,12 @@ void TfrmMap::MapViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mod
     case commandMarkerToFront:
     case commandDeleteMarker:
     case commandShiftMarker: MarkerToolClick(command, at); break;
-    default: break;  // printing arrives with its part
+    case commandPrintRectangle:
+      if (const std::optional<cv::mc::Rect> dragged = mapView->trackRectangle())
+        GeneratePrintFile(*layermanagerMap, *dragged, {}, true);
+      break;
+    case commandPrintCenter: GeneratePrintFile(*layermanagerMap, cv::mc::Rect{at.x, at.y, at.x, at.y}, {}, true); break;
+    default: break;
   }
 }
 

@@ -373,8 +373,8 @@ const TCommandFamily kFamilies[] = {
 // Commands whose map window, layer manager or frame is not there do nothing.
 void doesNothingWithoutMap(TScriptInterpreter&, int&, const QString&) {}
 
-const TScriptCommandTable& commandTable() {
-  static const TScriptCommandTable table = [] {
+TScriptCommandTable& commandTable() {
+  static TScriptCommandTable table = [] {
     TScriptCommandTable t;
     for (const TCommandFamily& family : kFamilies)
       for (const TCommandEntry& entry : family.commands) t.insert(QString::fromLatin1(entry.word), &doesNothingWithoutMap);
@@ -414,6 +414,13 @@ const TScriptCommandTable& commandTable() {
 }
 
 }  // namespace
+
+bool InstallScriptCommand(const QString& word, TScriptCommand handler) {
+  auto it = commandTable().find(word);
+  if (it == commandTable().end() || !handler) return false;
+  it.value() = handler;
+  return true;
+}
 
 TScriptCommand FindScriptCommand(const QString& word) {
   return commandTable().value(word, nullptr);

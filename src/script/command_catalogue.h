@@ -14,6 +14,10 @@ using TScriptCommand = void (*)(TScriptInterpreter& interpreter, int& position, 
 // The handler of a command word of the language (compared exactly), or null for any other word.
 TScriptCommand FindScriptCommand(const QString& word);
 
+// Gives a word of the language the handler of a library above the interpreter (printing); the
+// word does nothing until its library installs it. False for a word the language does not have.
+bool InstallScriptCommand(const QString& word, TScriptCommand handler);
+
 // Whether a family has given the word a handler of its own; the other words of the language do
 // nothing yet.
 bool ScriptCommandActs(const QString& word);

@@ -13,7 +13,8 @@ namespace {
 
 const char* const kEditing = "feature editing";
 const char* const kShapes = "shape computation and theme import";
-const char* const kPrinting = "printing";
+// The printing library installs print; the map window does, and this program links neither.
+const char* const kPrinting = "printing (installed by the map window)";
 const char* const kEmail = "e-mail";
 
 const QHash<QString, QString>& waitingWords() {
