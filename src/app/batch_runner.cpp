@@ -78,6 +78,11 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       if (!limit(options.waitLimitSeconds, "seconds")) return false;
     } else if (argument == QLatin1String("--automation")) {
       options.automation = true;
+    } else if (argument == QLatin1String("--spool-until-empty")) {
+      options.spoolUntilEmpty = true;
+    } else if (argument.compare(QLatin1String("-SPOOL"), Qt::CaseInsensitive) == 0 && i + 1 < arguments.size()) {
+      // "-SPOOL file,..." as two parameters is the same request as "-SPOOLfile,...".
+      options.files.append(argument + arguments[++i]);
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;

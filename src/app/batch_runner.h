@@ -15,6 +15,7 @@ struct TBatchOptions {
   qint64 lineLimit = 10'000'000;
   qint64 waitLimitSeconds = 3600;  // the longest one waiting command may wait (0: no limit)
   bool automation = false;  // started by the session bus for automation clients
+  bool spoolUntilEmpty = false;  // a headless spool service stops when the queue is empty
 };
 
 enum TBatchExit { batchOk = 0, batchFailed = 1, batchUsage = 2 };
