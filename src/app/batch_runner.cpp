@@ -97,14 +97,19 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
   return true;
 }
 
-int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
-  QTextStream err(stderr);
-  cv::ScriptedDialogs dialogs;
+bool PrepareHeadlessDialogs(cv::ScriptedDialogs& dialogs, const TBatchOptions& options, QTextStream& err) {
   dialogs.setEcho(&err);
   if (!options.answersFile.isEmpty() && !dialogs.loadAnswers(options.answersFile)) {
     err << "ERROR: Unable to read the answers file " << options.answersFile << Qt::endl;
-    return batchUsage;
+    return false;
   }
+  return true;
+}
+
+int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
+  QTextStream err(stderr);
+  cv::ScriptedDialogs dialogs;
+  if (!PrepareHeadlessDialogs(dialogs, options, err)) return batchUsage;
   cv::setDialogs(interactive ? interactive : &dialogs);
   ServerInitialize().ensureDirectories();
 

@@ -46,11 +46,7 @@ QString SpoolParameter(const QStringList& files) {
 int RunSpoolHeadless(const TBatchOptions& options) {
   QTextStream err(stderr);
   cv::ScriptedDialogs dialogs;
-  dialogs.setEcho(&err);
-  if (!options.answersFile.isEmpty() && !dialogs.loadAnswers(options.answersFile)) {
-    err << "ERROR: Unable to read the answers file " << options.answersFile << Qt::endl;
-    return batchUsage;
-  }
+  if (!PrepareHeadlessDialogs(dialogs, options, err)) return batchUsage;
   cv::setDialogs(&dialogs);
   ServerInitialize().ensureDirectories();
   int result = batchOk;
