@@ -9,6 +9,8 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
+#include "printing/spool_headless.h"
+#include "printing/spool_service.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +39,8 @@ void printUsage(QTextStream& out) {
          "  --picture FILE write the view of the last map as a PNG picture when the run ends\n"
          "  --max-lines N  stop a script after N executed lines (default 10000000, 0 = no limit)\n"
          "  --max-wait S   let one waiting command wait at most S seconds (default 3600, 0 = no limit)\n"
+         "  --spool-until-empty  with -SPOOLfile,...: stop the spool service when its queue is empty\n"
+         "                 (otherwise it runs until SIGTERM or SIGINT)\n"
          "  --automation   serve automation clients on the D-Bus session bus (as the bus starts it) and\n"
          "                 end when the last client leaves\n";
 }
@@ -115,7 +119,7 @@ int main(int argc, char* argv[]) {
   RegisterMapWindows();
 
   if (!interactive) {
-    const int result = RunBatch(options);
+    const int result = SpoolParameter(options.files).isEmpty() ? RunBatch(options) : RunSpoolHeadless(options);
     releaseFontconfigCheaply();
     return result;
   }
@@ -151,7 +155,9 @@ int main(int argc, char* argv[]) {
       automation.SetQuitWhenLastClientLeaves(options.automation);
     else if (options.automation)
       err << "cartoveris: " << reason << Qt::endl;
+    TSpoolService spoolService(&frame);
     frame.ApplyCommandLine(options.files);
+    if (const TSpoolRequest* request = frame.PendingSpoolRequest()) spoolService.StartOrReport(*request);
     result = QApplication::exec();
     dialogs.setParent(nullptr);
   }

@@ -78,6 +78,11 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       if (!limit(options.waitLimitSeconds, "seconds")) return false;
     } else if (argument == QLatin1String("--automation")) {
       options.automation = true;
+    } else if (argument == QLatin1String("--spool-until-empty")) {
+      options.spoolUntilEmpty = true;
+    } else if (argument.compare(QLatin1String("-SPOOL"), Qt::CaseInsensitive) == 0 && i + 1 < arguments.size()) {
+      // "-SPOOL file,..." as two parameters is the same request as "-SPOOLfile,...".
+      options.files.append(argument + arguments[++i]);
     } else if (argument.startsWith(QLatin1String("--"))) {
       message = QStringLiteral("Unknown option ") + argument + u'.';
       return false;
@@ -92,14 +97,19 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
   return true;
 }
 
-int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
-  QTextStream err(stderr);
-  cv::ScriptedDialogs dialogs;
+bool PrepareHeadlessDialogs(cv::ScriptedDialogs& dialogs, const TBatchOptions& options, QTextStream& err) {
   dialogs.setEcho(&err);
   if (!options.answersFile.isEmpty() && !dialogs.loadAnswers(options.answersFile)) {
     err << "ERROR: Unable to read the answers file " << options.answersFile << Qt::endl;
-    return batchUsage;
+    return false;
   }
+  return true;
+}
+
+int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
+  QTextStream err(stderr);
+  cv::ScriptedDialogs dialogs;
+  if (!PrepareHeadlessDialogs(dialogs, options, err)) return batchUsage;
   cv::setDialogs(interactive ? interactive : &dialogs);
   ServerInitialize().ensureDirectories();
 

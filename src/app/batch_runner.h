@@ -15,6 +15,7 @@ struct TBatchOptions {
   qint64 lineLimit = 10'000'000;
   qint64 waitLimitSeconds = 3600;  // the longest one waiting command may wait (0: no limit)
   bool automation = false;  // started by the session bus for automation clients
+  bool spoolUntilEmpty = false;  // a headless spool service stops when the queue is empty
 };
 
 enum TBatchExit { batchOk = 0, batchFailed = 1, batchUsage = 2 };
@@ -22,7 +23,12 @@ enum TBatchExit { batchOk = 0, batchFailed = 1, batchUsage = 2 };
 // Parses the program's own "--" options; false with a message when they are not understood.
 bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, bool& batch, QString& message);
 
-namespace cv { class UserDialogs; }
+namespace cv { class UserDialogs; class ScriptedDialogs; }
+class QTextStream;
+
+// Dialogs of a headless run print to err and answer from the answers file; false, with the
+// message printed, when that file cannot be read.
+bool PrepareHeadlessDialogs(cv::ScriptedDialogs& dialogs, const TBatchOptions& options, QTextStream& err);
 
 // With dialogs given (the interactive program), they answer instead of the answers file.
 int RunBatch(const TBatchOptions& options, cv::UserDialogs* dialogs = nullptr);

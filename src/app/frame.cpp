@@ -376,8 +376,11 @@ void TfrmCartoveris::CreateMenus() {
   menuitemProject->addAction(mniExtensions);
   menuitemProject->addAction(menuitemPrinterSetup);
   menuitemProject->addSeparator();
-  menuitemProject->addAction(menuitemStartService);
-  menuitemProject->addAction(menuitemStopService);
+  QMenu* spoolService = menuitemProject->addMenu(imlMain[iconStartSpool], QStringLiteral("Spool Service"));
+  spoolService->setObjectName(QStringLiteral("menuitemSpoolService"));
+  spoolService->setToolTipsVisible(true);
+  spoolService->addAction(menuitemStartService);
+  spoolService->addAction(menuitemStopService);
   menuitemProject->addSeparator();
   menuitemProject->addAction(menuitemExit);
 

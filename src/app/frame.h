@@ -27,8 +27,9 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 
-// A request of the command line to run the spool service: list file, three column numbers, the
-// delete flag and the timer interval.
+// A request of the command line to run the spool service: list file, the field positions of the
+// script, the user name and the description, the delete flag, the timer interval and the longest
+// time one job may run.
 struct TSpoolRequest {
   QString listFile;
   int column1 = -1;
@@ -36,8 +37,9 @@ struct TSpoolRequest {
   int column3 = -1;
   bool deleteProcessed = false;
   int interval = 10000;
+  int jobTimeLimit = 600;  // seconds; a job still running then counts as failed
 
-  // The value after "-SPOOL": "file,n,n,n,true,ms" (absent numbers keep their defaults).
+  // The value after "-SPOOL": "file,n,n,n,true,ms,s" (absent numbers keep their defaults).
   static TSpoolRequest Parse(const QString& value);
 };
 
@@ -69,9 +71,10 @@ public:
   // data set (a shapefile, an image) opens as the theme of a new map instead of running.
   TMapWindowHost* OpenMapFile(const QString& file, const QString& caption, const QString& variables);
   // Null when the window closed again (or when no map window can be created: the script then
-  // runs without one). foundAll: every data set the script names was found.
+  // runs without one). foundAll: every data set the script names was found. A time limit in
+  // milliseconds (0: none) stops the script when it runs longer; timedOut tells whether it did.
   TMapWindowHost* RunScriptInNewMap(const QString& file, const QString& variables, bool closeWhenDone,
-                                    bool* foundAll = nullptr);
+                                    bool* foundAll = nullptr, qint64 timeLimit = 0, bool* timedOut = nullptr);
   // "*": the map's own file; empty: ask.
   void SaveActiveMap(const QString& file);
   // Saves a map as SaveActiveMap does; true when the file was written (it then joins the recent
@@ -212,7 +215,8 @@ private:
   void SuspendResizing(bool suspend);
   QList<QMdiSubWindow*> ChildWindows() const;
   void RemoveTemporarySelections() const;
-  TMapWindowHost* RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll);
+  TMapWindowHost* RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll,
+                                         qint64 timeLimit, bool* timedOut);
 
   std::unique_ptr<TMapWindowFactory> m_factory;
   GStartupItemList m_startupItems;

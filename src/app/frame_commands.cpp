@@ -51,6 +51,15 @@ QString inFolderUnlessFound(const QString& file, const QString& folder) {
   return cv::fileExists(file) ? file : cv::withTrailingSeparator(folder) + file;
 }
 
+// Runs the interpreter's script, stopped after timeLimit milliseconds when that is not 0; the
+// interpreter keeps no limit afterwards.
+void runWithin(TScriptInterpreter& interpreter, qint64 timeLimit, bool* timedOut) {
+  if (timeLimit > 0) interpreter.Deadline.setRemainingTime(timeLimit);
+  interpreter.RunScriptLines();
+  if (timedOut) *timedOut = interpreter.DeadlineReached();
+  interpreter.Deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
 }  // namespace
 
 TSpoolRequest TSpoolRequest::Parse(const QString& value) {
@@ -61,6 +70,7 @@ TSpoolRequest TSpoolRequest::Parse(const QString& value) {
   request.column3 = cv::toInteger(cv::field(value, 4), -1);
   request.deleteProcessed = cv::field(value, 5) == QLatin1String("true");
   request.interval = cv::toInteger(cv::field(value, 6), 10000);
+  request.jobTimeLimit = qMax(1, cv::toInteger(cv::field(value, 7), request.jobTimeLimit));
   return request;
 }
 
@@ -227,24 +237,26 @@ TMapWindowHost* TfrmCartoveris::OpenDataFile(const QString& path, const QString&
   return map;
 }
 
-TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll) {
+TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll,
+                                                       qint64 timeLimit, bool* timedOut) {
   TScriptInterpreter interpreter;
   setVariables(interpreter, variables);
   interpreter.LoadScriptFile(file);
   const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
-  if (found) interpreter.RunScriptLines();
+  if (found) runWithin(interpreter, timeLimit, timedOut);
   if (foundAll) *foundAll = found;
   return nullptr;
 }
 
 TMapWindowHost* TfrmCartoveris::RunScriptInNewMap(const QString& file, const QString& variables, bool closeWhenDone,
-                                                  bool* foundAll) {
+                                                  bool* foundAll, qint64 timeLimit, bool* timedOut) {
   if (foundAll) *foundAll = false;
+  if (timedOut) *timedOut = false;
   TScriptInterpreter expander;
   const QString path = cv::fileExists(expander.ExpandPlaceholders(file))
                            ? file
                            : cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file;
-  if (!m_factory) return RunScriptWithoutWindow(path, variables, foundAll);
+  if (!m_factory) return RunScriptWithoutWindow(path, variables, foundAll, timeLimit, timedOut);
 
   SuspendResizing(true);
   TMapWindowHost* map = AddMapWindow();
@@ -259,7 +271,7 @@ TMapWindowHost* TfrmCartoveris::RunScriptInNewMap(const QString& file, const QSt
   setVariables(interpreter, variables);
   interpreter.LoadScriptFile(path);
   const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
-  if (found) interpreter.RunScriptLines();
+  if (found) runWithin(interpreter, timeLimit, timedOut);
   if (foundAll) *foundAll = found;
   if (!window) {   // the script closed its own window
     SuspendResizing(false);

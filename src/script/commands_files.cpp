@@ -86,6 +86,11 @@ void cmdSystemExecute(TScriptInterpreter& interpreter, int&, const QString& argu
   if (!process.waitForStarted()) return;
   while (!process.waitForFinished(50)) {
     if (process.state() == QProcess::NotRunning) break;
+    if (interpreter.PassedDeadline()) {
+      process.kill();
+      process.waitForFinished();
+      return;
+    }
     QCoreApplication::processEvents();
   }
 }
@@ -100,7 +105,7 @@ void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& argume
   const QString message = interpreter.StringArg(cv::field(arguments, 4));
   const bool remove = interpreter.BooleanArg(cv::field(arguments, 5));
   const qint64 pause = static_cast<qint64>(qMax(0, seconds)) * 1000;
-  const qint64 limit = interpreter.WaitLimit > 0 ? interpreter.WaitLimit : -1;
+  const qint64 limit = interpreter.WaitAllowance();
   QElapsedTimer waited;
   waited.start();
   bool appeared = false;
@@ -118,6 +123,7 @@ void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& argume
     if (remove) QFile::remove(cv::resolvePath(file));
     return;
   }
+  if (outOfTime && interpreter.PassedDeadline()) return;
   if (outOfTime)
     cv::dialogs().error(QStringLiteral("Stopped waiting for %1 after %2 seconds, the wait limit of this run.")
                             .arg(file)

@@ -191,6 +191,7 @@ void TScriptInterpreter::RunScriptLines() {
   executedLines_ = 0;
   lineLimitReached_ = false;
   stopRun_ = false;
+  deadlineReached_ = false;
 
   for (int i = 0; i < CommandCount(); ++i) {
     if (LineLimit > 0 && executedLines_ >= LineLimit) {
@@ -198,6 +199,7 @@ void TScriptInterpreter::RunScriptLines() {
       mode_ = scriptCancelled;
       break;
     }
+    if (PassedDeadline()) break;
     ++executedLines_;
     const QString line = (i >= 0 && i < Script.size()) ? Script[i] : QString();
     bool tooLong = false;
@@ -235,6 +237,23 @@ void TScriptInterpreter::CopyWiringTo(TScriptInterpreter& other) const {
   other.CommandFilter = CommandFilter;
 }
 
+bool TScriptInterpreter::PassedDeadline() {
+  if (!deadlineReached_ && !Deadline.hasExpired()) return false;
+  deadlineReached_ = true;
+  stopRun_ = true;
+  mode_ = scriptCancelled;
+  return true;
+}
+
+qint64 TScriptInterpreter::WaitAllowance() const {
+  qint64 allowance = WaitLimit > 0 ? WaitLimit : -1;
+  if (!Deadline.isForever()) {
+    const qint64 left = Deadline.remainingTime();
+    allowance = allowance < 0 ? left : qMin(allowance, left);
+  }
+  return allowance;
+}
+
 void TScriptInterpreter::StopForLimit(const QString& message, bool stopRun) {
   cv::dialogs().error(message);
   mode_ = scriptCancelled;
@@ -259,10 +278,12 @@ TScriptMode TScriptInterpreter::RunSubScript(const QString& file) {
   for (int i = 0; i < variables_.size(); ++i) sub.SetVariable(variables_[i], values_[i]);
   if (LineLimit > 0) sub.LineLimit = qMax<qint64>(1, LineLimit - executedLines_);
   sub.WaitLimit = WaitLimit;
+  sub.Deadline = Deadline;
   if (sub.LoadScriptFile(file)) sub.RunScriptLines();
   for (int i = 0; i < sub.variables_.size(); ++i) SetVariable(sub.variables_[i], sub.values_[i]);
   executedLines_ += sub.executedLines_;
   if (sub.lineLimitReached_) lineLimitReached_ = true;
   if (sub.stopRun_) stopRun_ = true;
+  if (sub.deadlineReached_) deadlineReached_ = true;
   return sub.Mode();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -87,6 +88,14 @@ public:
   bool LineLimitReached() const { return lineLimitReached_; }
   // A batch run waits at most this many milliseconds in one waiting command (0 = no limit).
   qint64 WaitLimit = 0;
+  // A run that is still going at this moment stops, up through every script that called it, and
+  // its waiting commands give up (the spool service bounds each job with it).
+  QDeadlineTimer Deadline{QDeadlineTimer::Forever};
+  // True (and the run cancelled) once the deadline has passed.
+  bool PassedDeadline();
+  bool DeadlineReached() const { return deadlineReached_; }
+  // The longest one waiting command may still wait in milliseconds (-1: no limit).
+  qint64 WaitAllowance() const;
   // When set, only the command words it accepts run (sub-scripts keep it); the fuzzing harnesses
   // use it to keep generated scripts away from files and programs.
   std::function<bool(const QString& word)> CommandFilter;
@@ -146,6 +155,7 @@ private:
   qint64 executedLines_ = 0;
   bool lineLimitReached_ = false;
   bool stopRun_ = false;        // a limit ended the run (see StopForLimit)
+  bool deadlineReached_ = false;
   int runDepth_ = 0;
   int dispatchDepth_ = 0;
   QString lineAsWritten_;  // the script line being run, when it names a placeholder
