@@ -402,6 +402,7 @@ const TScriptCommandTable& commandTable() {
     RegisterInterfaceCommands(families);
     RegisterEditingCommands(families);
     RegisterEditLogCommands(families);
+    RegisterEmailCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

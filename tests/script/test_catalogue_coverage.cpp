@@ -16,7 +16,6 @@ const char* const kEditing = "feature editing";
 const char* const kShapes = "shape computation and theme import";
 const char* const kTopology = "topology checks";
 const char* const kPrinting = "printing";
-const char* const kEmail = "e-mail";
 
 const QHash<QString, QString>& waitingWords() {
   static const QHash<QString, QString> table = [] {
@@ -34,7 +33,6 @@ const QHash<QString, QString>& waitingWords() {
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kTopology, {"mark_holes", "mark_bad_polygons"}},
         {kPrinting, {"print"}},
-        {kEmail, {"email"}},
     };
     QHash<QString, QString> words;
     for (const auto& row : rows)
