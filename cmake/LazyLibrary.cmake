@@ -4,7 +4,7 @@
 # generator cannot work (another processor, or CARTOVERIS_LAZY_LIBRARIES off) the target links the
 # library as usual.
 
-option(CARTOVERIS_LAZY_LIBRARIES "Load GDAL, GEOS, libzip and their dependencies on first use" ON)
+option(CARTOVERIS_LAZY_LIBRARIES "Load GDAL, GEOS, libzip, libcurl and their dependencies on first use" ON)
 
 # cv_link_lazily(TARGET LIBRARY NAME [FILE]): LIBRARY is the imported target that gives the headers
 # (and the link where the generator cannot work); FILE the shared library itself, by default

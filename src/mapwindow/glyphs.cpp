@@ -321,6 +321,13 @@ const QHash<QString, Painter>& painters() {
          p.setBrush(kPaper);
          p.drawRect(QRectF(5, 13, 10, 5));
        }},
+      {"email",
+       [](QPainter& p) {
+         p.setPen(QPen(kInk, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(2.5, 5, 15, 10));
+         p.drawPolyline(QPolygonF{QPointF(2.5, 5), QPointF(10, 11), QPointF(17.5, 5)});
+       }},
       {"scale",
        [](QPainter& p) {
          p.setPen(QPen(kInk, 1.2));

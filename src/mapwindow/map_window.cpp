@@ -45,6 +45,7 @@
 #include "document/navigation.h"
 #include "document/survey_project.h"
 #include "editing/edit_log_attribute_editor.h"
+#include "mapwindow/email_view.h"
 #include "mapwindow/view_export.h"
 #include "editing/marker_list.h"
 #include "mapwindow/view_tracker.h"
@@ -821,7 +822,18 @@ void TfrmMap::CreateOtherCommands() {
     const QScopedValueRollback<bool> running(CommandRunning, true);
     viewExport->QuickPrint();
   });
-  Available({"mniExportDXF", "mniExportBitmap", "mniExportEMF", "mniExportJPEG", "mniQuickPrint"});
+  QAction* emailView = AddMenuItem(menuView, QStringLiteral("mniEMailView"), QStringLiteral("E-Mail View..."));
+  emailView->setStatusTip(QStringLiteral("E-Mail a picture of the current view."));
+  const auto emailTheView = [this] {
+    const QScopedValueRollback<bool> running(CommandRunning, true);
+    EMailView(*layermanagerMap, *this);
+  };
+  connect(emailView, &QAction::triggered, this, emailTheView);
+  connect(AddToolButton(tbInternet, QStringLiteral("btnEMailView"), QStringLiteral("email"),
+                        QStringLiteral("E-Mail a picture of the current view."), false, 0),
+          &QToolButton::clicked, this, emailTheView);
+  Available({"mniExportDXF", "mniExportBitmap", "mniExportEMF", "mniExportJPEG", "mniQuickPrint", "mniEMailView",
+             "btnEMailView"});
   menuView->addSeparator();
   connect(AddMenuItem(menuView, QStringLiteral("mniSaveToolbars"), QStringLiteral("Save Toolbars...")),
           &QAction::triggered, this, [this] {

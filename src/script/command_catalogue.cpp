@@ -404,6 +404,7 @@ TScriptCommandTable& commandTable() {
     RegisterEditLogCommands(families);
     RegisterMarkerCommands(families);
     RegisterTopologyCommands(families);
+    RegisterEmailCommands(families);
     for (auto it = families.cbegin(); it != families.cend(); ++it) {
       Q_ASSERT(t.contains(it.key()));
       if (t.contains(it.key())) t[it.key()] = it.value();

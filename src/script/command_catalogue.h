@@ -64,3 +64,4 @@ void RegisterSnappingCommands(TScriptCommandTable& table);
 void RegisterInterfaceCommands(TScriptCommandTable& table);
 void RegisterEditingCommands(TScriptCommandTable& table);
 void RegisterEditLogCommands(TScriptCommandTable& table);
+void RegisterEmailCommands(TScriptCommandTable& table);

@@ -73,18 +73,19 @@ protected:
   QTemporaryDir dir;
 };
 
-TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosOrZip) {
+TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosZipOrCurl) {
   // The libraries the build links lazily (none where the trampolines cannot be generated).
   const QStringList lazy = QStringLiteral(CARTOVERIS_LAZY_LIBRARIES).split(u' ', Qt::SkipEmptyParts);
-  if (lazy.isEmpty()) GTEST_SKIP() << "this build links GDAL, GEOS and libzip as usual";
+  if (lazy.isEmpty()) GTEST_SKIP() << "this build links GDAL, GEOS, libzip and libcurl as usual";
   const QMap<QString, QStringList> files = {{"gdal", {"libgdal", "libproj"}},
                                             {"geos", {"libgeos_c", "libgeos"}},
+                                            {"curl", {"libcurl"}},
                                             {"zip", {"libzip"}}};
   writeScript("empty.scr", {"rem nothing to do"});
   const ProgramRun run = runBatch("empty.scr");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
-  EXPECT_EQ(lazy, QStringList({"gdal", "geos", "zip"})) << "on this platform all three load lazily";
+  EXPECT_EQ(lazy, QStringList({"gdal", "geos", "curl", "zip"})) << "on this platform all four load lazily";
   for (const QString& name : lazy)
     for (const QString& library : files.value(name)) EXPECT_FALSE(loads(run, library)) << library.toStdString() << " was loaded";
   EXPECT_FALSE(run.picture.isNull());

@@ -15,7 +15,6 @@ const char* const kEditing = "feature editing";
 const char* const kShapes = "shape computation and theme import";
 // The printing library installs print; the map window does, and this program links neither.
 const char* const kPrinting = "printing (installed by the map window)";
-const char* const kEmail = "e-mail";
 
 const QHash<QString, QString>& waitingWords() {
   static const QHash<QString, QString> table = [] {
@@ -31,7 +30,6 @@ const QHash<QString, QString>& waitingWords() {
           "import_selected"}},
         {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kPrinting, {"print"}},
-        {kEmail, {"email"}},
     };
     QHash<QString, QString> words;
     for (const auto& row : rows)

@@ -1,0 +1,14 @@
+#pragma once
+// Sending an e-mail over SMTP, the one way the system mails anything (the map window's
+// "E-Mail View..." and the script command email).
+
+#include "app/mail_message.h"
+
+// Sends message through its server (host, port, user identifier). With showDialog the compose
+// dialog shows it first: Cancel ends without sending, and after a failure the dialog shows again
+// with the values last entered. A failure is reported in an error box; without the dialog that
+// ends the operation. True when the message was sent.
+bool SendEMail(TEMailMessage message, bool showDialog);
+
+// The error box text of a failed sending.
+QString SendFailureText(const QString& reason);
