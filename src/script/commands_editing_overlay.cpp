@@ -89,18 +89,23 @@ void cmdCalculateSelectedUnion(TScriptInterpreter& interpreter, int&, const QStr
   const bool prompt = interpreter.BooleanArg(field(3));
   const bool joinLines = interpreter.BooleanArg(field(4));
   const double joinTolerance = interpreter.FloatArg(field(5));
-  const std::vector<qint64> ids = SelectedOrAllIds(*layer);
-  if (ids.empty()) return;
+  const bool selected = layer->Selection.Count() > 0;
+  const qint64 count = selected ? layer->Selection.Count() : layer->MapLayer()->featureCount();
+  if (count == 0) return;
   if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want to calculate\rthe union of the currently "
                                                       "selected features?\r\rYou currently have ") +
-                                       selectedCount(ids) + QStringLiteral(" records selected!")))
+                                       (count < 0 ? QStringLiteral("an unknown number of") : QString::number(count)) +
+                                       QStringLiteral(" records selected!")))
     return;
   Shape united;
   {
     cv::BusyCursor busy;
-    auto records = layer->MapLayer()->recordsWithIds(ids);
+    // Without a selection all records are read in file order, faster than one by one by id.
+    auto records = selected ? layer->MapLayer()->recordsWithIds(SelectedIds(*layer)) : layer->MapLayer()->records();
     bool failed = true;
-    if (records) united = topology::UnionOfRecordSet(*records, themeClip(*layer), 0, Shape{}, &failed);
+    // Not clipped: the features lie within the theme's extent, so clipping to it would change
+    // nothing and cost one more overlay of the whole union.
+    if (records) united = topology::UnionOfRecordSet(*records, {}, 0, Shape{}, &failed);
     if (failed || united.isNull()) {
       cv::dialogs().error(QStringLiteral("The union of the features of %1 could not be formed; nothing was changed.")
                               .arg(layer->Name()));
@@ -110,9 +115,11 @@ void cmdCalculateSelectedUnion(TScriptInterpreter& interpreter, int&, const QStr
   }
   TEditRun run(*layer, !asNewFeature);
   if (!run.Begin()) return;
+  // The records replaced (read only when needed: all the theme's ids without a selection).
+  const std::vector<qint64> ids = asNewFeature ? std::vector<qint64>{} : SelectedOrAllIds(*layer);
   if (asNewFeature) {
     run.Add(united, {});
-  } else if (run.Change(ids.front(), &united, {})) {
+  } else if (!ids.empty() && run.Change(ids.front(), &united, {})) {
     deleteRecords(run, {ids.begin() + 1, ids.end()});
   }
   if (!run.Finish()) return;
