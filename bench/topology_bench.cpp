@@ -1,5 +1,6 @@
 // The union of a polygon theme's features, side by side with GDAL's SQLite dialect
-// (SELECT ST_Union(geometry) ...) over the same 10,000 polygons, and mark_bad_polygons with every
+// (SELECT ST_Union(geometry) ...) over the same 10,000 polygons, also as the calculate_selected_union
+// command that writes it into the theme, and mark_bad_polygons with every
 // check over 25,000, 50,000 and 100,000 polygons, which should grow linearly (under 10 s at 100,000).
 //
 // The polygons are squares of 10 units on a grid. For the union every corner moves by up to a unit,
@@ -13,10 +14,12 @@
 #include "bench_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <cmath>
 #include <ogrsf_frmts.h>
 #include <random>
 
+#include "common/scripteddialogs.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
 #include "document/layer_manager.h"
@@ -100,6 +103,50 @@ void StUnionOgrSqlite(benchmark::State& state) {
   state.counters["area"] = area;
 }
 BENCHMARK(StUnionOgrSqlite)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// calculate_selected_union over a fresh copy of the same 10,000 polygons, as a script runs it: with
+// the as-new-feature flag (the union and one added record) and without it (the first record takes
+// the union, the 9,999 others are deleted, all logged for undo).
+void CalculateSelectedUnionCommand(benchmark::State& state) {
+  const QString source = squares(10'000, true);
+  const bool asNewFeature = state.range(0) != 0;
+  cv::ScriptedDialogs dialogs;
+  cv::setDialogs(&dialogs);
+  int copy = 0;
+  qint64 records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString folder = QDir(scratch().path()).filePath(QStringLiteral("union_%1_%2").arg(asNewFeature).arg(copy++));
+    QDir().mkpath(folder);
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QFile::copy(QString(source).replace(".shp", ext), folder + "/squares" + ext);
+    TLayerManager manager;
+    manager.TempDir = scratch().path();
+    manager.AddLayerFile(folder + "/squares.shp", false, false, false, 0, {}, QStringLiteral("squares"), false, false, 2, true);
+    TLayer* theme = manager.FindLayer(QStringLiteral("squares"), false);
+    if (!theme) {
+      state.SkipWithError("the theme could not be added");
+      break;
+    }
+    theme->AllowEditing = true;
+    TScriptInterpreter interpreter;
+    interpreter.Manager = &manager;
+    interpreter.AddScriptLines({QStringLiteral("calculate_selected_union squares,%1,false,false,0").arg(asNewFeature ? "true" : "false")});
+    state.ResumeTiming();
+    interpreter.RunScriptLines();
+    state.PauseTiming();
+    records = theme->MapLayer()->featureCount();
+    static std::string message;
+    if (!dialogs.records().empty()) {
+      message = dialogs.records().front().text.toStdString();
+      state.SkipWithError(message.c_str());
+    }
+    state.ResumeTiming();
+  }
+  state.counters["records_after"] = double(records);
+  cv::setDialogs(nullptr);
+}
+BENCHMARK(CalculateSelectedUnionCommand)->ArgName("as_new")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // mark_bad_polygons with every check over the whole theme, as a script runs it.
 void MarkBadPolygons(benchmark::State& state) {

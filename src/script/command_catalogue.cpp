@@ -401,6 +401,8 @@ TScriptCommandTable& commandTable() {
     RegisterSnappingCommands(families);
     RegisterInterfaceCommands(families);
     RegisterEditingCommands(families);
+    RegisterShapeCommands(families);
+    RegisterOverlayEditingCommands(families);
     RegisterEditLogCommands(families);
     RegisterMarkerCommands(families);
     RegisterTopologyCommands(families);

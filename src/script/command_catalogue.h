@@ -63,5 +63,7 @@ void RegisterMapOutputCommands(TScriptCommandTable& table);
 void RegisterSnappingCommands(TScriptCommandTable& table);
 void RegisterInterfaceCommands(TScriptCommandTable& table);
 void RegisterEditingCommands(TScriptCommandTable& table);
+void RegisterShapeCommands(TScriptCommandTable& table);
+void RegisterOverlayEditingCommands(TScriptCommandTable& table);
 void RegisterEditLogCommands(TScriptCommandTable& table);
 void RegisterEmailCommands(TScriptCommandTable& table);

@@ -18,9 +18,9 @@
 #include "editing/attribute_file.h"
 #include "editing/edit_log.h"
 #include "editing/editing_command.h"
-#include "editing/shape_correction.h"
 #include "export/plane_geometry.h"
 #include "script/command_catalogue.h"
+#include "script/editing_script_support.h"
 #include "script/script_interpreter.h"
 
 #include <algorithm>
@@ -30,14 +30,6 @@
 namespace {
 
 using cv::mc::Shape;
-
-// The theme named by the first argument when the command may change it; null (with the refusal
-// shown for a theme that does not allow editing) otherwise.
-TLayer* editableTheme(TScriptInterpreter& interpreter, const QString& arguments) {
-  if (!interpreter.IsOk() || !interpreter.Manager) return nullptr;
-  TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
-  return CheckEditingAllowed(layer) ? layer : nullptr;
-}
 
 // How many records a command over ids affects, as its question says it.
 QString affectedRecords(const TLayer& layer, const std::vector<qint64>& ids) {
@@ -50,21 +42,6 @@ TMeasureSettings measureSettings(const TLayerManager& manager) {
 
 bool isMapMode(TScriptInterpreter& interpreter, const QString& field) {
   return interpreter.StringArg(field).trimmed().toLower() == QLatin1String("map");
-}
-
-// Corrects shape against the theme's other features when asked; false (message shown) when
-// nothing of it would be left.
-bool correctWhenAsked(const TLayer& layer, bool correct, Shape& shape, qint64 ownId) {
-  if (!correct) return true;
-  Shape corrected;
-  if (CorrectShape(*layer.MapLayer(), shape, ownId, corrected) == TCorrectionResult::NothingLeft) {
-    cv::dialogs().error(QStringLiteral("Nothing is left of the shape once the parts that overlap other features of "
-                                       "%1 are cut away; nothing was stored.")
-                            .arg(layer.Name()));
-    return false;
-  }
-  shape = corrected;
-  return true;
 }
 
 // The attribute file's values with the shape tokens replaced for shape (in map coordinates).
@@ -102,7 +79,7 @@ void addFeatures(TScriptInterpreter& interpreter, TLayer& layer, const QStringLi
     cv::BusyCursor busy;
     for (const QString& text : shapeTexts) {
       std::optional<Shape> shape = themeShape(interpreter, layer, text, mapMode);
-      if (!shape || !correctWhenAsked(layer, correct, *shape, -1)) break;
+      if (!shape || !CorrectWhenAsked(layer, correct, *shape, -1)) break;
       const Shape mapShape = layer.LayerToMap(*shape, interpreter.Manager->MapCoordinateSystem.get());
       if (run.Add(*shape, valuesFor(file, mapShape, settings)) < 0) break;
     }
@@ -151,34 +128,10 @@ void cmdAddFeature(TScriptInterpreter& interpreter, int&, const QString& argumen
   addFeatures(interpreter, *layer, shapeTexts, file, correct, mapMode);
 }
 
-// The feature at a point of the theme: for area themes the one containing it, for the others the
-// nearest within the theme's identification tolerance. -1 when there is none.
-qint64 featureAtPoint(const TLayer& layer, const cv::mc::Point& point) {
-  const cv::mc::MapLayer& source = *layer.MapLayer();
-  const Shape at = Shape::point(point.x, point.y);
-  const cv::mc::ShapeType type = source.shapeType();
-  auto found = type == cv::mc::shapePolygon ? source.searchShape(at, cv::mc::relationContainedBy)
-                                            : source.searchByDistance(at, layer.IDTolerance);
-  return found && !found->isEOF() ? found->currentId() : -1;
-}
-
-// A point of the script in the theme's coordinates (from the map's in map mode).
-cv::mc::Point themePoint(TScriptInterpreter& interpreter, const TLayer& layer, double x, double y, bool mapMode) {
-  if (!mapMode) return {x, y};
-  const Shape shape = layer.MapToLayer(Shape::point(x, y), interpreter.Manager->MapCoordinateSystem.get());
-  return {shape.x(), shape.y()};
-}
-
-void flash(TScriptInterpreter& interpreter, const TLayer& layer, qint64 id, int times) {
-  cv::mc::MapView* map = interpreter.Manager->Map();
-  if (!map || id < 0) return;
-  map->flashShape(layer.LayerToMap(layer.MapLayer()->shapeOf(id), interpreter.Manager->MapCoordinateSystem.get()), times);
-}
-
 // edit_feature theme,x,y,(ignored),flash,attributes,clear selection[,correct,mode]
 // edit_feature theme,shape text,(empty),(ignored),flash,attributes,clear selection[,correct,mode]
 void cmdEditFeature(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const bool flashIt = interpreter.BooleanArg(field(5));
@@ -198,15 +151,15 @@ void cmdEditFeature(TScriptInterpreter& interpreter, int&, const QString& argume
     if (mapMode) *shape = layer->MapToLayer(*shape, interpreter.Manager->MapCoordinateSystem.get());
     id = FindRecordOfShape(*layer->MapLayer(), *shape, -1, layer->EditingProperties.FeatureIdentityTolerance);
   } else {
-    id = featureAtPoint(*layer, themePoint(interpreter, *layer, interpreter.FloatArg(field(2)),
+    id = FeatureAtPoint(*layer, ThemePoint(interpreter, *layer, interpreter.FloatArg(field(2)),
                                            interpreter.FloatArg(field(3)), mapMode));
   }
   if (id < 0) return;
-  if (flashIt) flash(interpreter, *layer, id, 1);
+  if (flashIt) FlashFeature(interpreter, *layer, id, 1);
   std::optional<Shape> newShape;
   if (file.shapeText) {
     newShape = themeShape(interpreter, *layer, *file.shapeText, mapMode);
-    if (!newShape || !correctWhenAsked(*layer, correct, *newShape, id)) return;
+    if (!newShape || !CorrectWhenAsked(*layer, correct, *newShape, id)) return;
   }
   const Shape shapeForTokens = newShape ? *newShape : layer->MapLayer()->shapeOf(id);
   const TFieldValues values = valuesFor(file, layer->LayerToMap(shapeForTokens, interpreter.Manager->MapCoordinateSystem.get()),
@@ -229,15 +182,15 @@ QString deleteQuestion(const TLayer& layer, qint64 id) {
 
 // delete_feature theme,x,y,(ignored),prompt[,cancel script on failure]
 void cmdDeleteFeature(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const bool prompt = interpreter.BooleanArg(field(5));
   const bool cancelOnFailure = cv::fieldCount(arguments) >= 6 && interpreter.BooleanArg(field(6));
-  const qint64 id = featureAtPoint(*layer, {interpreter.FloatArg(field(2)), interpreter.FloatArg(field(3))});
+  const qint64 id = FeatureAtPoint(*layer, {interpreter.FloatArg(field(2)), interpreter.FloatArg(field(3))});
   bool deleted = false;
   if (id >= 0) {
-    flash(interpreter, *layer, id, 1);
+    FlashFeature(interpreter, *layer, id, 1);
     if (!prompt || cv::dialogs().confirm(deleteQuestion(*layer, id))) {
       // Staged even for one record: a shapefile rewrites its files to pack them after a delete.
       TEditRun run(*layer, true);
@@ -252,24 +205,13 @@ void cmdDeleteFeature(TScriptInterpreter& interpreter, int&, const QString& argu
   }
 }
 
-std::vector<qint64> selectedIds(const TLayer& layer) {
-  return {layer.Selection.Ids().begin(), layer.Selection.Ids().end()};
-}
-
-// The selection's ids, or every record's when nothing is selected.
-std::vector<qint64> selectedOrAllIds(const TLayer& layer) {
-  if (layer.Selection.Count() > 0) return selectedIds(layer);
-  auto all = layer.MapLayer()->records();
-  return all ? all->ids() : std::vector<qint64>{};
-}
-
 // delete_selected_features theme,prompt
 void cmdDeleteSelectedFeatures(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 2));
   // Highest id first: a shapefile packs its records after a delete, which renumbers those after it.
-  std::vector<qint64> ids = selectedIds(*layer);
+  std::vector<qint64> ids = SelectedIds(*layer);
   std::reverse(ids.begin(), ids.end());
   if (ids.empty()) return;
   if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want\rto delete all of the selected\rrecords "
@@ -315,11 +257,11 @@ QString expressionFor(const QString& expression, const cv::mc::RecordSet& record
 
 // calculate_selected_attribute theme,field,expression
 void cmdCalculateSelectedAttribute(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   const QString fieldName = interpreter.StringArg(cv::field(arguments, 2));
   const QString expression = interpreter.StringArg(cv::field(arguments, 3));
-  const std::vector<qint64> ids = selectedIds(*layer);
+  const std::vector<qint64> ids = SelectedIds(*layer);
   if (ids.empty()) return;
   if (layer->MapLayer()->fieldIndex(fieldName) < 0) {
     cv::dialogs().error(QStringLiteral("The theme %1 has no field %2.").arg(layer->Name(), fieldName));
@@ -343,7 +285,7 @@ void cmdCalculateSelectedAttribute(TScriptInterpreter& interpreter, int&, const 
 
 // calculate_key theme,field,start,step,prefix,progress,prompt
 void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const QString fieldName = interpreter.StringArg(field(2));
@@ -359,7 +301,7 @@ void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& argum
                             .arg(fieldName, layer->Name()));
     return;
   }
-  const std::vector<qint64> ids = selectedOrAllIds(*layer);
+  const std::vector<qint64> ids = SelectedOrAllIds(*layer);
   if (ids.empty()) return;
   const QString affected = affectedRecords(*layer, ids);
   if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want to calculate\ra key for the field \"") +
@@ -395,7 +337,7 @@ void readControlPairs(const QStringList& lines, std::vector<cv::mc::Point>& from
 
 // transform_selected_features theme,transformation file,prompt
 void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   const QString file = interpreter.InputFileArg(cv::field(arguments, 2));
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 3));
@@ -404,7 +346,7 @@ void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const Q
   std::vector<cv::mc::Point> from, to;
   readControlPairs(lines, from, to);
   const std::optional<GSimilarity> transformation = from.empty() ? std::nullopt : FitSimilarity(from, to);
-  const std::vector<qint64> ids = selectedIds(*layer);
+  const std::vector<qint64> ids = SelectedIds(*layer);
   if (!transformation || ids.empty()) return;
   if (prompt && !cv::dialogs().confirm(QStringLiteral(
                     "Are you sure that you want\rto transform all of the selected\rrecords in the current theme?")))
@@ -428,7 +370,7 @@ void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const Q
 // calculate_centroid theme,x field,y field,progress,prompt: a point's own position, another
 // shape's centroid; integer fields take the values rounded.
 void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = editableTheme(interpreter, arguments);
+  TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const QString xField = interpreter.StringArg(field(2));
@@ -440,7 +382,7 @@ void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& 
                             .arg(layer->Name(), source.fieldIndex(xField) < 0 ? xField : yField));
     return;
   }
-  const std::vector<qint64> ids = selectedOrAllIds(*layer);
+  const std::vector<qint64> ids = SelectedOrAllIds(*layer);
   if (ids.empty()) return;
   const QString affected = affectedRecords(*layer, ids);
   if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want to calculate\rthe centroid into the fields (") +

@@ -12,7 +12,6 @@
 namespace {
 
 const char* const kEditing = "feature editing";
-const char* const kShapes = "shape computation and theme import";
 // The printing library installs print; the map window does, and this program links neither.
 const char* const kPrinting = "printing (installed by the map window)";
 
@@ -23,12 +22,9 @@ const QHash<QString, QString>& waitingWords() {
       QStringList words;
     } rows[] = {
         {kEditing,
-         {"modify_feature", "move_feature", "split_feature", "move_feature_coordinate",
-          "edit_feature_coordinate", "delete_feature_coordinate", "insert_feature_coordinate",
-          "calculate_selected_union", "calculate_selected_breakup", "calculate_selected_difference",
-          "grow_feature", "shrink_feature", "shrink_features", "build_line_network", "transfer",
+         {"move_feature", "split_feature", "move_feature_coordinate", "edit_feature_coordinate",
+          "delete_feature_coordinate", "insert_feature_coordinate", "build_line_network", "transfer",
           "import_selected"}},
-        {kShapes, {"clip_shape", "trim_shape", "buffer_shape", "transform_shape", "convert_shape", "import_into_theme"}},
         {kPrinting, {"print"}},
     };
     QHash<QString, QString> words;
