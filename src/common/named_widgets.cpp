@@ -1,9 +1,12 @@
 #include "common/named_widgets.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QLineEdit* NamedEdit(const QString& name, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -33,4 +36,17 @@ QLabel* NoteLabel(const QStringList& lines, QWidget* parent) {
   auto* label = new QLabel(lines.join(u'\n'), parent);
   label->setForegroundRole(QPalette::PlaceholderText);
   return label;
+}
+
+void LayOutWithOkCancel(QDialog* dialog, QLayout* body, QPushButton*& ok, QPushButton*& cancel) {
+  ok = NamedButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), dialog);
+  cancel = NamedButton(QStringLiteral("&Cancel"), QStringLiteral("btnCancel"), dialog);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* outer = new QVBoxLayout(dialog);
+  outer->addLayout(body);
+  outer->addLayout(buttons);
 }

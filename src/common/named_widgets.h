@@ -6,7 +6,9 @@
 #include <QStringList>
 
 class QCheckBox;
+class QDialog;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -18,3 +20,5 @@ QPushButton* NamedButton(const QString& text, const QString& name, QWidget* pare
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent);
 // A note of several lines in a muted font.
 QLabel* NoteLabel(const QStringList& lines, QWidget* parent);
+// Lays out body over a row of "&Ok" and "&Cancel" (named btnOk and btnCancel); Cancel rejects.
+void LayOutWithOkCancel(QDialog* dialog, QLayout* body, QPushButton*& ok, QPushButton*& cancel);

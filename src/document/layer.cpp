@@ -574,6 +574,14 @@ void TLayer::RefreshRecordSetWindow() {
   if (RecordSetWindow && hooks().refreshRecordSetWindow) hooks().refreshRecordSetWindow(RecordSetWindow);
 }
 
+void TLayer::ShowEditedFeatures(const std::vector<GEditFeature>& edits) {
+  if (!RecordSetWindow) return;
+  if (hooks().showEditedFeatures)
+    hooks().showEditedFeatures(RecordSetWindow, edits);
+  else
+    RefreshRecordSetWindow();
+}
+
 void TLayer::CloseRecordSetWindow(bool closeIt) {
   QWidget* window = RecordSetWindow;
   RecordSetWindow = nullptr;

@@ -191,6 +191,9 @@ public:
   // Opens the theme's attribute window, or with refresh brings an open one up to date.
   void OpenRecordSetWindow(TLayerManager& manager, bool refresh, bool onlySelected = false);
   void RefreshRecordSetWindow();
+  // Tells an open attribute window of changes written to the theme's features (the log entries
+  // of the changes, in the order they were made; an undo passes the reversed changes).
+  void ShowEditedFeatures(const std::vector<GEditFeature>& edits);
   void CloseRecordSetWindow(bool closeIt);
 
   void AddRelate(std::unique_ptr<TRelate> relate);
@@ -209,6 +212,7 @@ public:
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> editingProperties;
     std::function<QWidget*(TLayer&, TLayerManager&, bool onlySelected)> openRecordSetWindow;
     std::function<void(QWidget*)> refreshRecordSetWindow;
+    std::function<void(QWidget*, const std::vector<GEditFeature>&)> showEditedFeatures;
   };
   static Hooks& hooks();
 

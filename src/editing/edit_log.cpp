@@ -61,6 +61,7 @@ bool undoEntry(TFeatureEditor& editor, GEditFeature& entry, double tolerance) {
       const qint64 id = FindRecordOfShape(target, entry.ShapeAfter, entry.FeatureId, tolerance);
       entry.Action = editDelete;
       entry.ShapeBefore = entry.ShapeAfter;
+      entry.FeatureId = id;
       if (id < 0) return false;
       auto records = editor.Records({id});
       return records && records->updatable() && records->deleteRecord();
@@ -72,12 +73,17 @@ bool undoEntry(TFeatureEditor& editor, GEditFeature& entry, double tolerance) {
       if (!records || !records->addNew()) return false;
       records->setShape(entry.ShapeBefore);
       restoreValues(*records, entry);
-      if (records->update()) return true;
+      if (records->update()) {
+        entry.FeatureId = records->currentId();
+        return true;
+      }
       records->cancelUpdate();
+      entry.FeatureId = -1;
       return false;
     }
     case editEdit: {
       const qint64 id = FindRecordOfShape(target, entry.ShapeAfter, entry.FeatureId, tolerance);
+      entry.FeatureId = id;
       if (id < 0) return false;
       std::swap(entry.ShapeBefore, entry.ShapeAfter);
       auto records = editor.Records({id});
@@ -150,13 +156,17 @@ bool UndoLastEditGroup(TLayer& layer, QString* error) {
     return false;
   }
   const double tolerance = layer.EditingProperties.FeatureIdentityTolerance;
-  std::vector<GEditFeature> undone;  // newest first, kept until the copy is in place
+  std::vector<GEditFeature> undone;    // newest first, kept until the copy is in place
+  std::vector<GEditFeature> reversed;  // the changes written, in the order they were written
   bool reached = false;
   for (;;) {
     GEditFeature entry = log.At(log.Count() - 1);
     log.RemoveLast();
     const GEditFeature logged = entry;
-    reached = undoEntry(editor, entry, tolerance) || reached;
+    if (undoEntry(editor, entry, tolerance)) {
+      reached = true;
+      reversed.push_back(entry);
+    }
     undone.push_back(logged);
     if (!logged.Linked || log.IsEmpty()) break;
   }
@@ -166,7 +176,10 @@ bool UndoLastEditGroup(TLayer& layer, QString* error) {
     if (error) *error = editor.Error();
     return false;
   }
-  layer.RefreshRecordSetWindow();
+  if (reversed.empty())
+    layer.RefreshRecordSetWindow();
+  else
+    layer.ShowEditedFeatures(reversed);
   return reached;
 }
 

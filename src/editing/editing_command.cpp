@@ -63,9 +63,20 @@ bool TEditRun::Fail(const QString& error) {
     // Nothing of the run reaches the data set, so nothing of it stays in the log.
     editor_.Rollback();
     while (layer_.UndoList.Count() > logCountAtBegin_) layer_.UndoList.RemoveLast();
+  } else {
+    ShowChanges();  // what was written before the failure stays
   }
   cv::dialogs().error(error);
   return false;
+}
+
+void TEditRun::ShowChanges() {
+  std::vector<GEditFeature> edits;
+  for (int i = logCountAtBegin_; i < layer_.UndoList.Count(); ++i) edits.push_back(layer_.UndoList.At(i));
+  if (edits.empty())
+    layer_.RefreshRecordSetWindow();
+  else
+    layer_.ShowEditedFeatures(edits);
 }
 
 void TEditRun::StoreValues(cv::mc::RecordSet& records, const TFieldValues& values) {
@@ -139,6 +150,6 @@ bool TEditRun::Delete(qint64 id) {
 bool TEditRun::Finish() {
   if (failed_) return false;
   if (!editor_.Commit()) return Fail(editor_.Error());
-  layer_.RefreshRecordSetWindow();
+  ShowChanges();
   return true;
 }

@@ -54,6 +54,8 @@ public:
 private:
   bool Fail(const QString& error);
   bool NextLinked();
+  // Tells the theme's attribute window of the changes this run logged.
+  void ShowChanges();
   void StoreValues(cv::mc::RecordSet& records, const TFieldValues& values);
   TLayer& layer_;
   TFeatureEditor editor_;

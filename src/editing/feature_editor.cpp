@@ -140,6 +140,10 @@ std::unique_ptr<cv::mc::RecordSet> TFeatureEditor::Records(std::vector<qint64> i
   return records;
 }
 
+bool RenumbersAfterDelete(const cv::mc::MapLayer& layer) {
+  return layer.source().endsWith(QLatin1String(".shp"), Qt::CaseInsensitive);
+}
+
 bool TFeatureEditor::Commit() {
   finished_ = true;
   if (!staged_) return true;

@@ -64,6 +64,10 @@ private:
   QString error_;
 };
 
+// Whether the data set numbers its records afresh after a delete (a shapefile, once packed): the
+// ids above a deleted record then fall by one.
+bool RenumbersAfterDelete(const cv::mc::MapLayer& layer);
+
 // Completes or removes what a killed staged write left beside the shapefile; false with error
 // set when a marked copy cannot be put in place.
 bool RecoverStagedEdit(const QString& shpPath, QString* error = nullptr);

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include "records/office_table_writer.h"
 #include "records/record_set_model.h"
 
 namespace {
@@ -25,6 +26,8 @@ QString line(const QStringList& cells, TRecordSetExportFormat format, bool heade
     switch (format) {
       case TRecordSetExportFormat::CommaSeparated: out << csvField(cell); break;
       case TRecordSetExportFormat::Text: out << textField(cell); break;
+      case TRecordSetExportFormat::Word:
+      case TRecordSetExportFormat::Excel:
       case TRecordSetExportFormat::Html:
         out << (header ? QStringLiteral("<th>") : QStringLiteral("<td>")) + cell.toHtmlEscaped() +
                    (header ? QStringLiteral("</th>") : QStringLiteral("</td>"));
@@ -34,20 +37,46 @@ QString line(const QStringList& cells, TRecordSetExportFormat format, bool heade
   switch (format) {
     case TRecordSetExportFormat::CommaSeparated: return out.join(u',') + QStringLiteral("\r\n");
     case TRecordSetExportFormat::Text: return out.join(u'\t') + QStringLiteral("\r\n");
+    case TRecordSetExportFormat::Word:
+    case TRecordSetExportFormat::Excel:
     case TRecordSetExportFormat::Html: return QStringLiteral("<tr>") + out.join(QString()) + QStringLiteral("</tr>\r\n");
   }
   return {};
 }
 
+// The table as an Office document: numbers of number columns keep their decimals.
+bool exportOffice(TRecordSetModel& model, const QHeaderView& header, TRecordSetExportFormat format, const QString& title,
+                  const QString& path, QString& error) {
+  const QList<int> columns = ShownColumns(header);
+  TOfficeTable table;
+  table.Title = title;
+  for (int column : columns) {
+    const TRecordSetField& field = model.Fields()[column];
+    table.Header << field.DisplayName;
+    table.Widths << header.sectionSize(column);
+    table.Decimals << (field.IsNumeric() ? field.Decimals : -1);
+  }
+  table.RowCount = model.rowCount();
+  table.Cell = [&](int row, int column) { return model.CellText(row, columns[column]); };
+  return format == TRecordSetExportFormat::Word ? WriteWordTable(path, table, error) : WriteExcelTable(path, table, error);
+}
+
 }  // namespace
 
-bool ExportRecordSet(TRecordSetModel& model, const QHeaderView& header, TRecordSetExportFormat format,
-                     const QString& path, QString& error) {
+QList<int> ShownColumns(const QHeaderView& header) {
   QList<int> columns;
   for (int visual = 0; visual < header.count(); ++visual) {
     const int column = header.logicalIndex(visual);
     if (!header.isSectionHidden(column)) columns << column;
   }
+  return columns;
+}
+
+bool ExportRecordSet(TRecordSetModel& model, const QHeaderView& header, TRecordSetExportFormat format,
+                     const QString& path, QString& error) {
+  if (format == TRecordSetExportFormat::Word || format == TRecordSetExportFormat::Excel)
+    return exportOffice(model, header, format, model.ThemeName(), path, error);
+  const QList<int> columns = ShownColumns(header);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
     error = file.errorString();

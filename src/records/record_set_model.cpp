@@ -6,6 +6,7 @@
 #include "component/map_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "editing/feature_editor.h"
 #include "records/attribute_editor.h"
 #include "records/record_set_sort.h"
 
@@ -102,6 +103,20 @@ QVariant TRecordSetModel::relatedValue(const QVariant& key, int column) const {
   return row.value(c.field);
 }
 
+QString TRecordSetModel::ThemeName() const { return layer_.Name(); }
+
+void TRecordSetModel::SetFieldAppearance(int column, const QString& displayName, int decimals) {
+  if (column < 0 || column >= fields_.size()) return;
+  TRecordSetField& field = fields_[column];
+  const bool reformat = field.Decimals != decimals;
+  field.DisplayName = displayName;
+  field.Decimals = decimals;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+  if (!reformat || rowCount() == 0) return;
+  if (showFooters_) computeFooters();
+  emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
 void TRecordSetModel::SetShowFooters(bool on) {
   if (on == showFooters_) return;
   beginResetModel();
@@ -120,6 +135,8 @@ bool TRecordSetModel::RowSelected(int row) const {
   const qint64 id = IdAt(row);
   return id >= 0 && layer_.Selection.SourceLayer().get() == layer_.MapLayer() && layer_.Selection.Contains(id);
 }
+
+QColor TRecordSetModel::SelectionColour() const { return colourOf(layer_.Selection.SymbolColour()); }
 
 cv::mc::Shape TRecordSetModel::MapShapeAt(int row) {
   if (row < 0 || row >= DataRowCount()) return {};
@@ -181,6 +198,21 @@ void TRecordSetModel::SelectionChanged() {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void TRecordSetModel::ShowEditedFeatures(const std::vector<GEditFeature>& edits) {
+  const cv::mc::MapLayer* source = layer_.MapLayer();
+  if (!source) return;
+  const bool renumbers = RenumbersAfterDelete(*source);
+  auto shown = [this, source](qint64 id) {
+    return !onlySelected_ || (layer_.Selection.SourceLayer().get() == source && layer_.Selection.Contains(id));
+  };
+  beginResetModel();
+  QString error;
+  rows_.ApplyEdits(edits, renumbers, shown, error);
+  totalRecords_ = source->featureCount();
+  if (showFooters_) computeFooters();
+  endResetModel();
+}
+
 void TRecordSetModel::PromoteSelected() {
   std::vector<qint32> selected, others;
   for (int row = 0; row < DataRowCount(); ++row)
@@ -202,7 +234,7 @@ int TRecordSetModel::columnCount(const QModelIndex& parent) const { return paren
 QColor TRecordSetModel::background(int row, int column) const {
   const bool editable = CellEditable(column);
   if (RowSelected(row)) {
-    const QColor colour = colourOf(layer_.Selection.SymbolColour());
+    const QColor colour = SelectionColour();
     return editable ? colour : darkened(colour);
   }
   return editable ? QColor(Qt::white) : kLightGrey;
@@ -220,7 +252,7 @@ QVariant TRecordSetModel::data(const QModelIndex& index, int role) const {
       return background(row, column);
     case Qt::FontRole:
       if (IsFooterRow(row)) {
-        QFont bold;
+        QFont bold = footerFont_;
         bold.setBold(true);
         return bold;
       }

@@ -6,6 +6,7 @@
 // follows every change of the map's selection.
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QList>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
   // Why a relate of the theme shows no columns, one line each.
   const QStringList& RelateErrors() const { return related_.Errors; }
   TRecordSetRows& Rows() { return rows_; }
+  QString ThemeName() const;
   bool OnlySelected() const { return onlySelected_; }
   qint64 TotalRecords() const { return totalRecords_; }
 
@@ -35,6 +37,8 @@ public:
   bool IsFooterRow(int row) const { return row >= DataRowCount(); }
   bool ShowFooters() const { return showFooters_; }
   void SetShowFooters(bool on);
+  // The footers' font: the table's in bold.
+  void SetFooterFont(const QFont& font) { footerFont_ = font; }
   // In-place editing: only while on, for record-set fields, when the theme allows editing.
   bool Editing() const { return editing_; }
   void SetEditing(bool on) { editing_ = on; }
@@ -43,6 +47,8 @@ public:
   // The feature of a data row; -1 for others.
   qint64 IdAt(int row) const { return row < DataRowCount() ? rows_.IdAt(row) : -1; }
   bool RowSelected(int row) const;
+  // The theme's selection colour.
+  QColor SelectionColour() const;
   // The row's shape in the map's coordinates (null for rows without one).
   cv::mc::Shape MapShapeAt(int row);
   // The text a cell shows.
@@ -50,6 +56,11 @@ public:
 
   // Repaints every row after the map's selection changed.
   void SelectionChanged();
+  // A column's header text and decimals (Field Properties): the header and the cells follow.
+  void SetFieldAppearance(int column, const QString& displayName, int decimals);
+  // Brings the rows up to date after changes of the theme's features were written (their log
+  // entries, in the order they were made); footers and the record count follow.
+  void ShowEditedFeatures(const std::vector<GEditFeature>& edits);
   // Shows the rows of selected features first, in their current order.
   void PromoteSelected();
 
@@ -94,4 +105,5 @@ private:
   bool editing_ = false;
   qint64 totalRecords_ = -1;
   QStringList averages_, sums_;
+  QFont footerFont_;
 };

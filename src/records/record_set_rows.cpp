@@ -128,6 +128,70 @@ cv::mc::Shape TRecordSetRows::ShapeAt(qint64 row) {
 
 void TRecordSetRows::Forget(qint64 id) { cache_.remove(id); }
 
+bool TRecordSetRows::ApplyEdits(const std::vector<GEditFeature>& edits, bool renumbers,
+                                const std::function<bool(qint64)>& shown, QString& error) {
+  if (!layer_) return false;
+  std::vector<qint64> ids;  // the features shown, in row order
+  ids.reserve(std::size_t(Count()));
+  for (qint64 row = 0; row < Count(); ++row) ids.push_back(IdAt(row));
+  std::size_t added = 0;
+  for (const GEditFeature& edit : edits) {
+    if (edit.Action == editAdd) ++added;
+    if (edit.Action != editDelete || edit.FeatureId < 0) continue;
+    std::erase(ids, edit.FeatureId);
+    if (renumbers)
+      for (qint64& id : ids)
+        if (id > edit.FeatureId) --id;
+  }
+  std::unique_ptr<cv::mc::RecordSet> fresh = layer_->records();
+  if (!fresh) {
+    error = layer_->lastError();
+    return false;
+  }
+  const std::vector<qint64>& all = fresh->ids();
+  auto exists = [&all](qint64 id) { return std::binary_search(all.begin(), all.end(), id); };
+  // Changes this table cannot follow (made by another program): its rows are read afresh.
+  if (!std::all_of(ids.begin(), ids.end(), exists)) {
+    if (onlySome_) std::erase_if(ids, [&](qint64 id) { return !exists(id); });
+    else ids.clear();
+  }
+  std::vector<qint64> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<qint64> missing;  // features of the data set without a row, highest first
+  for (auto at = all.rbegin(); at != all.rend(); ++at)
+    if (!std::binary_search(sorted.begin(), sorted.end(), *at)) missing.push_back(*at);
+  // Every record has a row unless only some are shown; then the added ones (a data set gives a
+  // new record a number above the others) join when they pass.
+  if (onlySome_) missing.resize(std::min(missing.size(), added));
+  std::reverse(missing.begin(), missing.end());
+  for (qint64 id : missing)
+    if (!onlySome_ || shown(id)) ids.push_back(id);
+  ShowIds(std::move(fresh), ids);
+  return true;
+}
+
+void TRecordSetRows::ShowIds(std::unique_ptr<cv::mc::RecordSet> records, const std::vector<qint64>& ids) {
+  records_ = std::move(records);
+  cache_.clear();
+  const std::vector<qint64>& all = records_->ids();
+  auto positionOf = [&all](qint64 id) { return qint64(std::lower_bound(all.begin(), all.end(), id) - all.begin()); };
+  subset_.clear();
+  if (onlySome_) {
+    for (qint64 id : ids) subset_.push_back(positionOf(id));
+    std::sort(subset_.begin(), subset_.end());
+  }
+  order_.clear();
+  bool inOrder = true;
+  for (std::size_t row = 0; row < ids.size(); ++row) {
+    const qint64 position = positionOf(ids[row]);
+    const qint64 record =
+        onlySome_ ? qint64(std::lower_bound(subset_.begin(), subset_.end(), position) - subset_.begin()) : position;
+    order_.push_back(qint32(record));
+    inOrder = inOrder && record == qint64(row);
+  }
+  if (inOrder) order_.clear();
+}
+
 void TRecordSetRows::visitRecords(
     const QStringList& fields, const std::function<void(qint64, const cv::mc::Shape*, const QVariantList&)>& visit,
     bool withShapes) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "component/geometry_types.h"
+#include "document/theme_parts.h"
 
 namespace cv::mc {
 class MapLayer;
@@ -41,6 +42,13 @@ public:
   cv::mc::Shape ShapeAt(qint64 row);
   // Drops what is cached of feature id (after it changed).
   void Forget(qint64 id);
+  // Brings the rows up to the data set after the logged changes were written (ids as the data set
+  // gave them at each change): a deleted feature's row goes, an added feature joins at the end
+  // when shown(id) says so, every other row keeps its place and reads its values anew. renumbers:
+  // the data set numbers its records afresh after a delete (a shapefile packs them), so the ids
+  // above a deleted one fall by one. False (error set) when the layer gives no record set.
+  bool ApplyEdits(const std::vector<GEditFeature>& edits, bool renumbers, const std::function<bool(qint64)>& shown,
+                  QString& error);
 
   // Every record's value of one attribute field, in record order (not row order).
   std::vector<QVariant> AttributeColumn(const QString& fieldName) const;
@@ -51,6 +59,8 @@ public:
   void SetOrder(std::vector<qint32> order) { order_ = std::move(order); }
 
 private:
+  // Shows exactly the features ids (of records), in that order.
+  void ShowIds(std::unique_ptr<cv::mc::RecordSet> records, const std::vector<qint64>& ids);
   struct CachedRow {
     QVariantList values;
     cv::mc::Shape shape;

@@ -5,9 +5,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTableView>
 
+#include "app/setup_dialog_printers.h"
 #include "common/dialogs.h"
 #include "common/numberformat.h"
 #include "component/geometry.h"
@@ -17,13 +20,29 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
+#include "editing/feature_commands.h"
+#include "records/field_properties_dialog.h"
 #include "records/record_set_export.h"
 #include "records/record_set_layout.h"
 #include "records/record_set_model.h"
+#include "records/record_set_print.h"
+#include "styling/symbol_editors.h"
 
 namespace {
 
 QString counted(qint64 n) { return cv::formatFloat(QStringLiteral("#,##0."), double(n)); }
+
+// A font's style as the layout keeps it: bold 1, italic 2, underline 4, strike-out 8.
+int fontStyle(const QFont& font) {
+  return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+}
+
+void setFontStyle(QFont& font, int style) {
+  font.setBold(style & 1);
+  font.setItalic(style & 2);
+  font.setUnderline(style & 4);
+  font.setStrikeOut(style & 8);
+}
 
 }  // namespace
 
@@ -60,7 +79,11 @@ TRecordSetWindow::TRecordSetWindow(TLayer& layer, TLayerManager& manager, bool o
   auto store = [this] { StoreLayout(); };
   connect(table_->horizontalHeader(), &QHeaderView::sectionMoved, this, store);
   connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, store);
-  connect(model_, &TRecordSetModel::recordChanged, this, [this] { manager_.Refresh(false); });
+  connect(model_, &TRecordSetModel::recordChanged, this, [this] {
+    manager_.Refresh(false);
+    UpdateCommands();  // the change joined the edit log
+  });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateCommands(); });
   connect(model_, &TRecordSetModel::editRefused, this, [](const QString& message) { cv::dialogs().error(message); });
 }
 
@@ -84,10 +107,8 @@ bool TRecordSetWindow::Load() {
   if (loaded) {
     const TRecordSetSettings& settings = layer_.RecordSetSettings;
     QFont font(settings.FontName, settings.FontSize > 0 ? settings.FontSize : 8);
-    table_->setFont(font);
-    font.setBold(true);
-    table_->horizontalHeader()->setFont(font);
-    table_->verticalHeader()->setDefaultSectionSize(font.pointSize() * 2 + 5);
+    setFontStyle(font, settings.FontStyle & ~1);
+    ApplyFont(font);
     model_->SetShowFooters(settings.ShowFooters);
     if (settings.Width > 0 && settings.Height > 0)
       setGeometry(settings.Left, settings.Top, settings.Width, settings.Height);
@@ -117,9 +138,10 @@ void TRecordSetWindow::Reload(bool full) {
 void TRecordSetWindow::StoreLayout() {
   if (restoring_) return;
   TRecordSetSettings& settings = layer_.RecordSetSettings;
-  const QFont font = table_->font();
+  const QFont font = table_->horizontalHeader()->font();
   settings.FontName = font.family();
   settings.FontSize = font.pointSize();
+  settings.FontStyle = fontStyle(font);
   settings.ShowFooters = model_->ShowFooters();
   const QRect bounds = geometry();
   settings.Left = bounds.left();
@@ -183,6 +205,16 @@ void TRecordSetWindow::CreateCommands() {
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  add(file, "actPrinterSetup", "Printer Setup...", [this] { PrinterSetup(); });
+  add(file, "actPrint", "Print...", [this] { Print(); });
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  add(edit, "actUndo", "Undo", [this] { Undo(); });
+  add(edit, "actDeleteRecord", "Delete Record...", [this] { DeleteRecord(); });
+  add(edit, "actDeleteSelected", "Delete Selected Records...", [this] { DeleteSelectedRecords(); });
+  add(edit, "actCalculate", "Calculate Attribute...", [this] { CalculateAttribute(); });
+  edit->addSeparator();
+  add(edit, "actFind", "Find...", [this] { Find(); });
   QMenu* selection = menuBar()->addMenu(QStringLiteral("&Selection"));
   add(selection, "actToggleRecord", "Select/Unselect Current Record", [this] { ToggleRow(CurrentRow()); });
   add(selection, "actSelectTable", "Select All Records in Table", [this] { SelectAllInTable(); });
@@ -204,8 +236,10 @@ void TRecordSetWindow::CreateCommands() {
   QAction* footers = add(table, "actFooters", "View Footers", [this](bool on) { SetShowFooters(on); });
   footers->setCheckable(true);
   add(table, "actOnlySelected", "Only Selected", [this] { SetOnlySelected(!onlySelected_); });
+  add(table, "actColumnProperties", "Column Properties...", [this] { ColumnProperties(); });
   add(table, "actHideColumn", "Hide Column", [this] { HideCurrentColumn(); });
   add(table, "actUnhideColumns", "Unhide All Columns", [this] { UnhideAllColumns(); });
+  add(table, "actFont", "Choose Font...", [this] { ChooseTableFont(); });
   add(table, "actReload", "Reload Table...", [this] {
     if (cv::dialogs().confirm(QStringLiteral(
             "Reloading the table re-reads the information from the theme.\rThis may take some time depending on the "
@@ -217,9 +251,17 @@ void TRecordSetWindow::CreateCommands() {
   add(table, "actStartEditing", "Start Editing", [this] { SetEditing(true); });
   add(table, "actStopEditing", "Stop Editing", [this] { SetEditing(false); });
   QMenu* exports = menuBar()->addMenu(QStringLiteral("&Export"));
+  add(exports, "actExportWord", "Microsoft Word...", [this] { Export(int(TRecordSetExportFormat::Word)); });
+  add(exports, "actExportExcel", "Microsoft Excel...", [this] { Export(int(TRecordSetExportFormat::Excel)); });
   add(exports, "actExportCsv", "Comma Seperated Values...", [this] { Export(int(TRecordSetExportFormat::CommaSeparated)); });
   add(exports, "actExportText", "Text File..", [this] { Export(int(TRecordSetExportFormat::Text)); });
   add(exports, "actExportHtml", "HTML...", [this] { Export(int(TRecordSetExportFormat::Html)); });
+  exports->addSeparator();
+  QAction* component = add(exports, "actExportComponent", "Cartoveris Print Component...", [this] { ExportPrintComponent(); });
+  const QString hint = QStringLiteral("Export the table to a file that can be imported and combined into a Cartoveris print file.");
+  component->setStatusTip(hint);
+  component->setToolTip(hint);
+  exports->setToolTipsVisible(true);
 }
 
 void TRecordSetWindow::UpdateCommands() {
@@ -234,7 +276,16 @@ void TRecordSetWindow::UpdateCommands() {
   Command(QStringLiteral("actStartEditing"))->setEnabled(!readOnly_ && !model_->Editing() && layer_.AllowEditing);
   Command(QStringLiteral("actStopEditing"))->setEnabled(model_->Editing());
   Command(QStringLiteral("actFooters"))->setChecked(model_->ShowFooters());
+  Command(QStringLiteral("actUndo"))->setEnabled(!layer_.UndoList.IsEmpty());
+  Command(QStringLiteral("actDeleteRecord"))->setEnabled(EditingOn() && CurrentRow() >= 0);
+  Command(QStringLiteral("actDeleteSelected"))->setEnabled(EditingOn() && selected);
+  Command(QStringLiteral("actCalculate"))->setEnabled(EditingOn() && selected);
+  const bool cell = table_->currentIndex().isValid();
+  Command(QStringLiteral("actColumnProperties"))->setEnabled(cell);
+  Command(QStringLiteral("actHideColumn"))->setEnabled(cell);
 }
+
+bool TRecordSetWindow::EditingOn() const { return !readOnly_ && layer_.AllowEditing && model_->Editing(); }
 
 // ---- selection ----
 
@@ -371,32 +422,179 @@ void TRecordSetWindow::UnhideAllColumns() {
 }
 
 void TRecordSetWindow::Export(int format) {
+  // The save dialog of each kind: its title, filter and extension.
+  static const char* const kinds[][3] = {
+      {"Save as Text File...", "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*", "csv"},
+      {"Save as Text File...", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "txt"},
+      {"Save as HTML...", "HTML Files (*.html;*.htm)|*.html;*.htm|All Files (*.*)|*.*", "html"},
+      {"Save as Microsoft Word...", "Word Documents (*.docx)|*.docx|All Files (*.*)|*.*", "docx"},
+      {"Save as Microsoft Excel...", "Excel Workbooks (*.xlsx)|*.xlsx|All Files (*.*)|*.*", "xlsx"}};
+  if (format < 0 || format >= int(std::size(kinds))) return;
   const auto kind = TRecordSetExportFormat(format);
-  cv::FileDialogOptions options;
-  switch (kind) {
-    case TRecordSetExportFormat::CommaSeparated:
-      options.title = QStringLiteral("Save as Text File...");
-      options.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
-      options.defaultExt = QStringLiteral("csv");
-      break;
-    case TRecordSetExportFormat::Text:
-      options.title = QStringLiteral("Save as Text File...");
-      options.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-      options.defaultExt = QStringLiteral("txt");
-      break;
-    case TRecordSetExportFormat::Html:
-      options.title = QStringLiteral("Save as HTML...");
-      options.filter = QStringLiteral("HTML Files (*.html;*.htm)|*.html;*.htm|All Files (*.*)|*.*");
-      options.defaultExt = QStringLiteral("html");
-      break;
-  }
-  options.overwritePrompt = true;
+  const auto& dialog = kinds[format];
   QString path;
-  if (!cv::dialogs().saveFile(options, path) || path.isEmpty()) return;
+  if (!AskForOutputFile(QLatin1String(dialog[0]), QLatin1String(dialog[1]), QLatin1String(dialog[2]), path)) return;
   cv::BusyCursor busy;
   QString error;
   if (!ExportRecordSet(*model_, *table_->horizontalHeader(), kind, path, error))
     cv::dialogs().error(QStringLiteral("The table could not be written to\r") + path + QStringLiteral("\r") + error);
+}
+
+bool TRecordSetWindow::AskForOutputFile(const QString& title, const QString& filter, const QString& extension,
+                                        QString& path) {
+  cv::FileDialogOptions options;
+  options.title = title;
+  options.filter = filter;
+  options.defaultExt = extension;
+  options.overwritePrompt = true;
+  return cv::dialogs().saveFile(options, path) && !path.isEmpty();
+}
+
+void TRecordSetWindow::ExportPrintComponent() {
+  QString path;
+  if (!AskForOutputFile(QStringLiteral("Save as Cartoveris Print Component..."),
+                        QStringLiteral("EMF Files (*.emf)|*.emf|All Files (*.*)|*.*"), QStringLiteral("emf"), path))
+    return;
+  QHeaderView& header = *table_->horizontalHeader();
+  QList<int> widths;  // each column's width while the columns are sized to their data
+  if (cv::dialogs().confirm(QStringLiteral("Would you like to auto size the columns?\rThis will ensure that all columns "
+                                           "are\rsized to fit their data."))) {
+    restoring_ = true;  // the layout keeps the widths chosen on screen
+    for (int column = 0; column < model_->columnCount(); ++column) {
+      widths << header.sectionSize(column);
+      table_->resizeColumnToContents(column);
+    }
+  }
+  cv::BusyCursor busy;
+  QString error;
+  const bool written =
+      TRecordSetPrint(*model_, header, table_->font(), table_->verticalHeader()->defaultSectionSize()).WriteMetafile(path, error);
+  for (int column = 0; column < widths.size(); ++column) header.resizeSection(column, widths[column]);
+  restoring_ = false;
+  if (!written)
+    cv::dialogs().error(QStringLiteral("The table could not be written to\r") + path + QStringLiteral("\r") + error);
+}
+
+void TRecordSetWindow::ColumnProperties() {
+  const QModelIndex current = table_->currentIndex();
+  if (!current.isValid()) return;
+  const int column = current.column();
+  TfrmFieldProperties form(model_->Fields()[column], this);
+  if (!cv::dialogs().runForm(form) || form.DisplayName().isEmpty()) return;
+  model_->SetFieldAppearance(column, form.DisplayName(), form.Decimals());
+  StoreLayout();
+}
+
+void TRecordSetWindow::ChooseTableFont() {
+  QFont font = table_->font();
+  if (ChooseFont(this, font)) ApplyFont(font);
+}
+
+void TRecordSetWindow::ApplyFont(const QFont& font) {
+  QFont cells = font;
+  cells.setBold(false);
+  table_->setFont(cells);
+  QFont bold = font;
+  bold.setBold(true);
+  table_->horizontalHeader()->setFont(bold);
+  model_->SetFooterFont(bold);
+  table_->verticalHeader()->setDefaultSectionSize(font.pointSize() * 2 + 5);
+  StoreLayout();
+}
+
+void TRecordSetWindow::Find() {
+  QString text = findText_;
+  if (!cv::dialogs().inputBox(QStringLiteral("Find"), QStringLiteral("Text to find:"), text) || text.isEmpty()) return;
+  findText_ = text;
+  const QList<int> columns = ShownColumns(*table_->horizontalHeader());
+  const qint64 cells = qint64(model_->DataRowCount()) * columns.size();
+  if (cells > 0) {
+    // The cells in reading order, starting after the current one.
+    const QModelIndex current = table_->currentIndex();
+    qint64 start = -1;
+    if (current.isValid() && !model_->IsFooterRow(current.row()))
+      start = qint64(current.row()) * columns.size() + std::max(0, int(columns.indexOf(current.column())));
+    cv::BusyCursor busy;
+    for (qint64 step = 1; step <= cells; ++step) {
+      const qint64 cell = (start + step) % cells;
+      const int row = int(cell / columns.size()), column = columns[int(cell % columns.size())];
+      if (!model_->CellText(row, column).contains(text, Qt::CaseInsensitive)) continue;
+      const QModelIndex found = model_->index(row, column);
+      table_->setCurrentIndex(found);
+      table_->scrollTo(found);
+      return;
+    }
+  }
+  cv::dialogs().information(QStringLiteral("The text \"%1\" is not in the table.").arg(text));
+}
+
+void TRecordSetWindow::PrinterSetup() {
+  QPrintDialog dialog(&ApplicationPrinter(), this);
+  dialog.setObjectName(QStringLiteral("dialogPrinterSetup"));
+  dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  cv::dialogs().runForm(dialog);
+}
+
+void TRecordSetWindow::Print() {
+  QPrinter& printer = ApplicationPrinter();
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("dialogPrint"));
+  dialog.setWindowTitle(QStringLiteral("Print"));
+  if (!cv::dialogs().runForm(dialog)) return;
+  cv::BusyCursor busy;
+  QString error;
+  if (!TRecordSetPrint(*model_, *table_->horizontalHeader(), table_->font(), table_->verticalHeader()->defaultSectionSize())
+           .Print(printer, error))
+    cv::dialogs().error(error);
+}
+
+// ---- editing ----
+
+void TRecordSetWindow::DeleteRecord() {
+  const qint64 id = model_->IdAt(CurrentRow());
+  if (id < 0 || !EditingOn()) return;
+  if (!cv::dialogs().confirm(DeleteFeatureQuestion(layer_, id))) return;
+  if (DeleteFeatures(layer_, {id})) manager_.Refresh(true);  // the rows follow through the edit log
+}
+
+void TRecordSetWindow::DeleteSelectedRecords() {
+  if (!EditingOn() || layer_.Selection.Count() == 0) return;
+  if (!cv::dialogs().confirm(DeleteSelectedQuestion())) return;
+  if (!DeleteFeatures(layer_, {layer_.Selection.Ids().begin(), layer_.Selection.Ids().end()})) return;
+  layer_.ClearSelection();
+  manager_.Refresh(true);
+}
+
+void TRecordSetWindow::CalculateAttribute() {
+  if (!EditingOn() || layer_.Selection.Count() == 0) return;
+  QStringList names;
+  for (int column = 0; column < model_->Fields().size(); ++column)
+    if (model_->CellEditable(column)) names << model_->Fields()[column].FieldName;
+  if (names.isEmpty()) return;
+  const QModelIndex current = table_->currentIndex();
+  QString field = current.isValid() && model_->CellEditable(current.column()) ? model_->Fields()[current.column()].FieldName
+                                                                                : names.first();
+  const QString caption = QStringLiteral("Calculate Attribute");
+  if (!cv::dialogs().chooseItem(caption, names, field) || !names.contains(field)) return;
+  QString expression;
+  if (!cv::dialogs().inputBox(caption, QStringLiteral("Value of ") + field + QStringLiteral(" for the selected records:"),
+                              expression))
+    return;
+  const std::vector<qint64> ids(layer_.Selection.Ids().begin(), layer_.Selection.Ids().end());
+  if (::CalculateAttribute(layer_, manager_.MapCoordinateSystem.get(), ids, field, expression)) manager_.Refresh(true);
+}
+
+void TRecordSetWindow::Undo() {
+  if (layer_.UndoList.IsEmpty()) return;
+  UndoLastEdits(layer_, manager_, true);
+}
+
+void TRecordSetWindow::ShowEditedFeatures(const std::vector<GEditFeature>& edits) {
+  const int row = table_->currentIndex().row(), column = std::max(0, table_->currentIndex().column());
+  model_->ShowEditedFeatures(edits);
+  if (row >= 0 && model_->rowCount() > 0) table_->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), column));
+  UpdateStatus();
+  UpdateCommands();
 }
 
 void TRecordSetWindow::closeEvent(QCloseEvent* event) {
@@ -412,5 +610,8 @@ void InstallRecordSetWindows() {
   };
   hooks.refreshRecordSetWindow = [](QWidget* window) {
     if (auto* records = qobject_cast<TRecordSetWindow*>(window)) records->Reload(false);
+  };
+  hooks.showEditedFeatures = [](QWidget* window, const std::vector<GEditFeature>& edits) {
+    if (auto* records = qobject_cast<TRecordSetWindow*>(window)) records->ShowEditedFeatures(edits);
   };
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "component/geometry_types.h"
+#include "document/theme_parts.h"
 
 class QLabel;
 class QTableView;
@@ -61,7 +62,28 @@ public:
   void SetEditing(bool on);
   void HideCurrentColumn();
   void UnhideAllColumns();
+  // "Field Properties" of the current column; the header and cells follow what is accepted.
+  void ColumnProperties();
+  // Asks for a font; the cells take it, the header takes it in bold, rows its height.
+  void ChooseTableFont();
+  // The cells' font, the header's in bold, the row height (size * 2 + 5); the layout keeps it.
+  void ApplyFont(const QFont& font);
+  // Finds a text in the cells after the current one (wrapping round) and makes its cell current.
+  void Find();
+  void PrinterSetup();
+  void Print();
   void Export(int format);  // a TRecordSetExportFormat
+  // The table as a metafile a print file can take as a component.
+  void ExportPrintComponent();
+
+  // Editing commands: through the feature-editing delete and the theme's edit log.
+  void DeleteRecord();
+  void DeleteSelectedRecords();
+  void CalculateAttribute();
+  void Undo();
+  // Brings the rows up to date after changes of the theme's features were written.
+  void ShowEditedFeatures(const std::vector<GEditFeature>& edits);
+  void ShowEditedFeature(const GEditFeature& edit) { ShowEditedFeatures({edit}); }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +96,10 @@ private:
   void AfterSelectionChange();
   void CombineSelection(const std::vector<qint64>& ids, int mode);
   int CurrentRow() const;
+  // The file to export to, from a save dialog that asks before replacing one; false when cancelled.
+  bool AskForOutputFile(const QString& title, const QString& filter, const QString& extension, QString& path);
+  // Editing is possible (the window is not read-only, the theme allows it) and on.
+  bool EditingOn() const;
 
   TLayer& layer_;
   TLayerManager& manager_;
@@ -83,6 +109,7 @@ private:
   QTableView* table_ = nullptr;
   QList<QLabel*> panels_;
   bool restoring_ = false;
+  QString findText_;  // what Find looked for last
 };
 
 // Lets themes open their attribute windows (TLayer::OpenRecordSetWindow).

@@ -5,32 +5,18 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "editing/edit_log.h"
+#include "editing/feature_commands.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
 
 namespace {
-
-const QString kUndoFailed = QStringLiteral(
-    "There was an error trying to `undo` the previous\roperation. You should not proceed with any more\rediting as "
-    "the Theme may have become unstable.\rPlease shutdown Cartoveris and restart the editing\rfrom scratch.");
 
 void cmdUndo(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk() || !interpreter.Manager) return;
   TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
   const bool report = cv::fieldCount(arguments) >= 2 && interpreter.BooleanArg(cv::field(arguments, 2));
   if (!layer || !layer->IsMapLayer()) return;
-  bool undone;
-  QString error;
-  {
-    cv::BusyCursor busy;
-    undone = UndoLastEditGroup(*layer, &error);
-  }
-  if (layer->Selection.Count() > 0) layer->ClearSelection();
-  interpreter.Manager->Refresh(true);
-  if (!error.isEmpty())
-    cv::dialogs().error(error);
-  else if (report && !undone)
-    cv::dialogs().error(kUndoFailed);
+  UndoLastEdits(*layer, *interpreter.Manager, report);
 }
 
 void cmdUndoFile(TScriptInterpreter& interpreter, int&, const QString& arguments) {

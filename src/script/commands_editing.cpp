@@ -18,6 +18,7 @@
 #include "editing/attribute_file.h"
 #include "editing/edit_log.h"
 #include "editing/editing_command.h"
+#include "editing/feature_commands.h"
 #include "export/plane_geometry.h"
 #include "script/command_catalogue.h"
 #include "script/editing_script_support.h"
@@ -170,16 +171,6 @@ void cmdEditFeature(TScriptInterpreter& interpreter, int&, const QString& argume
   interpreter.Manager->Refresh(true);
 }
 
-QString deleteQuestion(const TLayer& layer, qint64 id) {
-  QString text = QStringLiteral("Are you sure that you want to\rdelete the selected feature?\r");
-  if (!layer.IDField.isEmpty()) {
-    auto records = layer.MapLayer()->recordsWithIds({id});
-    const QString value = records && !records->isEOF() ? records->text(layer.IDField) : QString();
-    text += u'\r' + layer.IDField + u'=' + value + u'\r' + u'\r';
-  }
-  return text + QStringLiteral("This change will be permanent!");
-}
-
 // delete_feature theme,x,y,(ignored),prompt[,cancel script on failure]
 void cmdDeleteFeature(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   TLayer* layer = EditableTheme(interpreter, arguments);
@@ -191,14 +182,9 @@ void cmdDeleteFeature(TScriptInterpreter& interpreter, int&, const QString& argu
   bool deleted = false;
   if (id >= 0) {
     FlashFeature(interpreter, *layer, id, 1);
-    if (!prompt || cv::dialogs().confirm(deleteQuestion(*layer, id))) {
-      // Staged even for one record: a shapefile rewrites its files to pack them after a delete.
-      TEditRun run(*layer, true);
-      deleted = run.Begin() && run.Delete(id) && run.Finish();
-    }
+    if (!prompt || cv::dialogs().confirm(DeleteFeatureQuestion(*layer, id))) deleted = DeleteFeatures(*layer, {id});
   }
   if (deleted) {
-    layer->Selection.Combine({id}, selectionRemove);
     interpreter.Manager->Refresh(true);
   } else if (cancelOnFailure) {
     interpreter.SetMode(scriptCancelled);
@@ -210,49 +196,12 @@ void cmdDeleteSelectedFeatures(TScriptInterpreter& interpreter, int&, const QStr
   TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 2));
-  // Highest id first: a shapefile packs its records after a delete, which renumbers those after it.
-  std::vector<qint64> ids = SelectedIds(*layer);
-  std::reverse(ids.begin(), ids.end());
+  const std::vector<qint64> ids = SelectedIds(*layer);
   if (ids.empty()) return;
-  if (prompt && !cv::dialogs().confirm(QStringLiteral("Are you sure that you want\rto delete all of the selected\rrecords "
-                                                      "from the current theme?\rThis information will be lost!")))
-    return;
-  TEditRun run(*layer, ids.size() > 1);
-  if (!run.Begin()) return;
-  {
-    cv::BusyCursor busy;
-    for (qint64 id : ids)
-      if (!run.Delete(id)) break;
-  }
-  if (!run.Finish()) return;
+  if (prompt && !cv::dialogs().confirm(DeleteSelectedQuestion())) return;
+  if (!DeleteFeatures(*layer, ids)) return;
   layer->ClearSelection();
   interpreter.Manager->Refresh(true);
-}
-
-// The expression of calculate_selected_attribute for one record: [FIELD] references (in upper
-// case), then [FEATUREID], then the first shape token still there, as a measure in map units.
-QString expressionFor(const QString& expression, const cv::mc::RecordSet& record, const Shape& mapShape) {
-  QString text = expression;
-  if (text.contains(u'[') && text.contains(u']')) {
-    for (const cv::mc::FieldInfo& info : record.fields())
-      if (info.name.compare(QLatin1String("Shape"), Qt::CaseInsensitive) != 0)
-        text.replace(u'[' + info.name.toUpper() + u']', record.text(info.name));
-    text.replace(QLatin1String("[FEATUREID]"), record.text(QStringLiteral("FEATUREID")));
-  }
-  if (!text.contains(u'[')) return text;
-  static const char* const tokens[] = {"[SHAPE.AREA]", "[SHAPE.PERIMETER]", "[SHAPE.X]", "[SHAPE.Y]", "[SHAPE.LENGTH]"};
-  for (const char* token : tokens) {
-    const QString name = QLatin1String(token);
-    if (!text.contains(name)) continue;
-    double measure = 0;
-    if (name == QLatin1String("[SHAPE.AREA]")) measure = std::abs(mapShape.area());
-    else if (name == QLatin1String("[SHAPE.PERIMETER]")) measure = std::abs(mapShape.perimeter());
-    else if (name == QLatin1String("[SHAPE.X]")) measure = mapShape.x();
-    else if (name == QLatin1String("[SHAPE.Y]")) measure = mapShape.y();
-    else measure = std::abs(mapShape.length());
-    return text.replace(name, cv::formatFloat(QStringLiteral("0.000#####"), measure));
-  }
-  return text;
 }
 
 // calculate_selected_attribute theme,field,expression
@@ -261,26 +210,8 @@ void cmdCalculateSelectedAttribute(TScriptInterpreter& interpreter, int&, const 
   if (!layer) return;
   const QString fieldName = interpreter.StringArg(cv::field(arguments, 2));
   const QString expression = interpreter.StringArg(cv::field(arguments, 3));
-  const std::vector<qint64> ids = SelectedIds(*layer);
-  if (ids.empty()) return;
-  if (layer->MapLayer()->fieldIndex(fieldName) < 0) {
-    cv::dialogs().error(QStringLiteral("The theme %1 has no field %2.").arg(layer->Name(), fieldName));
-    return;
-  }
-  TEditRun run(*layer, ids.size() > 1);
-  if (!run.Begin()) return;
-  {
-    cv::BusyCursor busy;
-    for (qint64 id : ids) {
-      auto record = run.Records({id});
-      if (!record || record->isEOF()) continue;
-      const Shape mapShape = layer->LayerToMap(record->shape(), interpreter.Manager->MapCoordinateSystem.get());
-      const QString value = expressionFor(expression, *record, mapShape);
-      record.reset();
-      if (!run.Change(id, nullptr, {{fieldName, value}})) break;
-    }
-  }
-  if (run.Finish()) interpreter.Manager->Refresh(true);
+  if (CalculateAttribute(*layer, interpreter.Manager->MapCoordinateSystem.get(), SelectedIds(*layer), fieldName, expression))
+    interpreter.Manager->Refresh(true);
 }
 
 // calculate_key theme,field,start,step,prefix,progress,prompt

@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -38,30 +39,24 @@ mode_t archiveMode(const QString& target) {
   return 0666 & ~currentUmask();
 }
 
-}  // namespace
+// Stores data (freed when it cannot be stored) in the archive under name; false with failure set.
+bool addEntry(zip_t* zip, zip_source_t* data, const QString& name, const QString& what, const QString& archive,
+              QString& failure) {
+  if (data && zip_file_add(zip, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8) >= 0) return true;
+  const QString text = QString::fromUtf8(zip_strerror(zip));
+  if (data) zip_source_free(data);
+  failure = QStringLiteral("Unable to add ") + what + QStringLiteral(" to ") + archive + u'\r' + text;
+  return false;
+}
 
-bool CreateZipArchive(const QString& archive, const QStringList& files, QString* error) {
+// Writes the archive with what addEntries stores in it: into a temporary file in the same folder
+// that then replaces the old archive.
+bool writeArchive(const QString& archive, const std::function<bool(zip_t*, QString& failure)>& addEntries,
+                  QString* error) {
   const QString target = cv::resolveOutputPath(archive);
   const QFileInfo targetInfo(target);
-  if (!QDir(targetInfo.absolutePath()).exists()) return fail(error, QStringLiteral("The folder of ") + archive + QStringLiteral(" does not exist."));
-
-  // The files to store under their names, before anything is written.
-  QStringList sources;
-  QHash<QString, QString> byName;   // case-folded entry name -> the file stored under it
-  for (const QString& file : files) {
-    const QString source = cv::resolvePath(file);
-    if (!cv::fileExists(source)) continue;
-    const QString name = cv::extractFileName(source);
-    const QString key = name.toCaseFolded();
-    if (const auto it = byName.constFind(key); it != byName.constEnd()) {
-      if (QFileInfo(*it).canonicalFilePath() == QFileInfo(source).canonicalFilePath()) continue;   // listed twice
-      return fail(error, QStringLiteral("The archive ") + archive + QStringLiteral(" cannot hold both\r") + *it +
-                             QStringLiteral("\rand\r") + source + QStringLiteral("\rbecause they have the same name."));
-    }
-    byName.insert(key, source);
-    sources.append(source);
-  }
-
+  if (!QDir(targetInfo.absolutePath()).exists())
+    return fail(error, QStringLiteral("The folder of ") + archive + QStringLiteral(" does not exist."));
   QTemporaryFile temporary(targetInfo.absolutePath() + QStringLiteral("/.zipXXXXXX"));
   if (!temporary.open()) return fail(error, QStringLiteral("Unable to create ") + archive);
   const QString temporaryPath = temporary.fileName();
@@ -71,15 +66,10 @@ bool CreateZipArchive(const QString& archive, const QStringList& files, QString*
   zip_t* zip = zip_open(QFile::encodeName(temporaryPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &status);
   if (!zip) return fail(error, QStringLiteral("Unable to create ") + archive);
 
-  for (const QString& source : sources) {
-    zip_source_t* data = zip_source_file(zip, QFile::encodeName(QFileInfo(source).absoluteFilePath()).constData(), 0, -1);
-    const QByteArray name = cv::extractFileName(source).toUtf8();
-    if (!data || zip_file_add(zip, name.constData(), data, ZIP_FL_ENC_UTF_8) < 0) {
-      const QString text = QString::fromUtf8(zip_strerror(zip));
-      if (data) zip_source_free(data);
-      zip_discard(zip);
-      return fail(error, QStringLiteral("Unable to add ") + source + QStringLiteral(" to ") + archive + u'\r' + text);
-    }
+  QString failure;
+  if (!addEntries(zip, failure)) {
+    zip_discard(zip);
+    return fail(error, failure);
   }
   if (zip_close(zip) != 0) {
     const QString text = QString::fromUtf8(zip_strerror(zip));
@@ -104,4 +94,44 @@ bool CreateZipArchive(const QString& archive, const QStringList& files, QString*
   }
   temporary.setAutoRemove(false);
   return true;
+}
+
+}  // namespace
+
+bool CreateZipArchive(const QString& archive, const QStringList& files, QString* error) {
+  // The files to store under their names, before anything is written.
+  QStringList sources;
+  QHash<QString, QString> byName;   // case-folded entry name -> the file stored under it
+  for (const QString& file : files) {
+    const QString source = cv::resolvePath(file);
+    if (!cv::fileExists(source)) continue;
+    const QString name = cv::extractFileName(source);
+    const QString key = name.toCaseFolded();
+    if (const auto it = byName.constFind(key); it != byName.constEnd()) {
+      if (QFileInfo(*it).canonicalFilePath() == QFileInfo(source).canonicalFilePath()) continue;   // listed twice
+      return fail(error, QStringLiteral("The archive ") + archive + QStringLiteral(" cannot hold both\r") + *it +
+                             QStringLiteral("\rand\r") + source + QStringLiteral("\rbecause they have the same name."));
+    }
+    byName.insert(key, source);
+    sources.append(source);
+  }
+
+  return writeArchive(archive, [&](zip_t* zip, QString& failure) {
+    for (const QString& source : sources) {
+      zip_source_t* data = zip_source_file(zip, QFile::encodeName(QFileInfo(source).absoluteFilePath()).constData(), 0, -1);
+      if (!addEntry(zip, data, cv::extractFileName(source), source, archive, failure)) return false;
+    }
+    return true;
+  }, error);
+}
+
+bool CreateZipArchiveOfData(const QString& archive, const QList<QPair<QString, QByteArray>>& entries, QString* error) {
+  return writeArchive(archive, [&](zip_t* zip, QString& failure) {
+    for (const auto& [name, bytes] : entries) {
+      // The bytes stay with the caller until the archive is closed.
+      zip_source_t* data = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+      if (!addEntry(zip, data, name, name, archive, failure)) return false;
+    }
+    return true;
+  }, error);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -11,3 +14,8 @@
 // as it was; a new archive gets the user's usual file mode (the umask), a replaced one keeps its
 // mode.
 bool CreateZipArchive(const QString& archive, const QStringList& files, QString* error = nullptr);
+
+// Makes a zip archive afresh from entries held in memory: each entry's bytes stored under its name
+// (which may hold folders, "word/document.xml"), in the order given; written and replaced as above.
+bool CreateZipArchiveOfData(const QString& archive, const QList<QPair<QString, QByteArray>>& entries,
+                            QString* error = nullptr);
