@@ -71,6 +71,7 @@ bool TEditRun::Fail(const QString& error) {
 }
 
 void TEditRun::ShowChanges() {
+  if (!layer_.RecordSetWindow) return;
   std::vector<GEditFeature> edits;
   for (int i = logCountAtBegin_; i < layer_.UndoList.Count(); ++i) edits.push_back(layer_.UndoList.At(i));
   if (edits.empty())

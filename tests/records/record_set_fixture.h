@@ -5,6 +5,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <memory>
 #include <vector>
 
 #include "records/record_set_model.h"
@@ -48,6 +49,16 @@ protected:
       EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
     return file;
+  }
+
+  // Saves the map and opens the file in another map window; null when either fails.
+  std::unique_ptr<TfrmMap> savedAndReopened(const QString& name) {
+    const QString map = dir.filePath(name);
+    if (!window->SaveMapAs(map)) return nullptr;
+    auto other = std::make_unique<TfrmMap>(nullptr, &connections);
+    other->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!other->LoadMapFile(map, QString())) return nullptr;
+    return other;
   }
 
   TLayer* addFile(const QString& file) {

@@ -96,6 +96,12 @@ protected:
     return window;
   }
 
+  // Hides the computed coordinate columns, leaving V and NAME.
+  void hideCoordinates(TRecordSetWindow& window) {
+    for (const char* name : {"SHAPE.X", "SHAPE.Y"})
+      window.Table()->horizontalHeader()->setSectionHidden(column(*window.Model(), name), true);
+  }
+
   QStringList names(TRecordSetModel& model) {
     QStringList texts;
     for (int row = 0; row < model.DataRowCount(); ++row) texts << model.CellText(row, column(model, "NAME"));
@@ -209,14 +215,11 @@ TEST_F(RecordSetActionsTest, ChosenFontIsShownAndKeptWithTheMap) {
   EXPECT_EQ(layer->RecordSetSettings.FontName, "Liberation Serif");
   EXPECT_EQ(layer->RecordSetSettings.FontSize, 12);
 
-  const QString map = dir.filePath("font.map");
-  ASSERT_TRUE(this->window->SaveMapAs(map));
-  TfrmMap other(nullptr, &connections);
-  other.setAttribute(Qt::WA_DeleteOnClose, false);
-  ASSERT_TRUE(other.LoadMapFile(map, QString()));
-  TLayer* reopened = other.layermanagerMap->GetLayer(0);
+  const std::unique_ptr<TfrmMap> other = savedAndReopened("font.map");
+  ASSERT_TRUE(other);
+  TLayer* reopened = other->layermanagerMap->GetLayer(0);
   ASSERT_TRUE(reopened);
-  reopened->OpenRecordSetWindow(*other.layermanagerMap, false);
+  reopened->OpenRecordSetWindow(*other->layermanagerMap, false);
   auto* again = qobject_cast<TRecordSetWindow*>(reopened->RecordSetWindow.data());
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Table()->font().family(), "Liberation Serif");
@@ -229,10 +232,7 @@ TEST_F(RecordSetActionsTest, ExcelExportIsAWorkbookWhoseNumberCellsHoldNumbers) 
   TLayer* layer = addFile(smallShapefile({1, 2.5, -3}));
   TRecordSetWindow* window = open(*layer);
   ASSERT_TRUE(window);
-  TRecordSetModel& model = *window->Model();
-  QHeaderView& header = *window->Table()->horizontalHeader();
-  header.setSectionHidden(column(model, "SHAPE.X"), true);
-  header.setSectionHidden(column(model, "SHAPE.Y"), true);
+  hideCoordinates(*window);
   window->SetShowFooters(true);
   const QString file = dir.filePath("table.xlsx");
   dialogs.setAnswers({file});
@@ -305,8 +305,7 @@ TEST_F(RecordSetActionsTest, PrintComponentMetafileTakesItsSizeFromTheColumnsAnd
   ASSERT_TRUE(window);
   TRecordSetModel& model = *window->Model();
   QHeaderView& header = *window->Table()->horizontalHeader();
-  header.setSectionHidden(column(model, "SHAPE.X"), true);
-  header.setSectionHidden(column(model, "SHAPE.Y"), true);
+  hideCoordinates(*window);
   header.resizeSection(column(model, "V"), 80);
   header.resizeSection(column(model, "NAME"), 120);
   layer->SelectByExpression("NAME = 'n1'", selectionAdd);

@@ -313,14 +313,10 @@ TEST_F(RecordSetWindowTest, TheLayoutSurvivesSavingAndReopeningTheMap) {
   window->HideCurrentColumn();
   window->SetShowFooters(true);
 
-  const QString map = dir.filePath("layout.map");
   ASSERT_TRUE(window->isVisible());
-  ASSERT_TRUE(this->window->SaveMapAs(map));
-
-  TfrmMap other(nullptr, &connections);
-  other.setAttribute(Qt::WA_DeleteOnClose, false);
-  ASSERT_TRUE(other.LoadMapFile(map, QString()));
-  TLayer* reopened = other.layermanagerMap->GetLayer(0);
+  const std::unique_ptr<TfrmMap> other = savedAndReopened("layout.map");
+  ASSERT_TRUE(other);
+  TLayer* reopened = other->layermanagerMap->GetLayer(0);
   ASSERT_TRUE(reopened);
   const TRecordSetSettings& saved = reopened->RecordSetSettings;
   EXPECT_TRUE(saved.ShowFooters);
@@ -329,7 +325,7 @@ TEST_F(RecordSetWindowTest, TheLayoutSurvivesSavingAndReopeningTheMap) {
   EXPECT_EQ(saved.Columns.front().Width, 57);
   EXPECT_EQ(saved.Columns.front().Position, 1);
 
-  reopened->OpenRecordSetWindow(*other.layermanagerMap, false);
+  reopened->OpenRecordSetWindow(*other->layermanagerMap, false);
   auto* again = qobject_cast<TRecordSetWindow*>(reopened->RecordSetWindow.data());
   ASSERT_TRUE(again);
   QHeaderView& header2 = *again->Table()->horizontalHeader();
