@@ -480,7 +480,12 @@ void TfrmMap::CreateThemeCommands() {
     RefreshMapWindow();
   };
   connect(theme("buttonAddTheme", "add_theme", "Add a theme to the map."), &QToolButton::clicked, this, addTheme);
-  theme("buttonAddSDETheme", "add_sde_theme", "Add a spatial database theme to the map.");
+  const auto addSDETheme = [this] {
+    AddSDEThemesThroughDialog(*layermanagerMap, this);
+    RefreshMapWindow();
+  };
+  connect(theme("buttonAddSDETheme", "add_sde_theme", "Add a spatial database theme to the map."),
+          &QToolButton::clicked, this, addSDETheme);
   connect(theme("buttonRemoveTheme", "remove_theme", "Remove the current theme."), &QToolButton::clicked, this,
           &TfrmMap::RemoveTheme);
   connect(theme("buttonThemeProperties", "properties", "Properties of the current theme."), &QToolButton::clicked,
@@ -510,7 +515,7 @@ void TfrmMap::CreateThemeCommands() {
   QAction* mniAddTheme = item("mniAddTheme", "&Add Theme...");
   mniAddTheme->setIcon(MapGlyph(QStringLiteral("add_theme")));
   connect(mniAddTheme, &QAction::triggered, this, addTheme);
-  item("mniAddSDETheme", "Add S&DE Theme...");
+  connect(item("mniAddSDETheme", "Add S&DE Theme..."), &QAction::triggered, this, addSDETheme);
   connect(item("mniRemoveTheme", "Remove Theme"), &QAction::triggered, this, &TfrmMap::RemoveTheme);
   connect(item("mniThemeProperties", "Properties..."), &QAction::triggered, this, &TfrmMap::ThemeProperties);
   connect(item("mniSaveThemeAs", "Save Theme As..."), &QAction::triggered, this, &TfrmMap::SaveThemeAs);
@@ -574,7 +579,7 @@ void TfrmMap::CreateThemeCommands() {
   AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
   AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
 
-  Available({"buttonAddTheme", "mniAddTheme",
+  Available({"buttonAddTheme", "mniAddTheme", "buttonAddSDETheme", "mniAddSDETheme",
              "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
              "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",

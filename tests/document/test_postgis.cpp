@@ -49,7 +49,11 @@ TEST_F(PostgisTest, DottedNamesFindSchemaAndTable) {
   ASSERT_TRUE(connection->Connect());
   QStringList names;
   connection->GetDataSetNames(names);
-  EXPECT_TRUE(names.contains("test_schema.world")) << names.join(' ').toStdString();
+  // Database, schema, geometry column and table; tables without geometry are left out.
+  EXPECT_TRUE(names.contains(db.database + ".test_schema.geom.world")) << names.join(' ').toStdString();
+  EXPECT_TRUE(names.contains(db.database + ".public.geom.cycle_hire")) << names.join(' ').toStdString();
+  EXPECT_FALSE(names.join(' ').contains("land_use"));
+  for (const QString& name : names) EXPECT_NE(connection->FindDataSet(name), nullptr) << name.toStdString();
 
   const std::pair<const char*, qint64> cases[] = {{"test_schema.world", 177},
                                                   {"server.database.test_schema.sde.world", 177},
