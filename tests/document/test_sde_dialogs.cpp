@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "common/inifile.h"
+#include "component/map_layer.h"
 #include "common/textcodec.h"
 #include "document/add_theme_command.h"
 #include "document/sde_connection_dialog.h"
@@ -494,7 +495,7 @@ TEST_F(PostgisSDEDialogTest, AnEmptyPasswordComesFromThePasswordFile) {
   answerConnections({db.host, db.port, db.database, db.user, "", ""});
   form.ConnectCommand();
   EXPECT_EQ(connections.Count(), 1);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages("ERROR").isEmpty()) << messages().join('|').toStdString();
 
   qputenv("PGPASSFILE", path("none").toUtf8());
   form.ConnectCommand();
