@@ -1,6 +1,7 @@
 // Saving maps and themes from the map window: the map written and read back, the map made on
 // Windows saved unchanged to the byte, failures that leave the old file, theme files written and
 // opened, and the question about unsaved changes when the user closes a map in the frame.
+#include <QDialog>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
