@@ -91,11 +91,15 @@ void TfrmSDEConnection::BuildLayout() {
   btnRefreshVersion = NamedButton(QStringLiteral("..."), QStringLiteral("btnRefreshVersion"), this);
   btnRefreshVersion->setToolTip(QStringLiteral("Refresh the version list."));
   btnRefreshVersion->setAutoDefault(false);
+  btnRefreshVersion->setFixedWidth(btnRefreshVersion->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
   connect(btnRefreshVersion, &QPushButton::clicked, this, &TfrmSDEConnection::RefreshVersions);
   auto* versionRow = new QHBoxLayout;
   versionRow->addWidget(cmbVersion, 1);
   versionRow->addWidget(btnRefreshVersion);
   form->addRow(BuddyLabel(QStringLiteral("&Version"), cmbVersion, this), versionRow);
+  for (QWidget* field : std::initializer_list<QWidget*>{cmbProfile, cmbSDEVersion, edtServer, edtInstance, edtDatabase,
+                                                       edtUser, edtPassword})
+    field->setMinimumWidth(240);
   layout->addLayout(form);
 
   btnOk = NamedButton(QStringLiteral("&Ok"), QStringLiteral("btnOk"), this);

@@ -83,7 +83,7 @@ void TformSDEThemes::BuildLayout() {
   lstThemes->setHeaderHidden(true);
   lstThemes->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lstThemes->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lstThemes->setMinimumSize(360, 300);
+  lstThemes->setMinimumSize(440, 320);
   lstThemes->viewport()->installEventFilter(this);
   connect(lstThemes, &QTreeWidget::currentItemChanged, this, &TformSDEThemes::UpdateButtons);
   connect(lstThemes, &QTreeWidget::itemSelectionChanged, this, &TformSDEThemes::UpdateButtons);
