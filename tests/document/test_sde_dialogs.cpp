@@ -482,14 +482,7 @@ TEST_F(PostgisSDEDialogTest, TheVersionListComesFromTheServer) {
 
 // With an empty password the connection takes the one the PostgreSQL password file holds.
 TEST_F(PostgisSDEDialogTest, AnEmptyPasswordComesFromThePasswordFile) {
-  const QString saved = qEnvironmentVariable("PGPASSFILE");
-  const QString passFile = path("pgpass");
-  QFile file(passFile);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(("*:" + db.port + ":" + db.database + ":" + db.user + ":" + db.password + "\n").toUtf8());
-  file.close();
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  qputenv("PGPASSFILE", passFile.toUtf8());
+  TestPasswordFile passwordFile(db, path("pgpass"));
 
   TformSDEThemes form(connections);
   answerConnections({db.host, db.port, db.database, db.user, "", ""});
@@ -497,15 +490,11 @@ TEST_F(PostgisSDEDialogTest, AnEmptyPasswordComesFromThePasswordFile) {
   EXPECT_EQ(connections.Count(), 1);
   EXPECT_TRUE(messages("ERROR").isEmpty()) << messages().join('|').toStdString();
 
-  qputenv("PGPASSFILE", path("none").toUtf8());
+  passwordFile.PointTo(path("none"));
   form.ConnectCommand();
   EXPECT_EQ(connections.Count(), 1);
   ASSERT_EQ(messages("ERROR").size(), 1);
   EXPECT_TRUE(messages("ERROR").first().startsWith("Specified user and password cannot be validated"));
-  if (saved.isEmpty())
-    qunsetenv("PGPASSFILE");
-  else
-    qputenv("PGPASSFILE", saved.toUtf8());
 }
 
 }  // namespace
