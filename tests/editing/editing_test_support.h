@@ -10,8 +10,10 @@
 #include <ogrsf_frmts.h>
 
 #include <map>
-#include <unistd.h>
+#include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "../document/test_layer_support.h"
 #include "common/textcodec.h"
@@ -108,12 +110,26 @@ protected:
         f.minX = envelope.MinX;
         f.minY = envelope.MinY;
         if (wkbFlatten(g->getGeometryType()) == wkbPolygon) f.area = static_cast<const OGRPolygon*>(g)->get_Area();
+        if (wkbFlatten(g->getGeometryType()) == wkbMultiPolygon) f.area = static_cast<const OGRMultiPolygon*>(g)->get_Area();
       }
       f.name = feature->GetFieldAsString("NAME");
       f.code = feature->GetFieldAsInteger("CODE");
       out.emplace(f.name, f);
     }
     return out;
+  }
+
+  // The vertices of a line, or of a polygon's outer ring, written as WKT.
+  static std::vector<cv::mc::Point> vertices(const std::string& wkt) {
+    std::vector<cv::mc::Point> points;
+    OGRGeometry* geometry = nullptr;
+    if (OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &geometry) != OGRERR_NONE || !geometry) return points;
+    const std::unique_ptr<OGRGeometry> owned(geometry);
+    const OGRSimpleCurve* curve = nullptr;
+    if (wkbFlatten(geometry->getGeometryType()) == wkbLineString) curve = geometry->toLineString();
+    if (wkbFlatten(geometry->getGeometryType()) == wkbPolygon) curve = geometry->toPolygon()->getExteriorRing();
+    for (int i = 0; curve && i < curve->getNumPoints(); ++i) points.push_back({curve->getX(i), curve->getY(i)});
+    return points;
   }
 
   static qint64 storedCount(const QString& shp) {

@@ -204,6 +204,25 @@ TEST_F(OverlayCommandsTest, ModifyFeatureReshapesTheFeatureAtThePoint) {
   EXPECT_EQ(stored(shp), before);
 }
 
+// "clip" and "trim" clean the other theme's united polygons with the tolerance: a sliver smaller
+// than it neither cuts the feature nor is kept of it.
+TEST_F(OverlayCommandsTest, ModifyFeatureCleansTheOtherThemeWithTheTolerance) {
+  ASSERT_NE(theme("zone", wkbPolygon,
+                  {{"zone", 1, "POLYGON ((0 0,0 10,4 10,4 0,0 0))"}, {"sliver", 2, "POLYGON ((6 0,6 10,6.01 10,6.01 0,6 0))"}}),
+            nullptr);
+  const struct {
+    const char* operation;
+    const char* tolerance;
+    double area;
+  } cases[] = {{"clip", "0", 59.9}, {"clip", "1", 60}, {"trim", "0", 40.1}, {"trim", "1", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.tolerance);
+    run({QString("modify_feature parcels,5,5,false,true,layer,") + c.operation + ",false,zone," + c.tolerance});
+    EXPECT_NEAR(stored(shp).find("west")->second.area, c.area, 1e-9);
+    run({"undo parcels"});
+  }
+}
+
 // Refusals: a theme without editing, a theme of points, text that is not a shape.
 TEST_F(OverlayCommandsTest, BadInputIsRefusedAndChangesNothing) {
   TLayer* points = theme("points", wkbPoint, {{"p", 1, "POINT (1 1)"}});
