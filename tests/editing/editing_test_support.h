@@ -139,3 +139,19 @@ protected:
 
   static QString shapefileOf(const TLayer& layer) { return layer.MapLayer()->source(); }
 };
+
+// An editing test over the two parcels, with their shapefile and its features as first stored.
+class ParcelsTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    layer = parcels();
+    ASSERT_NE(layer, nullptr);
+    shp = shapefileOf(*layer);
+    before = stored(shp);
+  }
+
+  TLayer* layer = nullptr;
+  QString shp;
+  std::multimap<std::string, StoredFeature> before;
+};

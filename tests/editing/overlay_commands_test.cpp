@@ -9,21 +9,12 @@
 
 namespace {
 
-class OverlayCommandsTest : public EditingTest {
+class OverlayCommandsTest : public ParcelsTest {
 protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    layer = parcels();
-    ASSERT_NE(layer, nullptr);
-    shp = shapefileOf(*layer);
-  }
   // Selects the features of the theme whose NAME is in the list (a "'a','b'" text).
   static void select(TLayer* theme, const QString& names) {
     ASSERT_TRUE(theme->SelectByExpression("NAME IN (" + names + ")", selectionAdd, nullptr, true));
   }
-
-  TLayer* layer = nullptr;
-  QString shp;
 };
 
 // The union replaces the records by one that keeps the first record's values; one undo gives back

@@ -14,26 +14,14 @@ using cv::mc::Shape;
 
 QString lineText(std::vector<cv::mc::Point> points) { return ShapeToText(Shape::line({std::move(points)})); }
 
-class ReshapeCommandsTest : public EditingTest {
+class ReshapeCommandsTest : public ParcelsTest {
 protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    layer = parcels();
-    ASSERT_NE(layer, nullptr);
-    shp = shapefileOf(*layer);
-    before = stored(shp);
-  }
-
   // The corners of the envelopes of the features with the name.
   static std::multiset<double> minXs(const std::multimap<std::string, StoredFeature>& features, const std::string& name) {
     std::multiset<double> xs;
     for (auto [it, end] = features.equal_range(name); it != end; ++it) xs.insert(it->second.minX);
     return xs;
   }
-
-  TLayer* layer = nullptr;
-  QString shp;
-  std::multimap<std::string, StoredFeature> before;
 };
 
 // The feature at the line's first vertex moves by the line; one undo moves it back.

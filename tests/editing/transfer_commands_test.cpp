@@ -11,23 +11,16 @@ const QString kTransferRefusal =
     "Unable to transfer attributes between the\rtwo themes. Please ensure that the destination\rtheme is in edit mode "
     "and that the search\rcriteria have been specified correctly.";
 
-class TransferCommandsTest : public EditingTest {
+class TransferCommandsTest : public ParcelsTest {
 protected:
   void SetUp() override {
-    EditingTest::SetUp();
-    layer = parcels();
-    ASSERT_NE(layer, nullptr);
-    shp = shapefileOf(*layer);
-    before = stored(shp);
+    ParcelsTest::SetUp();
     // A zone over the western part of "west" only.
     zone = theme("zone", wkbPolygon, {{"Z", 7, "POLYGON ((0 0,0 10,4 10,4 0,0 0))"}});
     ASSERT_NE(zone, nullptr);
   }
 
-  TLayer* layer = nullptr;
   TLayer* zone = nullptr;
-  QString shp;
-  std::multimap<std::string, StoredFeature> before;
 };
 
 // The selected parcel (all without a selection) joins the zone theme with the listed fields

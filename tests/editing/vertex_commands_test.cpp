@@ -9,20 +9,9 @@ using cv::mc::Shape;
 QString pointText(double x, double y) { return ShapeToText(Shape::point(x, y)); }
 QString lineText(double x0, double y0, double x1, double y1) { return ShapeToText(Shape::line({{{x0, y0}, {x1, y1}}})); }
 
-class VertexCommandsTest : public EditingTest {
+class VertexCommandsTest : public ParcelsTest {
 protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    layer = parcels();
-    ASSERT_NE(layer, nullptr);
-    shp = shapefileOf(*layer);
-    before = stored(shp);
-  }
   double area(const char* name) { return stored(shp).find(name)->second.area; }
-
-  TLayer* layer = nullptr;
-  QString shp;
-  std::multimap<std::string, StoredFeature> before;
 };
 
 // The corner (10, 10) that "west" and "east" share moves to (12, 12) in both, so that they stay
