@@ -64,6 +64,16 @@ QLineEdit* numberEdit(const QString& name, QWidget* parent) {
   return edit;
 }
 
+// An open dialog for an existing file, starting at initial; true with the chosen file.
+bool chooseFile(const QString& title, const QString& filter, const QString& initial, QString& file) {
+  cv::FileDialogOptions options;
+  options.title = title;
+  options.filter = filter;
+  options.initialFile = initial;
+  options.fileMustExist = true;
+  return cv::dialogs().openFile(options, file);
+}
+
 // The symbol a symbol text describes; none for an empty or unreadable text.
 std::optional<cv::mc::Symbol> symbolOf(const QString& text) {
   try {
@@ -475,28 +485,20 @@ void TfrmThemeEditingProperties::showEvent(QShowEvent* event) {
 // ---- buttons ----
 
 void TfrmThemeEditingProperties::FormFileClick() {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("Attribute File...");
-  options.filter = QStringLiteral("Attribute Files (*.frm)|*.frm|All Files (*.*)|*.*");
-  options.defaultExt = QStringLiteral("frm");
-  if (!isAutoForm(edited_.FormFile)) options.initialFile = edited_.FormFile;
-  options.fileMustExist = true;
   QString file;
-  if (!cv::dialogs().openFile(options, file)) return;
+  if (!chooseFile(QStringLiteral("Attribute File..."), QStringLiteral("Attribute Files (*.frm)|*.frm|All Files (*.*)|*.*"),
+                  isAutoForm(edited_.FormFile) ? QString() : edited_.FormFile, file))
+    return;
   edited_.FormFile = file;
   rbUserForm->setChecked(true);
   ShowFileNames();
 }
 
 void TfrmThemeEditingProperties::DefaultsFileClick() {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("Attribute Defaults File...");
-  options.filter = QStringLiteral("Defaults Files (*.def)|*.def|All Files (*.*)|*.*");
-  options.defaultExt = QStringLiteral("def");
-  options.initialFile = edited_.DefaultsFile;
-  options.fileMustExist = true;
   QString file;
-  if (!cv::dialogs().openFile(options, file)) return;
+  if (!chooseFile(QStringLiteral("Attribute Defaults File..."),
+                  QStringLiteral("Defaults Files (*.def)|*.def|All Files (*.*)|*.*"), edited_.DefaultsFile, file))
+    return;
   edited_.DefaultsFile = file;
   ShowFileNames();
 }
