@@ -52,6 +52,7 @@
 #include "printing/print_command.h"
 #include "printing/print_request.h"
 #include "records/record_set_window.h"
+#include "styling/theme_editing_properties_dialog.h"
 #include "styling/theme_properties_dialog.h"
 
 namespace {
@@ -91,6 +92,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
   // Its themes open their properties (the Properties command, a double click, scripts).
   InstallThemePropertiesDialogs();
+  InstallEditingPropertiesDialog();
   InstallRecordSetWindows();
   InstallLoggingAttributeEditor();  // the attribute table's edits join the edit log
   // Its scripts make print files.
