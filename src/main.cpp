@@ -1,6 +1,7 @@
 #include "app/automation_service.h"
 #include "app/batch_runner.h"
 #include "app/frame.h"
+#include "app/script_hand_over.h"
 #include "app/settings.h"
 #include "app/splash.h"
 #include "common/dialogs.h"
@@ -42,7 +43,9 @@ void printUsage(QTextStream& out) {
          "  --spool-until-empty  with -SPOOLfile,...: stop the spool service when its queue is empty\n"
          "                 (otherwise it runs until SIGTERM or SIGINT)\n"
          "  --automation   serve automation clients on the D-Bus session bus (as the bus starts it) and\n"
-         "                 end when the last client leaves\n";
+         "                 end when the last client leaves\n"
+         "  --hand-over FILE  hand the script to the copy of the program that runs already, which\n"
+         "                 runs it in its active map window\n";
 }
 
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
@@ -101,6 +104,10 @@ int main(int argc, char* argv[]) {
     err << "cartoveris: " << message << Qt::endl;
     printUsage(err);
     return batchUsage;
+  }
+  if (!options.handOverFile.isEmpty()) {
+    QCoreApplication handOver(argc, argv);
+    return HandOverToRunningCopy(options.handOverFile, err);
   }
   // Automation clients drive a frame even where no screen is (its windows are then off screen).
   const bool interactive = !batch && (hasDisplay() || options.automation);

@@ -143,6 +143,25 @@ void TAutomationService::CloseMap(int Handle) {
   });
 }
 
+bool TAutomationService::HandOverScript(int Handle) {
+  return Guarded([&] {
+    TMapWindowHost* map = nullptr;
+    if (Handle == 0) {
+      map = frame_.ActiveMap();
+    } else {
+      for (int i = 0; i < frame_.MapWindowCount() && !map; ++i)
+        if (frame_.MapWindow(i)->Window() == windows_.value(Handle)) map = frame_.MapWindow(i);
+    }
+    if (!map) return false;
+    // Run from the event loop, as a posted message would be: the caller does not wait for it.
+    QPointer<QWidget> window = map->Window();
+    QTimer::singleShot(0, &frame_, [this, window] {
+      if (window) frame_.ScriptHandOver(window);
+    });
+    return true;
+  });
+}
+
 void TAutomationService::CloseWindow(TMapWindowHost* map) {
   QWidget* window = map->Window();
   if (auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget()))

@@ -20,7 +20,8 @@ class TMapWindowHost;
 // A handle is a number that names one map window for the life of the process (0 when no window
 // results). Each client (one bus connection) owns the maps it opened: it can script and close
 // only those, and when it leaves the bus every map it left open is closed. Handle 0 stands for
-// the active map window, for a client that owns it.
+// the active map window, for a client that owns it. A script handed over (HandOverScript) may go
+// to any map window, as the user's own request.
 class TAutomationService : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.cartoveris.Automation")
@@ -52,6 +53,10 @@ class TAutomationService : public QObject, protected QDBusContext {
               "    <method name=\"CloseMap\">\n"
               "      <arg name=\"Handle\" type=\"i\" direction=\"in\"/>\n"
               "    </method>\n"
+              "    <method name=\"HandOverScript\">\n"
+              "      <arg name=\"Handle\" type=\"i\" direction=\"in\"/>\n"
+              "      <arg name=\"Accepted\" type=\"b\" direction=\"out\"/>\n"
+              "    </method>\n"
               "  </interface>\n")
 
 public:
@@ -79,6 +84,11 @@ public slots:
   void RunMapScript(int Handle, const QString& Filename, const QString& Variables);
   // Closes one of the client's map windows; an unknown handle does nothing.
   void CloseMap(int Handle);
+  // Another process left a script as "interactive.scr" in the temporary folder: it runs in the
+  // map window of the handle (0: the active one), whoever opened that window, once its
+  // interpreter is free, and the file is deleted. The answer comes at once: false when there is
+  // no such window.
+  bool HandOverScript(int Handle);
 
 private:
   // The calling bus connection's unique name; empty for a call from inside the process.

@@ -78,6 +78,8 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       if (!limit(options.waitLimitSeconds, "seconds")) return false;
     } else if (argument == QLatin1String("--automation")) {
       options.automation = true;
+    } else if (argument == QLatin1String("--hand-over")) {
+      if (!value(options.handOverFile)) return false;
     } else if (argument == QLatin1String("--spool-until-empty")) {
       options.spoolUntilEmpty = true;
     } else if (argument.compare(QLatin1String("-SPOOL"), Qt::CaseInsensitive) == 0 && i + 1 < arguments.size()) {
@@ -89,6 +91,10 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
     } else {
       options.files.append(argument);
     }
+  }
+  if (!options.handOverFile.isEmpty() && (batch || options.automation || !options.files.isEmpty())) {
+    message = QStringLiteral("--hand-over takes one script and no other files, --batch or --automation.");
+    return false;
   }
   if (batch && options.files.isEmpty()) {
     message = QStringLiteral("--batch needs at least one map or script file.");

@@ -98,6 +98,8 @@ public:
   // Another process left "interactive.scr" in the temporary folder for this map window: waits
   // until the window's interpreter is free, runs the file there and deletes it.
   bool ScriptHandOver(QWidget* mapWindow);
+  // The file a script is handed over in: "interactive.scr" in the temporary folder.
+  static QString HandOverFile();
 
   // A child's toolbar panel shown in the frame's toolbar area while the child is active.
   void HostPanel(QWidget* panel, QWidget* form);

@@ -365,13 +365,18 @@ bool TfrmCartoveris::ScriptHandOver(QWidget* mapWindow) {
     pause.exec();
   }
   if (!window) return false;
-  const QString file = cv::withTrailingSeparator(ServerInitialize().tempDir()) + QStringLiteral("interactive.scr");
+  const QString file = HandOverFile();
   TScriptInterpreter& interpreter = map->Interpreter();
   interpreter.ClearScript();
   interpreter.LoadScriptFile(file);
   interpreter.RunScriptLines();
   QFile::remove(cv::resolvePath(file));
+  if (window) map->RefreshMapWindow();
   return true;
+}
+
+QString TfrmCartoveris::HandOverFile() {
+  return cv::withTrailingSeparator(ServerInitialize().tempDir()) + QStringLiteral("interactive.scr");
 }
 
 void TfrmCartoveris::ShowSetup() {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 QLineEdit* NamedEdit(const QString& name, QWidget* parent) {
@@ -24,6 +26,19 @@ QPushButton* NamedButton(const QString& text, const QString& name, QWidget* pare
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   return button;
+}
+
+QRadioButton* NamedRadio(const QString& text, const QString& name, QWidget* parent) {
+  auto* radio = new QRadioButton(text, parent);
+  radio->setObjectName(name);
+  return radio;
+}
+
+QSpinBox* NamedSpinBox(const QString& name, int minimum, int maximum, QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(name);
+  box->setRange(minimum, maximum);
+  return box;
 }
 
 QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {

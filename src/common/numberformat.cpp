@@ -1,5 +1,7 @@
 #include "common/numberformat.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -251,6 +253,10 @@ QString formatFloat(const QString& pattern, double value) {
   if (isZero && sections.size() >= 3 && !sections.at(2).isEmpty())
     text = applyPicture(parsePicture(sections.at(2)), 0.0, false, isZero);
   return text;
+}
+
+QString formatExact(double value) {
+  return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString formatPrintf(const char* pattern, double value) {

@@ -19,6 +19,10 @@ QString formatFloat(const QString& pattern, double value);
 // conversion gives an empty text.
 QString formatPrintf(const char* pattern, double value);
 
+// The shortest text in fixed notation that reads back as the same double: 1e-10 ->
+// "0.0000000001", 1000 -> "1000", -2.5 -> "-2.5"; no exponent, no grouping.
+QString formatExact(double value);
+
 // Nearest integer, ties to the even neighbour: 2.5 -> 2, 3.5 -> 4, -2.5 -> -2.
 double roundHalfEven(double value);
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <ogrsf_frmts.h>
 
 #include "component/coordinate_system.h"
@@ -72,19 +73,27 @@ bool createFields(OGRLayer* layer, const TableDescription& fields, QString& erro
 
 }  // namespace
 
+void DataConnection::splitServer(const QString& server, QString& host, QString& port) {
+  // The prefixes of the SDE versions a connection dialog offers; "SDE90:5432" is the host SDE90.
+  static const QRegularExpression clientVersion(QStringLiteral("^SDE(30|80|81|82|83|90):(.*\\D.*)$"));
+  const QRegularExpressionMatch prefixed = clientVersion.match(server);
+  host = prefixed.hasMatch() ? prefixed.captured(2) : server;
+  port.clear();
+  const int colon = int(host.lastIndexOf(':'));
+  if (colon > 0 && host.mid(colon + 1).toInt() > 0) {
+    port = host.mid(colon + 1);
+    host.truncate(colon);
+  }
+}
+
 QString DataConnection::postgisConnectionString(const QString& database, const QString& server, const QString& user,
                                                 const QString& password) {
   QStringList parts;
   parts << "dbname=" + quoted(database);
-  if (!server.isEmpty()) {
-    // "host:port" or "host"
-    const int colon = server.lastIndexOf(':');
-    if (colon > 0 && server.mid(colon + 1).toInt() > 0) {
-      parts << "host=" + quoted(server.left(colon)) << "port=" + quoted(server.mid(colon + 1));
-    } else {
-      parts << "host=" + quoted(server);
-    }
-  }
+  QString host, port;
+  splitServer(server, host, port);
+  if (!host.isEmpty()) parts << "host=" + quoted(host);
+  if (!port.isEmpty()) parts << "port=" + quoted(port);
   if (!user.isEmpty()) parts << "user=" + quoted(user);
   if (!password.isEmpty()) parts << "password=" + quoted(password);
   // A server that drops packets fails in seconds rather than after the system's TCP timeout of
@@ -176,6 +185,29 @@ QStringList DataConnection::dataSetNames() const {
   }
   names.removeDuplicates();
   return names;
+}
+
+std::vector<DataConnection::SpatialTable> DataConnection::spatialTables() const {
+  std::vector<SpatialTable> tables;
+  const Kind k = kind();
+  if (!connected_ || (k != PostGis && k != GeoPackage)) return tables;
+  ensureGdalRegistered();
+  GDALDatasetUniquePtr ds(GDALDataset::Open(location().toUtf8().constData(), GDAL_OF_VECTOR));
+  if (!ds) return tables;
+  for (int i = 0; i < ds->GetLayerCount(); ++i) {
+    OGRLayer* layer = ds->GetLayer(i);
+    if (wkbFlatten(layer->GetGeomType()) == wkbNone) continue;
+    SpatialTable table;
+    const QString name = QString::fromUtf8(layer->GetName());
+    // PostGIS layers outside the default schema are named "schema.table".
+    const int dot = k == PostGis ? int(name.indexOf('.')) : -1;
+    table.schema = dot > 0 ? name.left(dot) : k == PostGis ? QStringLiteral("public") : QStringLiteral("main");
+    table.table = dot > 0 ? name.mid(dot + 1) : name;
+    table.geometryColumn = QString::fromUtf8(layer->GetGeometryColumn());
+    table.shape = shapeTypeOfOgr(layer->GetGeomType());
+    tables.push_back(table);
+  }
+  return tables;
 }
 
 std::shared_ptr<MapLayer> DataConnection::findLayer(const QString& name) {

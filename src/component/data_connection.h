@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "field_types.h"
 #include "geometry_types.h"
@@ -42,6 +43,17 @@ public:
 
   // Names of the data sets (shapefile names without extension, coverage "NAME.CLASS", drawing file names...).
   QStringList dataSetNames() const;
+  // A table of a database (PostGIS, GeoPackage) that holds geometry: its schema ("public" for the
+  // tables OGR names without one, "main" in a GeoPackage), its name as OGR gives it after the
+  // schema, its geometry column and the kind of its features.
+  struct SpatialTable {
+    QString schema, table, geometryColumn;
+    ShapeType shape = shapeNone;
+  };
+  // The spatial tables of a connected database, in the order OGR lists them; empty for the other
+  // kinds of connection.
+  std::vector<SpatialTable> spatialTables() const;
+
   // The data set of that name (case-insensitive), or null when there is none. A folder's shapefile
   // opens through the component's own reader, its projection file read as text: drawing it needs
   // neither GDAL nor PROJ, and its attributes open OGR when first asked for.
@@ -51,6 +63,9 @@ public:
   // Deletes the data set and every companion file (.shx .dbf .prj .cpg .sbn .sbx .qix .shp.xml ...).
   bool deleteDataSet(const QString& name);
 
+  // The host and the port ("" for the default) of a server text "host" or "host:port". A leading
+  // SDE version prefix ("SDE30:" .. "SDE90:") names no host and is left out.
+  static void splitServer(const QString& server, QString& host, QString& port);
   // The OGR connection string of a PostGIS database, every value quoted and escaped.
   static QString postgisConnectionString(const QString& database, const QString& server, const QString& user,
                                          const QString& password);

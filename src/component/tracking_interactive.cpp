@@ -11,6 +11,8 @@ namespace cv::mc {
 
 std::optional<Shape> InteractiveTracker::track(MapView& view, TrackKind kind) {
   if (loop_) return std::nullopt;  // one tracking at a time
+  // Nobody can draw on a view that is not shown (unattended runs): waiting would never end.
+  if (!view.isVisible()) return std::nullopt;
   view_ = &view;
   kind_ = kind;
   points_.clear();

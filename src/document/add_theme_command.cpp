@@ -2,10 +2,12 @@
 
 #include "app/settings.h"
 #include "common/dialogs.h"
+#include "common/fields.h"
 #include "common/paths.h"
 #include "component/map_view.h"
 #include "document/add_theme_dialog.h"
 #include "document/layer_manager.h"
+#include "document/sde_themes_dialog.h"
 
 #include <QDir>
 
@@ -46,6 +48,11 @@ void openInLastFolder(TformMapObjectsFiles& form) {
   form.SetFolder(folder);
 }
 
+// The current extent set again, the full extent grown to hold it.
+void keepExtent(TLayerManager& layers) {
+  if (cv::mc::MapView* view = layers.Map()) layers.SetExtent(view->extent(), true);
+}
+
 }  // namespace
 
 int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
@@ -59,7 +66,23 @@ int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
     for (const TMOFile& entry : form.ChosenFiles())
       if (AddDiscoveredDataSet(layers, entry, form.SharedWriteAccess(), importThemeFile)) ++added;
   }
-  if (cv::mc::MapView* view = layers.Map()) layers.SetExtent(view->extent(), true);
+  keepExtent(layers);
+  return added;
+}
+
+int AddSDEThemesThroughDialog(TLayerManager& layers, QWidget* parent) {
+  if (!layers.DataConnections) return 0;
+  TformSDEThemes form(*layers.DataConnections, parent);
+  int added = 0;
+  if (cv::dialogs().runForm(form)) {
+    cv::BusyCursor busy;
+    // "server,database,user,version,data set": the theme finds the connection by the first three.
+    for (const QString& chosen : form.ChosenDataSets())
+      if (layers.AddSDELayer(cv::restFrom(chosen, 5), cv::field(chosen, 1), cv::field(chosen, 2), cv::field(chosen, 3),
+                             /*password=*/{}, cv::field(chosen, 4), /*name=*/{}))
+        ++added;
+  }
+  keepExtent(layers);
   return added;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Add Theme in a map window: the Add Theme dialog over every kind of data set, with several
 // choices, and the chosen data sets added to the map in the order they were chosen. The same
-// dialog, restricted to one kind and one choice, locates a data set that has moved.
+// dialog, restricted to one kind and one choice, locates a data set that has moved. Add SDE Theme
+// does the same for the data sets of spatial databases.
 
 #include "document/data_set_discovery.h"
 
@@ -23,6 +24,11 @@ bool AddDiscoveredDataSet(TLayerManager& layers, const TMOFile& entry, bool shar
 // hold it. Returns how many data sets were added.
 int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
                            const std::function<bool(const QString& themeFile)>& importThemeFile);
+
+// Add SDE Theme in a map window: the spatial-database theme dialog over the map's shared
+// connections; each data set chosen is added through the connection already open. Afterwards the
+// current extent is set again as after Add Theme. Returns how many were added.
+int AddSDEThemesThroughDialog(TLayerManager& layers, QWidget* parent);
 
 // Locating a moved data set (the layer manager's LocateDialog): the dialog shows only the kind of
 // the missing file (a coverage when isCoverage), in the folder chosen last, with one choice.

@@ -1,7 +1,10 @@
 #include "document/add_theme_dialog.h"
 
+#include "app/recent_files.h"
+#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "document/data_set_pictures.h"
 #include "document/data_set_scanner.h"
 
 #include <QCheckBox>
@@ -12,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -22,95 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-// The tree's pictures, by number.
-enum Picture {
-  pictureCoverage = 0,
-  pictureSurveyProject = 1,
-  pictureShapefile = 2,
-  pictureImage = 3,
-  pictureImageCatalog = 4,
-  picturePoint = 5,
-  pictureArc = 6,
-  picturePolygon = 7,
-  pictureAnnotation = 8,
-  pictureNode = 9,
-  pictureChosen = 10,
-  pictureDrawing = 11,
-  pictureThemeFile = 12,
-};
-
-QIcon drawPicture(int picture) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor navy(0, 0, 128), green(0, 128, 0), brown(150, 90, 30);
-  p.setPen(QPen(navy, 1.2));
-  switch (picture) {
-    case pictureCoverage:  // a folder
-    case pictureDrawing:
-      p.setBrush(picture == pictureCoverage ? QColor(240, 200, 80) : QColor(180, 200, 240));
-      p.drawRect(1, 4, 14, 10);
-      p.drawRect(1, 2, 6, 2);
-      break;
-    case pictureSurveyProject:  // a theodolite's tripod
-      p.drawLine(8, 3, 3, 14);
-      p.drawLine(8, 3, 13, 14);
-      p.drawLine(8, 3, 8, 14);
-      break;
-    case pictureShapefile:
-      p.setBrush(QColor(120, 200, 120));
-      p.drawPolygon(QPolygon({QPoint(2, 12), QPoint(6, 3), QPoint(14, 5), QPoint(12, 14)}));
-      break;
-    case pictureImage:
-    case pictureImageCatalog:
-      p.setBrush(QColor(150, 200, 255));
-      p.drawRect(1, 2, 14, 12);
-      p.setBrush(green);
-      p.drawPolygon(QPolygon({QPoint(2, 13), QPoint(7, 7), QPoint(14, 13)}));
-      if (picture == pictureImageCatalog) p.drawLine(8, 2, 8, 14);
-      break;
-    case picturePoint:
-      p.setBrush(brown);
-      p.drawEllipse(QPoint(8, 8), 3, 3);
-      break;
-    case pictureArc:
-      p.drawPolyline(QPolygon({QPoint(2, 13), QPoint(6, 5), QPoint(10, 11), QPoint(14, 3)}));
-      break;
-    case picturePolygon:
-      p.setBrush(QColor(200, 170, 120));
-      p.drawPolygon(QPolygon({QPoint(2, 13), QPoint(4, 3), QPoint(14, 6), QPoint(11, 14)}));
-      break;
-    case pictureAnnotation:
-      p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
-      break;
-    case pictureNode:
-      p.drawLine(2, 8, 14, 8);
-      p.setBrush(navy);
-      p.drawEllipse(QPoint(8, 8), 2, 2);
-      break;
-    case pictureChosen:  // a tick
-      p.setPen(QPen(green, 2.5));
-      p.drawPolyline(QPolygon({QPoint(2, 8), QPoint(6, 13), QPoint(14, 3)}));
-      break;
-    case pictureThemeFile:
-      p.setBrush(Qt::white);
-      p.drawRect(3, 1, 10, 14);
-      p.drawLine(5, 5, 11, 5);
-      p.drawLine(5, 8, 11, 8);
-      p.drawLine(5, 11, 9, 11);
-      break;
-  }
-  return QIcon(pixmap);
-}
-
-QIcon pictureIcon(int picture) {
-  static QList<QIcon> icons;
-  if (icons.isEmpty())
-    for (int i = 0; i <= pictureThemeFile; ++i) icons << drawPicture(i);
-  return icons.value(picture);
-}
 
 int pictureOf(const TMOFile& entry) {
   switch (entry.Kind) {
@@ -243,10 +156,24 @@ void TformMapObjectsFiles::BuildLayout() {
   layout->addLayout(columns);
 }
 
-QStringList& TformMapObjectsFiles::PreviousFolders() {
-  static QStringList folders;
-  return folders;
+namespace {
+
+TRecentFileList previousFolderList() {
+  return TRecentFileList(ServerInitialize().userStore(), QStringLiteral("Cartoveris Theme Folders"));
 }
+
+}  // namespace
+
+QStringList TformMapObjectsFiles::PreviousFolders() { return previousFolderList().Files(); }
+
+void TformMapObjectsFiles::AddPreviousFolder(const QString& folder) {
+  TRecentFileList folders = previousFolderList();
+  const bool listed = std::any_of(folders.Files().cbegin(), folders.Files().cend(),
+                                  [&folder](const QString& known) { return cv::samePathIgnoringCase(known, folder); });
+  if (!listed) folders.Add(folder);
+}
+
+void TformMapObjectsFiles::RemovePreviousFolder(const QString& folder) { previousFolderList().Remove(folder); }
 
 QString& TformMapObjectsFiles::CurrentFolder() {
   static QString folder;
@@ -322,7 +249,7 @@ QTreeWidgetItem* TformMapObjectsFiles::ItemOf(int fileIndex) const {
 
 void TformMapObjectsFiles::SetPicture(QTreeWidgetItem* item, int picture) {
   item->setData(0, PictureRole, picture);
-  item->setIcon(0, pictureIcon(picture));
+  item->setIcon(0, DataSetPicture(picture));
 }
 
 void TformMapObjectsFiles::CurrentItemChanged(QTreeWidgetItem* item) {
@@ -377,7 +304,7 @@ void TformMapObjectsFiles::done(int result) {
     // The first result's folder joins the previous folders.
     QString first = cv::extractFilePath(chosen_.first().FileName);
     if (first.size() > 1) first.chop(1);
-    if (!PreviousFolders().contains(first)) PreviousFolders().prepend(first);
+    AddPreviousFolder(first);
   }
   QDialog::done(result);
 }
@@ -389,7 +316,7 @@ void TformMapObjectsFiles::PreviousFolderPicked(int index) {
     return;
   }
   cv::dialogs().error(QStringLiteral("Unknown directory : \"") + folder + QStringLiteral("\"."));
-  PreviousFolders().removeAll(folder);
+  RemovePreviousFolder(folder);
   cmbPrevious->removeItem(index);
   cmbPrevious->setCurrentIndex(-1);
 }

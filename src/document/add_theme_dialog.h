@@ -55,8 +55,11 @@ public:
   TMOFileList ChosenFiles() const { return chosen_; }
   bool SharedWriteAccess() const;
 
-  // The folders used before, newest first; shared by every use of the dialog in this process.
-  static QStringList& PreviousFolders();
+  // The folders used before, newest first, kept in the user's settings from run to run.
+  static QStringList PreviousFolders();
+  // Puts a folder at the top of the previous folders unless it is there already.
+  static void AddPreviousFolder(const QString& folder);
+  static void RemovePreviousFolder(const QString& folder);
   // The folder the dialog shows when it opens; shared like the previous folders (empty: none yet).
   static QString& CurrentFolder();
 

@@ -102,6 +102,8 @@ void SplitDataSetName(const QString& dottedName, QString& schema, QString& table
   if (n >= 3) schema = parts[n - 3];
 }
 
+const QString TDataConnection::DefaultVersionName = QStringLiteral("SDE.DEFAULT");
+
 TDataConnection::TDataConnection() : component_(std::make_unique<cv::mc::DataConnection>()) {}
 TDataConnection::~TDataConnection() { Disconnect(); }
 
@@ -127,15 +129,17 @@ bool TDataConnection::Open() {
   return false;
 }
 
-bool TDataConnection::Connect() {
+bool TDataConnection::TryConnect() {
   // PostgreSQL keeps a single state of its data: every version name reads the same tables, so
   // the version is only recorded (before connecting, since changing it drops the connection).
   if (component_->version() != Version) component_->setVersion(Version);
-  if (!Open()) {
-    cv::dialogs().error(ErrorText());
-    return false;
-  }
-  return true;
+  return Open();
+}
+
+bool TDataConnection::Connect() {
+  if (TryConnect()) return true;
+  cv::dialogs().error(ErrorText());
+  return false;
 }
 
 void TDataConnection::Disconnect() {
@@ -163,7 +167,36 @@ QString TDataConnection::ErrorText() const {
   return text + u'\r' + extendedError_;
 }
 
-void TDataConnection::GetDataSetNames(QStringList& list) const { list = component_->dataSetNames(); }
+QList<TDataSetName> TDataConnection::GetDataSets() const {
+  QList<TDataSetName> result;
+  const auto kind = component_->kind();
+  if (kind != cv::mc::DataConnection::PostGis && kind != cv::mc::DataConnection::GeoPackage) {
+    for (const QString& name : component_->dataSetNames()) result.append({name, 0});
+    return result;
+  }
+  // The database as the first part: its name, or a GeoPackage file's name without extension. Its
+  // dots would split it, so they become underscores.
+  QString database = Database();
+  if (kind == cv::mc::DataConnection::GeoPackage) {
+    database = QFileInfo(database).completeBaseName();
+  } else if (database.startsWith(QLatin1String("PG:"), Qt::CaseInsensitive)) {
+    static const QRegularExpression dbname(QStringLiteral("dbname\\s*=\\s*'?([^' ]*)"));
+    database = dbname.match(database).captured(1);
+  }
+  database.replace(u'.', u'_');
+  for (const auto& table : component_->spatialTables())
+    result.append({QStringList{database, table.schema, table.geometryColumn, table.table}.join(u'.'), table.shape});
+  return result;
+}
+
+void TDataConnection::GetDataSetNames(QStringList& list) const {
+  list.clear();
+  for (const TDataSetName& dataSet : GetDataSets()) list.append(dataSet.DataSetName);
+}
+
+QStringList TDataConnection::GetVersionNames() const {
+  return Connected() ? QStringList{DefaultVersionName} : QStringList();
+}
 
 std::shared_ptr<cv::mc::MapLayer> TDataConnection::FindDataSet(const QString& dottedName) {
   if (!Connected() || dottedName.isEmpty()) return nullptr;

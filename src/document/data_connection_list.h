@@ -12,6 +12,13 @@ class DataConnection;
 class MapLayer;
 }  // namespace cv::mc
 
+// One data set of a database connection: its full dotted name and the kind of its features (the
+// component's shape code).
+struct TDataSetName {
+  QString DataSetName;
+  int Shape = 0;
+};
+
 // One connection: the component's data connection and the version applied after connecting.
 class TDataConnection {
 public:
@@ -31,8 +38,13 @@ public:
   QString Password() const;
   void SetPassword(const QString& value);
 
+  // The name of the one version a PostgreSQL database has: it keeps a single state of its data.
+  static const QString DefaultVersionName;  // "SDE.DEFAULT"
+
   // Connects (and applies Version); on failure shows the error box with ErrorText.
   bool Connect();
+  // Connects as Connect does, without a message; ErrorCode and ErrorText say why it failed.
+  bool TryConnect();
   void Disconnect();
   bool Connected() const;
   // A fresh connection with the same settings; errors while applying the version are ignored.
@@ -40,7 +52,13 @@ public:
   // The last connection error as the system words it (see the codes below); empty when none.
   QString ErrorText() const;
   int ErrorCode() const { return errorCode_; }
+  // The data sets of a connected database, each named with four dotted parts: the database, the
+  // schema, the geometry column and the table ("gis.public.geom.roads"), the form FindDataSet
+  // reads back. Tables without geometry are left out. Other connections give the component's names.
+  QList<TDataSetName> GetDataSets() const;
   void GetDataSetNames(QStringList& list) const;
+  // The versions of the database's data: DefaultVersionName while connected, else none.
+  QStringList GetVersionNames() const;
   // The data set named by a dotted name ("schema.table", or longer names whose last part is the
   // table and third-from-last the schema); null when missing.
   std::shared_ptr<cv::mc::MapLayer> FindDataSet(const QString& dottedName);

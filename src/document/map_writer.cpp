@@ -1,5 +1,6 @@
 #include "document/map_writer.h"
 
+#include "common/numberformat.h"
 #include "common/paths.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -21,6 +22,13 @@ QString line(const char* command, const QStringList& fields) {
 QString boolean(bool value) { return EncodeBoolean(value); }
 QString integer(qint64 value) { return EncodeInteger(value); }
 QString real(double value) { return EncodeReal(value); }
+// A tolerance in the usual two to seven decimals when they hold its value, otherwise with every
+// decimal it needs: the geographic tolerances of the editing properties go down to 1e-10 degrees,
+// which seven decimals would turn into 0.
+QString tolerance(double value) {
+  const QString usual = EncodeReal(value);
+  return DecodeReal(usual) == value ? usual : cv::formatExact(value);
+}
 
 // The connection key of a spatial-database theme with its password left out: the database client
 // finds the password itself (password file) or asks.
@@ -139,14 +147,14 @@ QString TLineWriter::editingProperties(const QString& name, const GEditingProper
                boolean(p.Exchange),
                boolean(p.NegateX),
                integer(p.CoordinateDP),
-               real(p.FeatureIdentityTolerance),
-               real(p.FeatureInsertTolerance),
-               real(p.FeatureDuplicateTolerance),
+               tolerance(p.FeatureIdentityTolerance),
+               tolerance(p.FeatureInsertTolerance),
+               tolerance(p.FeatureDuplicateTolerance),
                boolean(p.Snap),
                integer(p.SnapMode),
                text(p.SnapLayer),
                boolean(p.AutoSnap),
-               real(p.SnapTolerance),
+               tolerance(p.SnapTolerance),
                integer(p.FeatureInsertMode),
                p.CC,
                p.NC,

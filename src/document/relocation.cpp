@@ -63,17 +63,15 @@ QString passwordFilePath() {
   return QDir::homePath() + QStringLiteral("/.pgpass");
 }
 
-// Whether the password file holds a password for this server ("host" or "host:port"), database
-// and user; the database client reads it itself when the connection names no password.
+// Whether the password file holds a password for this server ("host" or "host:port", after an SDE
+// version prefix), database and user; the database client reads it itself when the connection
+// names no password.
 bool passwordFileHasEntry(const QString& server, const QString& database, const QString& user) {
   QFile file(passwordFilePath());
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-  QString host = server, port = QStringLiteral("5432");
-  const int colon = server.lastIndexOf(u':');
-  if (colon > 0 && server.mid(colon + 1).toInt() > 0) {
-    host = server.left(colon);
-    port = server.mid(colon + 1);
-  }
+  QString host, port;
+  cv::mc::DataConnection::splitServer(server, host, port);
+  if (port.isEmpty()) port = QStringLiteral("5432");
   const bool socket = host.isEmpty() || host.startsWith(u'/');
   auto matches = [](const QString& pattern, const QString& value) { return pattern == u'*' || pattern == value; };
   QTextStream in(&file);

@@ -95,7 +95,9 @@ struct GEditingProperties {
   int DirectionUnit = 0;
   int DistanceUnit = 0;
   int TracingTolerance = 5;    // pixels
-  int TracingInterval = 250;   // milliseconds
+  int TracingInterval = 500;   // milliseconds (map files without it give 250)
+
+  bool operator==(const GEditingProperties&) const = default;
 };
 
 // One column of the attribute window's layout.

@@ -17,7 +17,8 @@ using cv::mc::Point;
 
 double distanceBetween(const Point& a, const Point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-// Whether p lies on the segment a-b within tolerance (its foot falls between the ends).
+// Whether p lies on the segment a-b within tolerance (its foot falls between the ends). Worked out
+// by projection, exact enough for the tolerances of crossings computed on large coordinates.
 bool liesOnSegment(const Point& p, const Point& a, const Point& b, double tolerance) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double squared = dx * dx + dy * dy;
@@ -47,9 +48,25 @@ std::vector<Point> crossingPoints(const cv::mc::MapLayer& theme, const Shape& li
   return points;
 }
 
-// The line with each point that lies inside one of its segments inserted there as a vertex, in
-// order along the segment; points at a segment's ends, or already inserted, are passed over.
-Shape withVerticesAt(const Shape& line, const std::vector<Point>& points, double tolerance) {
+// The union of the theme's features that stand in relation to shape, without excluded, cleaned of
+// twisted and empty parts; null when none is found or nothing is left.
+Shape mergedFeatures(TLayer& theme, const Shape& shape, int relation, const Shape& excluded, double tolerance) {
+  theme.BuildSpatialIndex(false);
+  auto found = theme.MapLayer()->searchShape(shape, relation);
+  if (!found || found->isEOF()) return {};
+  const cv::mc::Rect rectangle = ClipRectangle(theme);
+  const topology::Clip clip = rectangle.isEmpty() ? topology::Clip{} : topology::Clip{rectangle};
+  bool failed = false;
+  const Shape merged = topology::UnionOfRecordSet(*found, clip, 0, excluded, &failed);
+  if (failed || merged.isNull()) return {};
+  bool empty = false;
+  const Shape cleaned = topology::CleanPolygon(merged, tolerance, true, &empty);
+  return empty ? Shape{} : cleaned;
+}
+
+}  // namespace
+
+Shape InsertPointsIntoLine(const Shape& line, const std::vector<Point>& points, double tolerance) {
   Shape result = line;
   for (auto& part : result.parts()) {
     if (part.size() < 2) continue;
@@ -74,29 +91,11 @@ Shape withVerticesAt(const Shape& line, const std::vector<Point>& points, double
   return result;
 }
 
-// The union of the theme's features that stand in relation to shape, without excluded, cleaned of
-// twisted and empty parts; null when none is found or nothing is left.
-Shape mergedFeatures(TLayer& theme, const Shape& shape, int relation, const Shape& excluded) {
-  theme.BuildSpatialIndex(false);
-  auto found = theme.MapLayer()->searchShape(shape, relation);
-  if (!found || found->isEOF()) return {};
-  const cv::mc::Rect rectangle = ClipRectangle(theme);
-  const topology::Clip clip = rectangle.isEmpty() ? topology::Clip{} : topology::Clip{rectangle};
-  bool failed = false;
-  const Shape merged = topology::UnionOfRecordSet(*found, clip, 0, excluded, &failed);
-  if (failed || merged.isNull()) return {};
-  bool empty = false;
-  const Shape cleaned = topology::CleanPolygon(merged, kTolerance, true, &empty);
-  return empty ? Shape{} : cleaned;
-}
-
-}  // namespace
-
 cv::mc::Rect ClipRectangle(const TLayer& theme) {
   return theme.EditExtent && !theme.EditExtent->isEmpty() ? *theme.EditExtent : theme.Extent();
 }
 
-Shape ClipShape(TLayer& theme, const Shape& shape, bool keepOwn) {
+Shape ClipShape(TLayer& theme, const Shape& shape, bool keepOwn, double tolerance) {
   if (!theme.MapLayer()) return shape;
   const cv::mc::ShapeType themeType = theme.MapLayer()->shapeType();
   const bool line = shape.type() == cv::mc::shapeLine;
@@ -105,17 +104,17 @@ Shape ClipShape(TLayer& theme, const Shape& shape, bool keepOwn) {
   if (line && themeType == cv::mc::shapeLine) {
     theme.BuildSpatialIndex(false);
     const std::vector<Point> points = crossingPoints(*theme.MapLayer(), shape);
-    return points.empty() ? shape : withVerticesAt(shape, points, toleranceFor(shape));
+    return points.empty() ? shape : InsertPointsIntoLine(shape, points, std::max(tolerance, toleranceFor(shape)));
   }
   if (themeType != cv::mc::shapePolygon || !(line || polygon)) return shape;
   const Shape merged = mergedFeatures(theme, shape, line ? cv::mc::relationLineCross : cv::mc::relationAreaIntersect,
-                                      keepOwn ? shape : Shape{});
+                                      keepOwn ? shape : Shape{}, tolerance);
   if (merged.isNull()) return shape;
   const Shape rest = topology::Difference(shape, merged);
   return rest.isNull() && keepOwn ? shape : rest;
 }
 
-Shape TrimShape(TLayer& theme, const Shape& shape) {
+Shape TrimShape(TLayer& theme, const Shape& shape, double tolerance) {
   if (!theme.MapLayer()) return shape;
   int relation = 0;
   switch (shape.type()) {
@@ -125,7 +124,7 @@ Shape TrimShape(TLayer& theme, const Shape& shape) {
     case cv::mc::shapePolygon: relation = cv::mc::relationAreaIntersect; break;
     default: return shape;
   }
-  const Shape merged = mergedFeatures(theme, shape, relation, {});
+  const Shape merged = mergedFeatures(theme, shape, relation, {}, tolerance);
   return merged.isNull() ? shape : topology::Intersect(shape, merged);
 }
 

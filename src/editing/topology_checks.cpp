@@ -12,6 +12,7 @@
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "editing/operation_progress.h"
 #include "editing/polygon_nesting.h"
 #include "editing/union_shapes.h"
 
@@ -125,26 +126,6 @@ private:
   std::unordered_map<qint64, std::vector<int>> cells_;
 };
 
-// The progress window for the lifetime of the object, when asked for.
-class CheckProgress {
-public:
-  CheckProgress(const QString& text, bool show) : text_(text), show_(show) {}
-  ~CheckProgress() {
-    if (show_) cv::dialogs().closeProgress();
-  }
-  void Step(size_t done, size_t total) {
-    if (!show_ || total == 0) return;
-    const int percent = int(100 * done / total);
-    if (percent != last_) cv::dialogs().showProgress(text_, last_ = percent);
-  }
-
-private:
-  cv::BusyCursor busy_;
-  QString text_;
-  bool show_;
-  int last_ = -1;
-};
-
 }  // namespace
 
 TTopologyChecks::TTopologyChecks(TLayerManager& manager, TLayer& theme, const Shape& area, bool showProgress)
@@ -179,7 +160,7 @@ const std::vector<TTopologyChecks::Feature>& TTopologyChecks::Features() {
 template <typename Visit>
 void TTopologyChecks::EachFeature(const QString& progressText, bool polygonsOnly, Visit visit) {
   const auto& features = Features();
-  CheckProgress progress(progressText, showProgress_);
+  TOperationProgress progress(progressText, showProgress_);
   for (size_t i = 0; i < features.size(); ++i) {
     progress.Step(i, features.size());
     if (polygonsOnly && features[i].shape.type() != cv::mc::shapePolygon) continue;
@@ -289,7 +270,7 @@ TopologyFindings TTopologyChecks::CheckOverlaps() {
     pool.push_back({g.fid, std::move(shape)});
   });
   BoxGrid grid(boxes);
-  CheckProgress progress(QStringLiteral("Checking for Overlapping Polygons..."), showProgress_);
+  TOperationProgress progress(QStringLiteral("Checking for Overlapping Polygons..."), showProgress_);
   int stamp = 0;
   for (size_t i = 0; i < features.size(); ++i) {
     progress.Step(i, features.size());
@@ -329,7 +310,7 @@ TopologyFindings TTopologyChecks::Holes(double minimumArea, double maximumArea, 
   TopologyFindings findings;
   cv::mc::MapLayer* layer = theme_.MapLayer();
   if (!layer || area_.isNull()) return findings;
-  CheckProgress progress(QStringLiteral("Checking for Holes..."), showProgress_);
+  TOperationProgress progress(QStringLiteral("Checking for Holes..."), showProgress_);
   // The smallest hole as a square at the centre of the area, in the theme's units.
   const Point centre = area_.extent().center();
   const double half = std::sqrt(std::max(0.0, minimumArea)) / 2;

@@ -52,6 +52,7 @@
 #include "printing/print_command.h"
 #include "printing/print_request.h"
 #include "records/record_set_window.h"
+#include "styling/theme_editing_properties_dialog.h"
 #include "styling/theme_properties_dialog.h"
 
 namespace {
@@ -91,6 +92,7 @@ TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidge
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);
   // Its themes open their properties (the Properties command, a double click, scripts).
   InstallThemePropertiesDialogs();
+  InstallEditingPropertiesDialog();
   InstallRecordSetWindows();
   InstallLoggingAttributeEditor();  // the attribute table's edits join the edit log
   // Its scripts make print files.
@@ -480,7 +482,12 @@ void TfrmMap::CreateThemeCommands() {
     RefreshMapWindow();
   };
   connect(theme("buttonAddTheme", "add_theme", "Add a theme to the map."), &QToolButton::clicked, this, addTheme);
-  theme("buttonAddSDETheme", "add_sde_theme", "Add a spatial database theme to the map.");
+  const auto addSDETheme = [this] {
+    AddSDEThemesThroughDialog(*layermanagerMap, this);
+    RefreshMapWindow();
+  };
+  connect(theme("buttonAddSDETheme", "add_sde_theme", "Add a spatial database theme to the map."),
+          &QToolButton::clicked, this, addSDETheme);
   connect(theme("buttonRemoveTheme", "remove_theme", "Remove the current theme."), &QToolButton::clicked, this,
           &TfrmMap::RemoveTheme);
   connect(theme("buttonThemeProperties", "properties", "Properties of the current theme."), &QToolButton::clicked,
@@ -510,7 +517,7 @@ void TfrmMap::CreateThemeCommands() {
   QAction* mniAddTheme = item("mniAddTheme", "&Add Theme...");
   mniAddTheme->setIcon(MapGlyph(QStringLiteral("add_theme")));
   connect(mniAddTheme, &QAction::triggered, this, addTheme);
-  item("mniAddSDETheme", "Add S&DE Theme...");
+  connect(item("mniAddSDETheme", "Add S&DE Theme..."), &QAction::triggered, this, addSDETheme);
   connect(item("mniRemoveTheme", "Remove Theme"), &QAction::triggered, this, &TfrmMap::RemoveTheme);
   connect(item("mniThemeProperties", "Properties..."), &QAction::triggered, this, &TfrmMap::ThemeProperties);
   connect(item("mniSaveThemeAs", "Save Theme As..."), &QAction::triggered, this, &TfrmMap::SaveThemeAs);
@@ -574,7 +581,7 @@ void TfrmMap::CreateThemeCommands() {
   AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
   AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
 
-  Available({"buttonAddTheme", "mniAddTheme",
+  Available({"buttonAddTheme", "mniAddTheme", "buttonAddSDETheme", "mniAddSDETheme",
              "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
              "buttonMoveToTop",
              "buttonMoveToBottom", "mniMoveToTop", "mniMoveToBottom", "mniAllThemesOn", "mniAllThemesOff",

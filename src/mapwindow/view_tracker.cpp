@@ -13,6 +13,8 @@ TViewTracker::TViewTracker(TMapCanvas& canvas) : canvas_(canvas) {}
 std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::TrackKind kind) {
   using cv::mc::TrackKind;
   if (loop_ || &view != &canvas_) return std::nullopt;  // one tracking at a time
+  // Nobody can draw on a view that is not shown (unattended runs): waiting would never end.
+  if (!view.isVisible()) return std::nullopt;
   kind_ = kind;
   points_.clear();
   accepted_ = false;

@@ -45,9 +45,7 @@ TfrmFieldProperties::TfrmFieldProperties(const TRecordSetField& field, QWidget* 
   editFieldSource = readOnly(QStringLiteral("editFieldSource"), FieldSourceText(field.Source));
   editDisplayName = NamedEdit(QStringLiteral("editDisplayName"), this);
   editDisplayName->setText(field.DisplayName);
-  editDecimals = new QSpinBox(this);
-  editDecimals->setObjectName(QStringLiteral("editDecimals"));
-  editDecimals->setRange(0, 15);
+  editDecimals = NamedSpinBox(QStringLiteral("editDecimals"), 0, 15, this);
   editDecimals->setValue(field.Decimals);
   editDecimals->setEnabled(field.Editable);
 

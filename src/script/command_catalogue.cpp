@@ -403,6 +403,9 @@ TScriptCommandTable& commandTable() {
     RegisterEditingCommands(families);
     RegisterShapeCommands(families);
     RegisterOverlayEditingCommands(families);
+    RegisterReshapeEditingCommands(families);
+    RegisterVertexEditingCommands(families);
+    RegisterTransferEditingCommands(families);
     RegisterEditLogCommands(families);
     RegisterMarkerCommands(families);
     RegisterTopologyCommands(families);

@@ -65,5 +65,8 @@ void RegisterInterfaceCommands(TScriptCommandTable& table);
 void RegisterEditingCommands(TScriptCommandTable& table);
 void RegisterShapeCommands(TScriptCommandTable& table);
 void RegisterOverlayEditingCommands(TScriptCommandTable& table);
+void RegisterReshapeEditingCommands(TScriptCommandTable& table);
+void RegisterVertexEditingCommands(TScriptCommandTable& table);
+void RegisterTransferEditingCommands(TScriptCommandTable& table);
 void RegisterEditLogCommands(TScriptCommandTable& table);
 void RegisterEmailCommands(TScriptCommandTable& table);

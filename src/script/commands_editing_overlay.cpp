@@ -28,61 +28,11 @@ namespace {
 
 using cv::mc::Shape;
 
-bool isLineOrPolygonTheme(const TLayer& layer) {
-  const cv::mc::ShapeType type = layer.MapLayer()->shapeType();
-  return type == cv::mc::shapeLine || type == cv::mc::shapePolygon;
-}
-
-// The theme of a command for lines and polygons only; null (message shown) otherwise.
-TLayer* lineOrPolygonTheme(TScriptInterpreter& interpreter, const QString& arguments, bool polygonsOnly = false) {
-  TLayer* layer = EditableTheme(interpreter, arguments);
-  if (!layer) return nullptr;
-  const bool fits = polygonsOnly ? layer->MapLayer()->shapeType() == cv::mc::shapePolygon : isLineOrPolygonTheme(*layer);
-  if (fits) return layer;
-  cv::dialogs().error(WrongThemeKindMessage());
-  return nullptr;
-}
-
-// The theme's extent, as the clip rectangle of its overlays.
-topology::Clip themeClip(const TLayer& layer) {
-  const cv::mc::Rect extent = layer.Extent();
-  return extent.isEmpty() ? topology::Clip{} : topology::Clip{extent};
-}
-
 QString selectedCount(const std::vector<qint64>& ids) { return QString::number(ids.size()); }
-
-// Every field value of a record that is not null, to copy into a new record (its "Shape" aside).
-TFieldValues recordValues(const cv::mc::RecordSet& record) {
-  TFieldValues values;
-  for (const cv::mc::FieldInfo& info : record.fields()) {
-    if (info.name.compare(QLatin1String("Shape"), Qt::CaseInsensitive) == 0) continue;
-    const QVariant value = record.value(info.name);
-    if (!value.isNull()) values.append({info.name, value});
-  }
-  return values;
-}
-
-// Deletes the records, highest id first: a shapefile packs its records after a delete, which
-// renumbers those after the deleted one.
-bool deleteRecords(TEditRun& run, std::vector<qint64> ids) {
-  std::sort(ids.rbegin(), ids.rend());
-  for (qint64 id : ids)
-    if (!run.Delete(id)) return false;
-  return true;
-}
-
-// Publishes shapes (in the theme's coordinates) as "result_count" and "result_1", "result_2"...
-// in map coordinates.
-void publishResults(TScriptInterpreter& interpreter, const TLayer& layer, const std::vector<Shape>& shapes) {
-  interpreter.SetVariable(QStringLiteral("result_count"), QString::number(shapes.size()));
-  for (size_t i = 0; i < shapes.size(); ++i)
-    interpreter.SetVariable(QStringLiteral("result_") + QString::number(i + 1),
-                            ShapeToText(layer.LayerToMap(shapes[i], interpreter.Manager->MapCoordinateSystem.get())));
-}
 
 // calculate_selected_union theme,as new feature,prompt,join lines,join tolerance
 void cmdCalculateSelectedUnion(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = lineOrPolygonTheme(interpreter, arguments);
+  TLayer* layer = EditableThemeOfKind(interpreter, arguments, true, true);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const bool asNewFeature = interpreter.BooleanArg(field(2));
@@ -120,7 +70,7 @@ void cmdCalculateSelectedUnion(TScriptInterpreter& interpreter, int&, const QStr
   if (asNewFeature) {
     run.Add(united, {});
   } else if (!ids.empty() && run.Change(ids.front(), &united, {})) {
-    deleteRecords(run, {ids.begin() + 1, ids.end()});
+    DeleteRecords(run, {ids.begin() + 1, ids.end()});
   }
   if (!run.Finish()) return;
   // The ids of the records after a deleted one have changed.
@@ -131,7 +81,7 @@ void cmdCalculateSelectedUnion(TScriptInterpreter& interpreter, int&, const QStr
 // calculate_selected_difference theme,prompt: the first selected feature loses what the second
 // covers; it is deleted when nothing of it is left.
 void cmdCalculateSelectedDifference(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = lineOrPolygonTheme(interpreter, arguments);
+  TLayer* layer = EditableThemeOfKind(interpreter, arguments, true, true);
   if (!layer) return;
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 2));
   const std::vector<qint64> ids = SelectedIds(*layer);
@@ -144,7 +94,7 @@ void cmdCalculateSelectedDifference(TScriptInterpreter& interpreter, int&, const
                     "Are you sure that you want to calculate the\rdifference of the currently selected features?")))
     return;
   const cv::mc::MapLayer& source = *layer->MapLayer();
-  const Shape rest = topology::Difference(source.shapeOf(ids[0]), source.shapeOf(ids[1]), themeClip(*layer));
+  const Shape rest = topology::Difference(source.shapeOf(ids[0]), source.shapeOf(ids[1]), ThemeClip(*layer));
   TEditRun run(*layer, rest.isNull());
   if (!run.Begin()) return;
   if (rest.isNull() ? run.Delete(ids[0]) : run.Change(ids[0], &rest, {})) {
@@ -198,7 +148,7 @@ std::vector<Shape> partsOf(const Shape& shape) {
 
 // calculate_selected_breakup theme,keep multi-part records,prompt
 void cmdCalculateSelectedBreakup(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = lineOrPolygonTheme(interpreter, arguments);
+  TLayer* layer = EditableThemeOfKind(interpreter, arguments, true, true);
   if (!layer) return;
   const bool keep = interpreter.BooleanArg(cv::field(arguments, 2));
   const bool prompt = interpreter.BooleanArg(cv::field(arguments, 3));
@@ -218,7 +168,7 @@ void cmdCalculateSelectedBreakup(TScriptInterpreter& interpreter, int&, const QS
     for (; records && !records->isEOF(); records->moveNext()) {
       const std::vector<Shape> parts = partsOf(records->shape());
       if (parts.size() < 2) continue;
-      const TFieldValues values = recordValues(*records);
+      const TFieldValues values = RecordValues(*records);
       for (const Shape& part : parts) pieces.push_back({part, values});
       broken.push_back(records->currentId());
     }
@@ -226,7 +176,7 @@ void cmdCalculateSelectedBreakup(TScriptInterpreter& interpreter, int&, const QS
   if (pieces.empty()) return;
   TEditRun run(*layer, true);
   if (!run.Begin()) return;
-  if (!keep) deleteRecords(run, broken);
+  if (!keep) DeleteRecords(run, broken);
   for (const auto& [shape, values] : pieces)
     if (run.Add(shape, values) < 0) break;
   if (!run.Finish()) return;
@@ -237,12 +187,9 @@ void cmdCalculateSelectedBreakup(TScriptInterpreter& interpreter, int&, const QS
 // The shape text of a command read in the theme's coordinates; none (message shown) when it is
 // not an area.
 std::optional<Shape> areaArgument(const TLayer& layer, const QString& text) {
-  std::optional<Shape> shape = TextToShape(text);
+  std::optional<Shape> shape = ShapeArgument(layer, text);
   QString error;
-  if (!shape || shape->isNull()) {
-    cv::dialogs().error(QStringLiteral("The text \"%1\" is not a shape; %2 was not changed.").arg(text.left(80), layer.Name()));
-    return std::nullopt;
-  }
+  if (!shape) return std::nullopt;
   if (!ShapeFitsTheme(layer, *shape, error)) {
     cv::dialogs().error(error);
     return std::nullopt;
@@ -259,7 +206,7 @@ struct TResizeWords {
 // polygon, or the one under the shape's pick vertex, changed by the shape.
 void resizeFeature(TScriptInterpreter& interpreter, const QString& arguments, const TResizeWords& words,
                    Shape (*overlay)(const Shape&, const Shape&, const topology::Clip&)) {
-  TLayer* layer = lineOrPolygonTheme(interpreter, arguments, true);
+  TLayer* layer = EditableThemeOfKind(interpreter, arguments, false, true);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const std::optional<Shape> shape = areaArgument(*layer, interpreter.StringArg(field(2)));
@@ -321,7 +268,7 @@ void cmdShrinkFeature(TScriptInterpreter& interpreter, int&, const QString& argu
 // shrink_features theme,shape,add,prompt,correct: the shape is cut out of every feature under it
 // and, with add, stored as a new feature. Asked, "No" only adds and "Cancel" stops the script.
 void cmdShrinkFeatures(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  TLayer* layer = lineOrPolygonTheme(interpreter, arguments, true);
+  TLayer* layer = EditableThemeOfKind(interpreter, arguments, false, true);
   if (!layer) return;
   auto field = [&](int n) { return cv::field(arguments, n); };
   const std::optional<Shape> shape = areaArgument(*layer, interpreter.StringArg(field(2)));
@@ -347,7 +294,7 @@ void cmdShrinkFeatures(TScriptInterpreter& interpreter, int&, const QString& arg
   if (shrink) {
     auto found = layer->MapLayer()->searchShape(*shape, cv::mc::relationAreaIntersect);
     for (; found && !found->isEOF(); found->moveNext()) {
-      const Shape rest = topology::Difference(found->shape(), *shape, themeClip(*layer));
+      const Shape rest = topology::Difference(found->shape(), *shape, ThemeClip(*layer));
       if (!rest.isNull()) shrunk.push_back({found->currentId(), rest});
     }
     if (shrunk.empty()) {
@@ -370,15 +317,30 @@ void cmdShrinkFeatures(TScriptInterpreter& interpreter, int&, const QString& arg
   }
   if (add) run.Add(added, {});
   if (!run.Finish()) return;
-  publishResults(interpreter, *layer, results);
+  PublishResults(interpreter, *layer, results);
   interpreter.Manager->Refresh(true);
 }
 
 
+// A distance in the working coordinates (the theme's, or the map's in map mode) near the shape,
+// in another theme's units: from the shape's centre the distance eastwards, both ends converted.
+double distanceInTheme(TScriptInterpreter& interpreter, const TLayer& layer, const TLayer& other, const Shape& shape,
+                       bool mapMode, double distance) {
+  const cv::mc::CoordinateSystem* mapSystem = interpreter.Manager->MapCoordinateSystem.get();
+  const cv::mc::Point centre = shape.extent().center();
+  Shape ends = Shape::line({{centre, {centre.x + distance, centre.y}}});
+  if (!mapMode) ends = layer.LayerToMap(ends, mapSystem);
+  ends = other.MapToLayer(ends, mapSystem);
+  if (ends.isNull()) return distance;
+  const auto& points = ends.parts().front();
+  return std::hypot(points.back().x - points.front().x, points.back().y - points.front().y);
+}
+
 // The shape after one operation of modify_feature, in the working coordinates (the theme's, or
-// the map's in map mode); a null shape when nothing is left or the operation is unknown.
+// the map's in map mode); a null shape when nothing is left or the operation is unknown. The
+// tolerance (working units) is what "clip" and "trim" clean the other theme's polygons with.
 Shape modifiedShape(TScriptInterpreter& interpreter, TLayer& layer, qint64 id, const Shape& shape, bool mapMode,
-                    const QString& operation, const QString& parameter, bool& correct) {
+                    const QString& operation, const QString& parameter, double tolerance, bool& correct) {
   const cv::mc::CoordinateSystem* mapSystem = interpreter.Manager->MapCoordinateSystem.get();
   auto toWorking = [&](const Shape& theme) { return mapMode ? layer.LayerToMap(theme, mapSystem) : theme; };
   if (operation == QLatin1String("correct")) {
@@ -410,8 +372,9 @@ Shape modifiedShape(TScriptInterpreter& interpreter, TLayer& layer, qint64 id, c
   if (!other || !other->IsMapLayer() || !other->MapLayer()) return {};
   const Shape inMap = mapMode ? shape : layer.LayerToMap(shape, mapSystem);
   const Shape inOther = other->MapToLayer(inMap, mapSystem);
-  const Shape result = operation == QLatin1String("clip") ? shapes::ClipShape(*other, inOther, false)
-                                                           : shapes::TrimShape(*other, inOther);
+  const double otherTolerance = distanceInTheme(interpreter, layer, *other, shape, mapMode, std::abs(tolerance));
+  const Shape result = operation == QLatin1String("clip") ? shapes::ClipShape(*other, inOther, false, otherTolerance)
+                                                           : shapes::TrimShape(*other, inOther, otherTolerance);
   if (result.isNull()) return {};
   const Shape resultInMap = other->LayerToMap(result, mapSystem);
   return mapMode ? resultInMap : layer.MapToLayer(resultInMap, mapSystem);
@@ -419,8 +382,9 @@ Shape modifiedShape(TScriptInterpreter& interpreter, TLayer& layer, qint64 id, c
 
 // modify_feature theme,x,y,flash,redraw,coordinates mode,operation,correct,parameter,tolerance:
 // reshapes the feature at (x, y) by "buffer" (parameter: distance), "buffer_erase" (distance),
-// "clip" or "trim" (parameter: another theme) or "correct". When no feature is found or the change
-// fails, the script is cancelled.
+// "clip" or "trim" (parameter: another theme, whose polygons are united and cleaned of parts
+// smaller than the tolerance) or "correct". When no feature is found or the change fails, the
+// script is cancelled.
 void cmdModifyFeature(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   TLayer* layer = EditableTheme(interpreter, arguments);
   if (!layer) return;
@@ -438,7 +402,7 @@ void cmdModifyFeature(TScriptInterpreter& interpreter, int&, const QString& argu
     if (flash) FlashFeature(interpreter, *layer, id, 1);
     const Shape own = layer->MapLayer()->shapeOf(id);
     Shape shape = modifiedShape(interpreter, *layer, id, mapMode ? layer->LayerToMap(own, mapSystem) : own, mapMode,
-                                operation, field(9), correct);
+                                operation, field(9), interpreter.FloatArg(field(10)), correct);
     if (mapMode && !shape.isNull()) shape = layer->MapToLayer(shape, mapSystem);
     QString error;
     if (shape.isNull()) {

@@ -75,7 +75,8 @@ void cmdClipShape(TScriptInterpreter& interpreter, int&, const QString& argument
 
 // trim_shape theme,coordinates,shape,variable
 void cmdTrimShape(TScriptInterpreter& interpreter, int&, const QString& arguments) {
-  computeAgainstTheme(interpreter, arguments, QStringLiteral("trim_shape"), &shapes::TrimShape);
+  computeAgainstTheme(interpreter, arguments, QStringLiteral("trim_shape"),
+                      [](TLayer& layer, const Shape& shape) { return shapes::TrimShape(layer, shape); });
 }
 
 // buffer_shape theme,coordinates ("layer" or other),shape,variable,distance: the distance is

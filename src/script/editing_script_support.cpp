@@ -8,14 +8,62 @@
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "document/text_encodings.h"
 #include "editing/editing_command.h"
 #include "editing/shape_correction.h"
 #include "script/script_interpreter.h"
+
+#include <algorithm>
 
 TLayer* EditableTheme(TScriptInterpreter& interpreter, const QString& arguments) {
   if (!interpreter.IsOk() || !interpreter.Manager) return nullptr;
   TLayer* layer = interpreter.LayerArg(cv::field(arguments, 1));
   return CheckEditingAllowed(layer) ? layer : nullptr;
+}
+
+TLayer* EditableThemeOfKind(TScriptInterpreter& interpreter, const QString& arguments, bool lines, bool polygons) {
+  TLayer* layer = EditableTheme(interpreter, arguments);
+  if (!layer) return nullptr;
+  const cv::mc::ShapeType type = layer->MapLayer()->shapeType();
+  if ((lines && type == cv::mc::shapeLine) || (polygons && type == cv::mc::shapePolygon)) return layer;
+  cv::dialogs().error(WrongThemeKindMessage());
+  return nullptr;
+}
+
+std::optional<cv::mc::Shape> ShapeArgument(const TLayer& layer, const QString& text) {
+  std::optional<cv::mc::Shape> shape = TextToShape(text);
+  if (shape && !shape->isNull()) return shape;
+  cv::dialogs().error(QStringLiteral("The text \"%1\" is not a shape; %2 was not changed.").arg(text.left(80), layer.Name()));
+  return std::nullopt;
+}
+
+topology::Clip ThemeClip(const TLayer& layer) {
+  const cv::mc::Rect extent = layer.Extent();
+  return extent.isEmpty() ? topology::Clip{} : topology::Clip{extent};
+}
+
+TFieldValues RecordValues(const cv::mc::RecordSet& record) {
+  TFieldValues values;
+  for (const cv::mc::FieldInfo& info : record.fields()) {
+    if (info.name.compare(QLatin1String("Shape"), Qt::CaseInsensitive) == 0) continue;
+    const QVariant value = record.value(info.name);
+    if (!value.isNull()) values.append({info.name, value});
+  }
+  return values;
+}
+
+bool DeleteRecords(TEditRun& run, std::vector<qint64> ids) {
+  std::sort(ids.rbegin(), ids.rend());
+  for (qint64 id : ids)
+    if (!run.Delete(id)) return false;
+  return true;
+}
+
+void PublishResults(TScriptInterpreter& interpreter, const TLayer& layer, const std::vector<cv::mc::Shape>& shapes) {
+  interpreter.SetVariable(QStringLiteral("result_count"), QString::number(shapes.size()));
+  for (size_t i = 0; i < shapes.size(); ++i)
+    interpreter.SetVariable(QStringLiteral("result_") + QString::number(i + 1),
+                            ShapeToText(layer.LayerToMap(shapes[i], interpreter.Manager->MapCoordinateSystem.get())));
 }
 
 std::vector<qint64> SelectedIds(const TLayer& layer) {

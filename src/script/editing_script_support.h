@@ -3,9 +3,12 @@
 // records it works on, and the correction of a shape before it is stored.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "component/geometry_types.h"
+#include "editing/editing_command.h"
+#include "editing/topology_geometry.h"
 
 class TLayer;
 class TScriptInterpreter;
@@ -13,6 +16,26 @@ class TScriptInterpreter;
 // The theme named by the first argument when the command may change it; null (with the refusal
 // shown for a theme that does not allow editing) otherwise.
 TLayer* EditableTheme(TScriptInterpreter& interpreter, const QString& arguments);
+// The same for a command that changes only line themes, polygon themes, or both; a theme of
+// another kind gets the wrong-kind message.
+TLayer* EditableThemeOfKind(TScriptInterpreter& interpreter, const QString& arguments, bool lines, bool polygons);
+
+// A shape text of a command read into a shape; none (message shown) when it holds no shape.
+std::optional<cv::mc::Shape> ShapeArgument(const TLayer& layer, const QString& text);
+
+// The theme's extent, as the clip rectangle of its overlays (none when the extent is empty).
+topology::Clip ThemeClip(const TLayer& layer);
+
+// Every field value of the current record that is not null, to copy into a new record (its
+// "Shape" aside).
+TFieldValues RecordValues(const cv::mc::RecordSet& record);
+// Deletes the records, highest id first: a shapefile packs its records after a delete, which
+// renumbers those after the deleted one. False when one fails (the run is then cancelled).
+bool DeleteRecords(TEditRun& run, std::vector<qint64> ids);
+
+// Publishes shapes (in the theme's coordinates) as the variables "result_count" and "result_1",
+// "result_2"... in map coordinates.
+void PublishResults(TScriptInterpreter& interpreter, const TLayer& layer, const std::vector<cv::mc::Shape>& shapes);
 
 // The ids of the theme's selection, in id order.
 std::vector<qint64> SelectedIds(const TLayer& layer);

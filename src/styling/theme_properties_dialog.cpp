@@ -79,12 +79,6 @@ private:
   bool filled_ = false;
 };
 
-QRadioButton* namedRadio(const QString& text, const QString& name, QWidget* parent) {
-  auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(name);
-  return radio;
-}
-
 // A swatch of the theme's symbols, of the shape it draws (the text and image themes show their
 // pictures).
 TSymbolSwatch* themeSwatch(const QString& name, TLayerShape shape, QWidget* parent) {
@@ -251,9 +245,9 @@ QWidget* TformLayerProperties::CreateFilterPage() {
   connect(btnExpression, &QPushButton::clicked, this, [this] { ExpressionClick(); });
 
   auto* order = new QGroupBox(QStringLiteral("Filter Order"), page);
-  rbAttributes = namedRadio(QStringLiteral("Attributes First"), QStringLiteral("rbAttributes"), order);
-  rbExtent = namedRadio(QStringLiteral("Specified Extent First"), QStringLiteral("rbExtent"), order);
-  rbSDE = namedRadio(QStringLiteral("SDE Optimized"), QStringLiteral("rbSDE"), order);
+  rbAttributes = NamedRadio(QStringLiteral("Attributes First"), QStringLiteral("rbAttributes"), order);
+  rbExtent = NamedRadio(QStringLiteral("Specified Extent First"), QStringLiteral("rbExtent"), order);
+  rbSDE = NamedRadio(QStringLiteral("SDE Optimized"), QStringLiteral("rbSDE"), order);
   auto* orderLayout = new QVBoxLayout(order);
   for (QRadioButton* radio : {rbAttributes, rbExtent, rbSDE}) orderLayout->addWidget(radio);
 
@@ -409,9 +403,9 @@ QWidget* TformLayerProperties::CreateHotLinkPage() {
   edtHotLinkBasePath = NamedEdit(QStringLiteral("edtHotLinkBasePath"), page);
   btnHotLinkBasePath = BrowseButton(QStringLiteral("btnHotLinkBasePath"), QStringLiteral("Select Folder or Path..."), page);
   rbHotLinkDefaultApplication =
-      namedRadio(QStringLiteral("Default Windows Application"), QStringLiteral("rbHotLinkDefaultApplication"), page);
+      NamedRadio(QStringLiteral("Default Windows Application"), QStringLiteral("rbHotLinkDefaultApplication"), page);
   rbHotLinkUserDefinedApplication =
-      namedRadio(QStringLiteral("User Defined Application"), QStringLiteral("rbHotLinkUserDefinedApplication"), page);
+      NamedRadio(QStringLiteral("User Defined Application"), QStringLiteral("rbHotLinkUserDefinedApplication"), page);
   edtHotLinkApplication = NamedEdit(QStringLiteral("edtHotLinkApplication"), page);
   btnHotLinkApplication = BrowseButton(QStringLiteral("btnHotLinkApplication"), QStringLiteral("Open With..."), page);
   edtHotLinkCommandLine = NamedEdit(QStringLiteral("edtHotLinkCommandLine"), page);

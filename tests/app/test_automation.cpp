@@ -11,6 +11,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMdiArea>
 #include <QProcess>
 #include <QRegularExpression>
@@ -183,6 +184,66 @@ TEST_F(AutomationTest, GdbusRunsAScriptInANewMapWindow) {
   EXPECT_TRUE(waitFor([&] { return frame->MapWindowCount() == 0; }));
 }
 
+// The script hand-over: the caller leaves "interactive.scr" in the temporary folder and names a
+// map window (0: the active one, whoever opened it); the window runs the file once its
+// interpreter is free and deletes it.
+TEST_F(AutomationTest, AHandedOverScriptRunsInTheNamedMapWindow) {
+  QDBusConnection a = client(), b = client();
+  const int owned = handle(call(a, "NewMap", {"Owned by a"}));
+  frame->CreateNewMap("The user's");
+  const QString handed = path("temp/interactive.scr");
+  const auto handOver = [&](int target, const QString& line) {
+    write("temp/interactive.scr", {line});
+    const QDBusMessage reply = call(b, "HandOverScript", {target});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    return reply.arguments().value(0).toBool();
+  };
+
+  EXPECT_TRUE(handOver(0, "variable default,handed,active"));
+  EXPECT_TRUE(waitFor([&] { return !QFile::exists(handed); }));
+  EXPECT_EQ(mapTitled("The user's")->variable("handed"), "active");
+  EXPECT_EQ(mapTitled("Owned by a")->variable("handed"), "<unset>");
+
+  EXPECT_TRUE(handOver(owned, "variable default,handed,byhandle"));
+  EXPECT_TRUE(waitFor([&] { return !QFile::exists(handed); }));
+  EXPECT_EQ(mapTitled("Owned by a")->variable("handed"), "byhandle");
+
+  EXPECT_FALSE(handOver(4711, "variable default,handed,nowhere"));
+  frame->CloseAllMaps();
+  EXPECT_FALSE(handOver(0, "variable default,handed,nowhere"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(QFile::exists(handed)) << "a hand-over nobody took is left to its caller";
+}
+
+// A second start of the program with --hand-over gives its script to this running copy.
+TEST_F(AutomationTest, ASecondStartOfTheProgramHandsItsScriptOver) {
+  // The second program's settings name the same temporary folder.
+  QDir(path("config")).mkpath("Cartoveris");
+  write("config/Cartoveris/Cartoveris.ini", {"[Cartoveris]", "TempDir=" + path("temp")});
+  const QString script = write("scripts/job.scr", {"variable default,job,done"});
+  const auto secondStart = [&](QString* errors) {
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(dir));
+    program.start(CARTOVERIS_PROGRAM, {"--hand-over", script});
+    EXPECT_TRUE(program.waitForStarted());
+    // This process serves the call meanwhile.
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 20000));
+    *errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return program.exitCode();
+  };
+
+  frame->CreateNewMap("Running");
+  QString errors;
+  EXPECT_EQ(secondStart(&errors), 0) << errors.toStdString();
+  EXPECT_TRUE(waitFor([&] { return mapTitled("Running")->variable("job") == "done"; }));
+  EXPECT_TRUE(waitFor([&] { return !QFile::exists(path("temp/interactive.scr")); }));
+
+  frame->CloseAllMaps();
+  EXPECT_EQ(secondStart(&errors), 1);
+  EXPECT_TRUE(errors.contains("no map window")) << errors.toStdString();
+  EXPECT_FALSE(QFile::exists(path("temp/interactive.scr")));
+}
+
 TEST_F(AutomationTest, ASecondServiceFindsTheNameTaken) {
   TAutomationService second(*frame);
   QString reason;
@@ -213,6 +274,30 @@ TEST(AutomationProgram, EndsWhenItsLastClientLeaves) {
   ASSERT_TRUE(program.waitForFinished(20000)) << "still running after its only client left";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
+// Without a running copy a hand-over fails and leaves no file behind; the bus starts none for it.
+TEST(AutomationProgram, AHandOverWithoutARunningCopyFails) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    GTEST_SKIP() << "No D-Bus session bus: run this test under dbus-run-session (Debian package dbus-daemon).";
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("config/Cartoveris");
+  QDir(dir.path()).mkpath("temp");
+  ASSERT_TRUE(cv::writeTextFile(dir.filePath("config/Cartoveris/Cartoveris.ini"),
+                                {"[Cartoveris]", "TempDir=" + dir.filePath("temp")}));
+  ASSERT_TRUE(cv::writeTextFile(dir.filePath("job.scr"), {"rem a job"}));
+  QProcess program;
+  program.setProcessEnvironment(programEnvironment(dir));
+  program.start(CARTOVERIS_PROGRAM, {"--hand-over", dir.filePath("job.scr")});
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_TRUE(program.readAllStandardError().contains("no running copy"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("temp/interactive.scr")));
+
+  program.start(CARTOVERIS_PROGRAM, {"--hand-over", dir.filePath("missing.scr")});
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_TRUE(program.readAllStandardError().contains("cannot read the script"));
 }
 
 // A bus of its own that knows the program only through an activation file, as an installed one

@@ -19,7 +19,6 @@ class AddThemeDialogTest : public LayerTest {
 protected:
   void SetUp() override {
     LayerTest::SetUp();
-    TformMapObjectsFiles::PreviousFolders().clear();
     TformMapObjectsFiles::CurrentFolder().clear();
     copyShapefile("vector/world", "data", "world");
     QFile::copy(testData("cad/nc_counties.dxf"), path("data/roads.dxf"));
@@ -241,17 +240,25 @@ TEST_F(AddThemeDialogTest, TheFolderListMovesTheTree) {
   EXPECT_EQ(TformMapObjectsFiles::CurrentFolder(), form.Folder()) << "the next dialog opens here";
 }
 
-// The folder of the first result joins the previous folders; a previous folder that is gone is
-// reported and dropped from the list.
+// The folder of the first result joins the previous folders, once, and the next run of the
+// program finds it in the settings; a previous folder that is gone is reported and dropped.
 TEST_F(AddThemeDialogTest, PreviousFolders) {
-  {
+  EXPECT_TRUE(TformMapObjectsFiles::PreviousFolders().isEmpty());
+  for (int pass = 0; pass < 2; ++pass) {
     TformMapObjectsFiles form;
     open(form);
     tree(form)->setCurrentItem(node(form, "world"));
     form.accept();
   }
-  EXPECT_EQ(TformMapObjectsFiles::PreviousFolders(), QStringList({QDir(path("data")).absolutePath()}));
-  TformMapObjectsFiles::PreviousFolders().prepend(path("gone"));
+  const QStringList data{QDir(path("data")).absolutePath()};
+  EXPECT_EQ(TformMapObjectsFiles::PreviousFolders(), data);
+  TServerInitialize nextRun(path("machine.ini"), path("user.ini"));
+  SetServerInitialize(&nextRun);
+  EXPECT_EQ(TformMapObjectsFiles::PreviousFolders(), data);
+  SetServerInitialize(settings.get());
+  TformMapObjectsFiles::AddPreviousFolder(path("gone"));
+  TformMapObjectsFiles::AddPreviousFolder(path("data"));
+  EXPECT_EQ(TformMapObjectsFiles::PreviousFolders(), QStringList({path("gone")}) + data) << "not moved when there";
 
   TformMapObjectsFiles form;
   auto* previous = form.findChild<QComboBox*>("cmbPrevious");

@@ -49,7 +49,11 @@ TEST_F(PostgisTest, DottedNamesFindSchemaAndTable) {
   ASSERT_TRUE(connection->Connect());
   QStringList names;
   connection->GetDataSetNames(names);
-  EXPECT_TRUE(names.contains("test_schema.world")) << names.join(' ').toStdString();
+  // Database, schema, geometry column and table; tables without geometry are left out.
+  EXPECT_TRUE(names.contains(db.database + ".test_schema.geom.world")) << names.join(' ').toStdString();
+  EXPECT_TRUE(names.contains(db.database + ".public.geom.cycle_hire")) << names.join(' ').toStdString();
+  EXPECT_FALSE(names.join(' ').contains("land_use"));
+  for (const QString& name : names) EXPECT_NE(connection->FindDataSet(name), nullptr) << name.toStdString();
 
   const std::pair<const char*, qint64> cases[] = {{"test_schema.world", 177},
                                                   {"server.database.test_schema.sde.world", 177},
@@ -147,14 +151,7 @@ TEST_F(PostgisTest, EveryValueOfTheConnectionIsEscaped) {
 }
 
 TEST_F(PostgisTest, AnEmptyPasswordUsesThePasswordFile) {
-  const QString saved = qEnvironmentVariable("PGPASSFILE");
-  const QString passFile = path("pgpass");
-  QFile file(passFile);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(("# test\n*:" + db.port + ":" + db.database + ":" + db.user + ":" + db.password + "\n").toUtf8());
-  file.close();
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  qputenv("PGPASSFILE", passFile.toUtf8());
+  TestPasswordFile passwordFile(db, path("pgpass"));
 
   TDataConnection* connection = manager.FindDataConnection(key({}));
   ASSERT_NE(connection, nullptr);
@@ -166,15 +163,11 @@ TEST_F(PostgisTest, AnEmptyPasswordUsesThePasswordFile) {
   // Without an entry for that user, no new connection is made for an empty password ...
   EXPECT_EQ(manager.FindDataConnection(QStringList{db.server(), db.database, "someone_else", "", ""}.join(',')),
             nullptr);
-  qputenv("PGPASSFILE", path("none").toUtf8());
+  passwordFile.PointTo(path("none"));
   EXPECT_EQ(manager.FindDataConnection(QStringList{"127.0.0.1:9", db.database, db.user, "", ""}.join(',')), nullptr);
   // ... but an existing one for the same server, database and user is found.
   EXPECT_EQ(manager.FindDataConnection(key({})), connection);
   EXPECT_EQ(connections.Count(), 1);
-  if (saved.isEmpty())
-    qunsetenv("PGPASSFILE");
-  else
-    qputenv("PGPASSFILE", saved.toUtf8());
 }
 
 TEST_F(PostgisTest, LocatingAMissingThemeExplainsWhatWasTried) {

@@ -10,8 +10,10 @@
 #include <ogrsf_frmts.h>
 
 #include <map>
-#include <unistd.h>
+#include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "../document/test_layer_support.h"
 #include "common/textcodec.h"
@@ -108,6 +110,7 @@ protected:
         f.minX = envelope.MinX;
         f.minY = envelope.MinY;
         if (wkbFlatten(g->getGeometryType()) == wkbPolygon) f.area = static_cast<const OGRPolygon*>(g)->get_Area();
+        if (wkbFlatten(g->getGeometryType()) == wkbMultiPolygon) f.area = static_cast<const OGRMultiPolygon*>(g)->get_Area();
       }
       f.name = feature->GetFieldAsString("NAME");
       f.code = feature->GetFieldAsInteger("CODE");
@@ -116,10 +119,39 @@ protected:
     return out;
   }
 
+  // The vertices of a line, or of a polygon's outer ring, written as WKT.
+  static std::vector<cv::mc::Point> vertices(const std::string& wkt) {
+    std::vector<cv::mc::Point> points;
+    OGRGeometry* geometry = nullptr;
+    if (OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &geometry) != OGRERR_NONE || !geometry) return points;
+    const std::unique_ptr<OGRGeometry> owned(geometry);
+    const OGRSimpleCurve* curve = nullptr;
+    if (wkbFlatten(geometry->getGeometryType()) == wkbLineString) curve = geometry->toLineString();
+    if (wkbFlatten(geometry->getGeometryType()) == wkbPolygon) curve = geometry->toPolygon()->getExteriorRing();
+    for (int i = 0; curve && i < curve->getNumPoints(); ++i) points.push_back({curve->getX(i), curve->getY(i)});
+    return points;
+  }
+
   static qint64 storedCount(const QString& shp) {
     GDALDatasetUniquePtr data(GDALDataset::Open(shp.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     return data ? data->GetLayer(0)->GetFeatureCount(TRUE) : -1;
   }
 
   static QString shapefileOf(const TLayer& layer) { return layer.MapLayer()->source(); }
+};
+
+// An editing test over the two parcels, with their shapefile and its features as first stored.
+class ParcelsTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    layer = parcels();
+    ASSERT_NE(layer, nullptr);
+    shp = shapefileOf(*layer);
+    before = stored(shp);
+  }
+
+  TLayer* layer = nullptr;
+  QString shp;
+  std::multimap<std::string, StoredFeature> before;
 };

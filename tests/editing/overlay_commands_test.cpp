@@ -9,21 +9,12 @@
 
 namespace {
 
-class OverlayCommandsTest : public EditingTest {
+class OverlayCommandsTest : public ParcelsTest {
 protected:
-  void SetUp() override {
-    EditingTest::SetUp();
-    layer = parcels();
-    ASSERT_NE(layer, nullptr);
-    shp = shapefileOf(*layer);
-  }
   // Selects the features of the theme whose NAME is in the list (a "'a','b'" text).
   static void select(TLayer* theme, const QString& names) {
     ASSERT_TRUE(theme->SelectByExpression("NAME IN (" + names + ")", selectionAdd, nullptr, true));
   }
-
-  TLayer* layer = nullptr;
-  QString shp;
 };
 
 // The union replaces the records by one that keeps the first record's values; one undo gives back
@@ -202,6 +193,25 @@ TEST_F(OverlayCommandsTest, ModifyFeatureReshapesTheFeatureAtThePoint) {
   run({"modify_feature parcels,50,50,false,true,layer,buffer,false,1,0"});
   EXPECT_FALSE(interpreter.IsOk());
   EXPECT_EQ(stored(shp), before);
+}
+
+// "clip" and "trim" clean the other theme's united polygons with the tolerance: a sliver smaller
+// than it neither cuts the feature nor is kept of it.
+TEST_F(OverlayCommandsTest, ModifyFeatureCleansTheOtherThemeWithTheTolerance) {
+  ASSERT_NE(theme("zone", wkbPolygon,
+                  {{"zone", 1, "POLYGON ((0 0,0 10,4 10,4 0,0 0))"}, {"sliver", 2, "POLYGON ((6 0,6 10,6.01 10,6.01 0,6 0))"}}),
+            nullptr);
+  const struct {
+    const char* operation;
+    const char* tolerance;
+    double area;
+  } cases[] = {{"clip", "0", 59.9}, {"clip", "1", 60}, {"trim", "0", 40.1}, {"trim", "1", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " " + c.tolerance);
+    run({QString("modify_feature parcels,5,5,false,true,layer,") + c.operation + ",false,zone," + c.tolerance});
+    EXPECT_NEAR(stored(shp).find("west")->second.area, c.area, 1e-9);
+    run({"undo parcels"});
+  }
 }
 
 // Refusals: a theme without editing, a theme of points, text that is not a shape.

@@ -10,17 +10,12 @@ namespace {
 
 using cv::mc::Shape;
 
-class EditingCommandsTest : public EditingTest {
+class EditingCommandsTest : public ParcelsTest {
 protected:
   void SetUp() override {
-    EditingTest::SetUp();
-    layer = parcels();
-    ASSERT_NE(layer, nullptr);
-    shp = shapefileOf(*layer);
+    ParcelsTest::SetUp();
     attributes = writeLines("new.txt", {"NAME=new", "CODE=9"});
   }
-  TLayer* layer = nullptr;
-  QString shp;
   QString attributes;
   std::unique_ptr<ReadOnlyDataSet> readOnly;
 };

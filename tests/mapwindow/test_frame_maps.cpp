@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/frame.h"
+#include "common/textcodec.h"
 #include "mapwindow/map_window_factory.h"
 #include "map_window_fixture.h"
 
@@ -67,6 +68,33 @@ TEST_F(FrameMapsTest, ScriptsCloseOtherMapsAndTheirOwn) {
   EXPECT_EQ(frame->MapWindowCount(), 0);
   EXPECT_EQ(frame->HostedForm(), nullptr);
   EXPECT_FALSE(frame->imgLogo->isHidden()) << "the logo is back in the toolbar area";
+}
+
+// A map's script merges a startup item file: the frame greys what it disables, and a script item
+// runs its script in a new map in place of the command.
+TEST_F(FrameMapsTest, StartupItemsMergedByAScriptRouteTheFrameCommands) {
+  settings->setStartupDir(dir.filePath("startup"));
+  QDir().mkpath(dir.filePath("startup"));
+  const QString site = dir.filePath("site.scr");
+  ASSERT_TRUE(cv::writeTextFile(dir.filePath("startup/kiosk.sys"), {"close,disabled", "new,enabled,script," + site}));
+  ASSERT_TRUE(cv::writeTextFile(site, {"variable default,site,ran"}));
+  ASSERT_TRUE(cv::writeTextFile(dir.filePath("lock.scr"), {"startup kiosk.sys"}));
+  TfrmMap* locked = mapOf(frame->OpenMapFile(dir.filePath("lock.scr"), QString(), QString()));
+  ASSERT_NE(locked, nullptr);
+  EXPECT_FALSE(frame->menuitemCloseMap->isEnabled());
+  EXPECT_FALSE(frame->btnCloseMap->isEnabled());
+  frame->CloseMapCommand();
+  settle();
+  EXPECT_EQ(frame->MapWindowCount(), 1);
+
+  frame->menuitemNewMap->trigger();
+  ASSERT_EQ(frame->MapWindowCount(), 2);
+  TfrmMap* made = mapOf(frame->ActiveMap());
+  ASSERT_NE(made, locked);
+  bool found = false;
+  EXPECT_EQ(made->Interpreter().VariableValue("site", &found), "ran");
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(frame->menuitemCloseMap->isEnabled());
 }
 
 TEST_F(FrameMapsTest, AMapThatCannotBeReadLeavesNoWindowBehind) {

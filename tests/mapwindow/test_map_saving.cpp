@@ -1,6 +1,8 @@
 // Saving maps and themes from the map window: the map written and read back, the map made on
 // Windows saved unchanged to the byte, failures that leave the old file, theme files written and
 // opened, and the question about unsaved changes when the user closes a map in the frame.
+#include <QDialog>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -305,6 +307,40 @@ TEST_F(FrameSavingTest, NoLeavesTheFileAndScriptsCloseWithoutAsking) {
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(questions().size(), 1);
   EXPECT_EQ(readBytes(file), before);
+}
+
+// Choosing or dropping an extension of the map in "Map Extensions..." is a change to save.
+TEST_F(FrameSavingTest, ChangingTheMapsExtensionsMarksItChanged) {
+  ASSERT_TRUE(settings->WriteExtensions({"sheets.scr"}, {"0,Sheets"}));
+  settings->setStartupDir(dir.filePath("startup"));
+  QDir().mkpath(dir.filePath("startup"));
+  ASSERT_TRUE(cv::writeTextFile(dir.filePath("startup/sheets.scr"), {"variable default,sheets_ran,yes"}));
+  QPointer<TfrmMap> window = mapOf(frame->CreateNewMap("Sheets"));
+  ASSERT_FALSE(window.isNull());
+  Qt::CheckState wanted = Qt::Checked;
+  dialogs.setFormHandler([&wanted](QDialog& form) {
+    auto* list = form.findChild<QListWidget*>("lstExtensions");
+    if (!list || list->count() != 1) return false;
+    list->item(0)->setCheckState(wanted);
+    return true;
+  });
+  QAction* command = window->findChild<QAction*>("mniMapExtensions");
+  ASSERT_NE(command, nullptr);
+  command->trigger();
+  ASSERT_EQ(window->layermanagerMap->Extensions, QStringList{"sheets.scr"});
+  EXPECT_TRUE(window->HasUnsavedChanges());
+  dialogs.setAnswers({"cancel"});
+  frame->menuitemCloseMap->trigger();
+  settle();
+  ASSERT_FALSE(window.isNull());
+  EXPECT_EQ(questions(), QStringList{"The map \"Sheets\" has changed.\rWould you like to save the changes?"});
+
+  // Saved, then the extension dropped again: changed once more.
+  window->MarkUnchanged();
+  wanted = Qt::Unchecked;
+  command->trigger();
+  EXPECT_TRUE(window->layermanagerMap->Extensions.isEmpty());
+  EXPECT_TRUE(window->HasUnsavedChanges());
 }
 
 TEST_F(FrameSavingTest, AnUnchangedMapClosesWithoutAQuestion) {

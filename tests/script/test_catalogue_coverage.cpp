@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const kEditing = "feature editing";
 // The printing library installs print; the map window does, and this program links neither.
 const char* const kPrinting = "printing (installed by the map window)";
 
@@ -21,10 +20,6 @@ const QHash<QString, QString>& waitingWords() {
       const char* family;
       QStringList words;
     } rows[] = {
-        {kEditing,
-         {"move_feature", "split_feature", "move_feature_coordinate", "edit_feature_coordinate",
-          "delete_feature_coordinate", "insert_feature_coordinate", "build_line_network", "transfer",
-          "import_selected"}},
         {kPrinting, {"print"}},
     };
     QHash<QString, QString> words;

@@ -54,6 +54,34 @@ inline QString testDatabaseUnavailable(TestDatabase& db) {
   return QString();
 }
 
+// While it lives, PGPASSFILE names a password file (made here, readable by its owner only) that
+// holds the test database's password for its user; PointTo names another file meanwhile. The
+// variable is restored at the end.
+class TestPasswordFile {
+public:
+  TestPasswordFile(const TestDatabase& db, const QString& file) : saved_(qEnvironmentVariable("PGPASSFILE")) {
+    QFile pgpass(file);
+    if (pgpass.open(QIODevice::WriteOnly)) {
+      pgpass.write(("# test\n*:" + db.port + ":" + db.database + ":" + db.user + ":" + db.password + "\n").toUtf8());
+      pgpass.close();
+    }
+    pgpass.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    PointTo(file);
+  }
+  ~TestPasswordFile() {
+    if (saved_.isEmpty())
+      qunsetenv("PGPASSFILE");
+    else
+      qputenv("PGPASSFILE", saved_.toUtf8());
+  }
+  TestPasswordFile(const TestPasswordFile&) = delete;
+  TestPasswordFile& operator=(const TestPasswordFile&) = delete;
+  void PointTo(const QString& file) { qputenv("PGPASSFILE", file.toUtf8()); }
+
+private:
+  QString saved_;
+};
+
 // In a fixture's SetUp: skips the test (fails it in CI) when the server cannot be used.
 #define SKIP_WITHOUT_TEST_DATABASE(db)                                                           \
   do {                                                                                           \

@@ -1,0 +1,31 @@
+#pragma once
+// The hourglass and, when asked for, the shared progress window for the lifetime of a long
+// editing operation; the window is closed when the operation ends.
+
+#include <QString>
+#include <cstddef>
+
+#include "common/dialogs.h"
+
+class TOperationProgress {
+public:
+  TOperationProgress(const QString& text, bool show) : text_(text), show_(show) {}
+  ~TOperationProgress() {
+    if (show_) cv::dialogs().closeProgress();
+  }
+  TOperationProgress(const TOperationProgress&) = delete;
+  TOperationProgress& operator=(const TOperationProgress&) = delete;
+
+  // done of total items are finished; the window moves in whole percent steps only.
+  void Step(std::size_t done, std::size_t total) {
+    if (!show_ || total == 0) return;
+    const int percent = int(100 * done / total);
+    if (percent != last_) cv::dialogs().showProgress(text_, last_ = percent);
+  }
+
+private:
+  cv::BusyCursor busy_;
+  QString text_;
+  bool show_;
+  int last_ = -1;
+};
