@@ -1,0 +1,58 @@
+#pragma once
+// "Add Related Database Table...": describes the table a theme is related to: the type of
+// database, the database and table (typed, or browsed for by type), the user and password; Connect
+// opens the table and lists its fields, and the theme's key field and the table's are chosen.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What a password looks like in a message: never itself; an empty one stays empty.
+QString MaskedPassword(const QString& password);
+// A connection string with the values of its password items ("Password=", "Pwd=") masked.
+QString MaskedConnection(const QString& connection);
+
+class TfrmLayerRelate : public QDialog {
+  Q_OBJECT
+public:
+  // themeFields: the theme's candidate key fields.
+  TfrmLayerRelate(const QString& themeName, const QStringList& themeFields, QWidget* parent = nullptr);
+
+  // The results.
+  QString Server() const;  // the server text of a spatial database relate; empty for the others
+  bool IsSDE() const;      // the database type is the spatial database's
+  bool CheckFields() const;
+  QString Password() const;
+  QString User() const;
+  QString TableField() const;
+  QString ThemeField() const;
+  QString Table() const;     // the table name given to the table object
+  QString Database() const;  // the database string given to the table object
+
+  // "..." and "<< Connect >>".
+  void Browse();
+  bool Connect();
+
+  QLabel* panelTheme = nullptr;
+  QComboBox* cmbDataSource = nullptr;
+  QLineEdit* edtDatabase = nullptr;
+  QPushButton* btnBrowse = nullptr;
+  QLineEdit* edtTable = nullptr;
+  QLineEdit* edtUser = nullptr;
+  QLineEdit* edtPassword = nullptr;
+  QPushButton* btnConnect = nullptr;
+  QComboBox* cmbThemeField = nullptr;
+  QComboBox* cmbTableField = nullptr;
+  QCheckBox* chkCheckFields = nullptr;
+
+private:
+  // Browsing for a file: its folder and name into the boxes (both read-only), or the whole path.
+  bool BrowseFile(const QString& title, const QString& filter, QString& file);
+  void SetBrowsed(QLineEdit* box, const QString& text);
+
+  QString server_;  // kept from the spatial database connection dialog
+};
