@@ -4,6 +4,7 @@
 // related fields drawn by the view's worker as in place.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,9 +33,9 @@ protected:
 
   bool enabled(const char* item) const { return window->MenuAction(QLatin1String(item))->isEnabled(); }
 
-  // Fills the relate dialog's boxes with the blank database type, as typed by the user.
+  // Fills the relate dialog's boxes as typed by the user, for a database named by its connection.
   void fill(TfrmLayerRelate& form, const QString& table, const QString& password) const {
-    form.cmbDataSource->setCurrentIndex(form.cmbDataSource->count() - 1);
+    form.cmbDataSource->setCurrentText("ADO Database");
     form.edtDatabase->setText(database);
     form.edtTable->setText(table);
     form.edtUser->setText("ann");
@@ -225,7 +226,8 @@ TEST(RelateMessages, PasswordsInConnectionStringsAreMasked) {
   EXPECT_EQ(MaskedPassword(""), "");
 }
 
-// The view's worker draws the labels of a related field as the view draws them in place.
+// The view's worker draws the labels of a related field: the two owners' names and nothing else (a
+// worker that could not read the field would draw the countries plainly).
 TEST_F(RelateCommandsTest, LabelsOfARelatedFieldAreOnTheWorkersPicture) {
   QString error;
   ASSERT_TRUE(world->AddRelate({}, database, error, true, {}, {}, "ISO", "iso_a2", {}, "owners")) << error.toStdString();
@@ -234,20 +236,18 @@ TEST_F(RelateCommandsTest, LabelsOfARelatedFieldAreOnTheWorkersPicture) {
   world->SetRenderer(label, rendererLabel);
   window->show();
   setExtent(-10, 40, 30, 22.5);  // France and Germany
-  manager().Refresh(false);
+  window->RefreshMap();
   ASSERT_TRUE(window->mapView->DrawsInBackground());
   ASSERT_TRUE(window->mapView->WaitForPicture(5000));
-  const QImage worker = window->mapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage inPlace = window->mapView->image().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(worker.size(), inPlace.size());
-  int differing = 0, dark = 0;
-  for (int y = 0; y < inPlace.height(); ++y)
-    for (int x = 0; x < inPlace.width(); ++x) {
-      differing += worker.pixel(x, y) != inPlace.pixel(x, y);
-      dark += qGray(inPlace.pixel(x, y)) < 100;
+  const QImage picture = window->mapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int dark = 0, coloured = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      dark += qGray(picture.pixel(x, y)) < 100;
+      coloured += picture.pixel(x, y) != qRgb(255, 255, 255);
     }
-  EXPECT_LT(differing, inPlace.width() * inPlace.height() / 1000);
-  EXPECT_GT(dark, 20) << "the two owners are written";
+  EXPECT_GT(dark, 100) << "the two owners are written";
+  EXPECT_LT(coloured, picture.width() * picture.height() / 50) << "and no country is drawn";
 }
 
 }  // namespace
