@@ -6,6 +6,7 @@
 // implementer's business; the layer asks it only for the rows of a batch of keys.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <vector>
 
@@ -33,5 +34,9 @@ public:
   // table cannot be read.
   virtual bool rows(const QVariantList& keys, std::vector<QVariantList>& out, QString* error) const = 0;
 };
+
+// The position among names of the field a key names: the name itself or, for a dotted name
+// ("OWNER.PARCELS.PIN"), its last part; -1 when neither is there. Case is ignored.
+int keyFieldIndex(const QStringList& names, const QString& key);
 
 }  // namespace cv::mc

@@ -209,12 +209,17 @@ bool MapLayer::hasRelatedField(const QString& name) const {
 }
 
 QString MapLayer::relateKeyField(const LayerRelate& relate) const {
-  const QString wanted = relate.themeField();
-  const QList<FieldInfo> own = fields();
-  for (const QString& name : {wanted, wanted.section(u'.', -1)})
-    for (const FieldInfo& field : own)
-      if (field.name.compare(name, Qt::CaseInsensitive) == 0) return field.name;
-  return {};
+  QStringList names;
+  for (const FieldInfo& field : fields()) names << field.name;
+  const int at = keyFieldIndex(names, relate.themeField());
+  return at < 0 ? QString() : names[at];
+}
+
+int keyFieldIndex(const QStringList& names, const QString& key) {
+  for (const QString& wanted : {key, key.section(u'.', -1)})
+    for (int i = 0; i < names.size(); ++i)
+      if (names[i].compare(wanted, Qt::CaseInsensitive) == 0) return i;
+  return -1;
 }
 
 }  // namespace cv::mc

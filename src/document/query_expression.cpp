@@ -351,11 +351,11 @@ private:
 
   // The theme's field a related table is keyed by: as the relate names it, or by its last part.
   cv::mc::FieldInfo themeKey(const TRelateTable& table) const {
-    const QString wanted = table.ThemeField();
-    for (const QString& name : {wanted, wanted.section(u'.', -1)})
-      for (const cv::mc::FieldInfo& f : fields_)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0) return f;
-    fail(QStringLiteral("The theme has no field %1 to relate %2 by.").arg(wanted, table.tableName()));
+    QStringList names;
+    for (const cv::mc::FieldInfo& f : fields_) names << f.name;
+    const int at = cv::mc::keyFieldIndex(names, table.ThemeField());
+    if (at < 0) fail(QStringLiteral("The theme has no field %1 to relate %2 by.").arg(table.ThemeField(), table.tableName()));
+    return fields_[at];
   }
 
   const QList<Token>& t_;

@@ -1,7 +1,6 @@
 #include "document/relate_database.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "common/paths.h"
 #include "component/data_connection.h"
@@ -42,19 +41,6 @@ int typeNamed(const QString& text) {
 }
 
 }  // namespace
-
-TSpatialDatabase SpatialDatabaseOf(const QString& server, const QString& database) {
-  TSpatialDatabase out;
-  out.host = server.trimmed();
-  out.host.remove(QRegularExpression(QStringLiteral("^SDE\\d*:"), QRegularExpression::CaseInsensitiveOption));
-  out.database = database.trimmed();
-  if (const int colon = int(out.database.lastIndexOf(u':')); colon >= 0) {
-    const QString instance = out.database.left(colon);
-    out.database = out.database.mid(colon + 1);
-    if (instance.toInt() > 0 && !out.host.contains(u':')) out.host += u':' + instance;
-  }
-  return out;
-}
 
 const QStringList& RelateDatabaseTypeNames() {
   static const QStringList names = [] {
@@ -112,8 +98,7 @@ TRelateSource RelateSourceOf(const TRelate& relate) {
         relate.Database.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)) {
       source.database = relate.Database;
     } else {
-      const TSpatialDatabase spatial = SpatialDatabaseOf(relate.Server, relate.Database);
-      source.database = cv::mc::DataConnection::postgisConnectionString(spatial.database, spatial.host, {}, {});
+      source.database = cv::mc::DataConnection::postgisConnectionString(relate.Database, relate.Server, {}, {});
     }
     return source;
   }

@@ -37,15 +37,6 @@ bool IsFileTableType(int type);  // Paradox and dBASE
 QString RelateDatabaseString(int type, const QString& databaseBox);
 QString RelateTableName(int type, const QString& tableBox);
 
-// A spatial database server and database as the connection dialog writes them ("SDE90:host" or
-// "host:port", and "instance:database") in this system's PostgreSQL terms: the host (the version
-// prefix has no meaning here; a numeric instance is the server's port) and the database name.
-struct TSpatialDatabase {
-  QString host;
-  QString database;
-};
-TSpatialDatabase SpatialDatabaseOf(const QString& server, const QString& database);
-
 // Where and how a relate's table is read.
 struct TRelateSource {
   enum Kind { sourceSql, sourceDBase, sourceParadox, sourceUnsupported };

@@ -60,15 +60,6 @@ cv::mc::FieldType fieldTypeOf(int metaType) {
   }
 }
 
-// A field named by itself or, for a dotted name ("gis.TAXROLL.PIN"), by its last part; -1 when
-// neither is there.
-int fieldNamed(const QStringList& names, const QString& name) {
-  for (const QString& wanted : {name, name.section(u'.', -1)})
-    for (int i = 0; i < names.size(); ++i)
-      if (names[i].compare(wanted, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
-
 bool isStatement(const QString& command) {
   static const QRegularExpression statement(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -237,7 +228,7 @@ bool TRelateTable::openSql(const TRelate& relate, const QString& database, const
     names << record.fieldName(i);
     fields << cv::mc::FieldInfo{record.fieldName(i), fieldTypeOf(record.field(i).metaType().id()), 0, 0};
   }
-  const int key = tableField.isEmpty() ? -1 : fieldNamed(names, tableField);
+  const int key = tableField.isEmpty() ? -1 : cv::mc::keyFieldIndex(names, tableField);
   if (!tableField.isEmpty() && key < 0) {
     error = QStringLiteral("The table %1 of %2 has no field %3.").arg(source, target_.description, tableField);
     return false;
@@ -268,7 +259,7 @@ void TRelateTable::takeFields(const QList<cv::mc::FieldInfo>& fields, int key) {
 bool TRelateTable::takeContents(TTableContents& contents, const QString& tableField, QString& error) {
   QStringList names;
   for (const cv::mc::FieldInfo& field : contents.fields) names << field.name;
-  const int key = tableField.isEmpty() ? -1 : fieldNamed(names, tableField);
+  const int key = tableField.isEmpty() ? -1 : cv::mc::keyFieldIndex(names, tableField);
   if (!tableField.isEmpty() && key < 0) {
     error = QStringLiteral("The table %1 has no field %2.").arg(label_, tableField);
     return false;
@@ -373,7 +364,7 @@ void TRelateTable::Forget() {
 
 bool TRelateTable::MatchingKeys(const TRelatedCondition& condition, QVariantList& keys, QString& error) const {
   keys.clear();
-  const int field = fieldNamed(fields_, condition.field);
+  const int field = cv::mc::keyFieldIndex(fields_, condition.field);
   if (field < 0) {
     error = QStringLiteral("The table %1 has no field %2.").arg(label_, condition.field);
     return false;

@@ -7,11 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/dialogs.h"
 #include "common/named_widgets.h"
-#include "styling/form_buttons.h"
+#include "records/relate_dialog.h"
 
 TfrmADORelate::TfrmADORelate(const QString& themeName, int commandType, const QString& connection,
                              const QString& command, const QString& themeField, const QString& tableField,
@@ -19,10 +18,7 @@ TfrmADORelate::TfrmADORelate(const QString& themeName, int commandType, const QS
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmADORelate"));
   setWindowTitle(QStringLiteral("Add Related ADO Database Table..."));
-  panelTheme = new QLabel(themeName, this);
-  panelTheme->setObjectName(QStringLiteral("panelTheme"));
-  panelTheme->setAlignment(Qt::AlignCenter);
-  panelTheme->setFrameShape(QFrame::StyledPanel);
+  panelTheme = RelateThemePanel(themeName, this);
   edtConnection = NamedEdit(QStringLiteral("edtConnection"), this);
   edtConnection->setText(connection);
   btnBrowse = NamedButton(QStringLiteral("..."), QStringLiteral("btnBrowse"), this);
@@ -39,8 +35,7 @@ TfrmADORelate::TfrmADORelate(const QString& themeName, int commandType, const QS
   edtThemeField->setText(themeField);
   edtTableField = NamedEdit(QStringLiteral("edtTableField"), this);
   edtTableField->setText(tableField);
-  chkCheckFields = NamedCheck(QStringLiteral("C&heck Fields"), QStringLiteral("chkCheckFields"), this);
-  chkCheckFields->setChecked(checkFields);
+  chkCheckFields = CheckFieldsSwitch(checkFields, this);
 
   auto* form = new QFormLayout;
   auto* connectionRow = new QHBoxLayout;
@@ -49,14 +44,7 @@ TfrmADORelate::TfrmADORelate(const QString& themeName, int commandType, const QS
   form->addRow(BuddyLabel(QStringLiteral("&Data Link File  or Connection String"), edtConnection, this), connectionRow);
   form->addRow(BuddyLabel(QStringLiteral("Command &Type"), cmbCommandType, this), cmbCommandType);
   form->addRow(BuddyLabel(QStringLiteral("Command &Text, Table or Query Name"), edtCommand, this), edtCommand);
-  form->addRow(BuddyLabel(QStringLiteral("Theme &Field"), edtThemeField, this), edtThemeField);
-  form->addRow(BuddyLabel(QStringLiteral("Ta&ble Field"), edtTableField, this), edtTableField);
-  form->addRow(QString(), chkCheckFields);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(panelTheme);
-  layout->addLayout(form);
-  layout->addLayout(OkCancelRow(*this));
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutRelateDialog(*this, panelTheme, form, edtThemeField, edtTableField, chkCheckFields);
   connect(btnBrowse, &QPushButton::clicked, this, &TfrmADORelate::Browse);
 }
 
@@ -68,10 +56,7 @@ QString TfrmADORelate::TableField() const { return edtTableField->text(); }
 bool TfrmADORelate::CheckFields() const { return chkCheckFields->isChecked(); }
 
 void TfrmADORelate::Browse() {
-  cv::FileDialogOptions options;
-  options.title = QStringLiteral("Data Link File...");
-  options.filter = QStringLiteral("Data Link Files (*.udl)|*.udl");
-  options.fileMustExist = true;
   QString file;
-  if (cv::dialogs().openFile(options, file)) edtConnection->setText(QStringLiteral("FILE NAME=") + file);
+  if (ChooseRelateFile(QStringLiteral("Data Link File..."), QStringLiteral("Data Link Files (*.udl)|*.udl"), file))
+    edtConnection->setText(QStringLiteral("FILE NAME=") + file);
 }

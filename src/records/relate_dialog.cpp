@@ -45,14 +45,45 @@ QString MaskedConnection(const QString& connection) {
   return masked.replace(item, QStringLiteral("\\1\\2********"));
 }
 
+QLabel* RelateThemePanel(const QString& themeName, QWidget* parent) {
+  auto* panel = new QLabel(themeName, parent);
+  panel->setObjectName(QStringLiteral("panelTheme"));
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setFrameShape(QFrame::StyledPanel);
+  return panel;
+}
+
+bool ChooseRelateFile(const QString& title, const QString& filter, QString& file) {
+  cv::FileDialogOptions options;
+  options.title = title;
+  options.filter = filter;
+  options.fileMustExist = true;
+  return cv::dialogs().openFile(options, file);
+}
+
+QCheckBox* CheckFieldsSwitch(bool checked, QWidget* parent) {
+  QCheckBox* check = NamedCheck(QStringLiteral("C&heck Fields"), QStringLiteral("chkCheckFields"), parent);
+  check->setChecked(checked);
+  return check;
+}
+
+void LayOutRelateDialog(QDialog& dialog, QLabel* panel, QFormLayout* form, QWidget* themeField, QWidget* tableField,
+                        QCheckBox* check) {
+  form->addRow(BuddyLabel(QStringLiteral("Theme &Field"), themeField, &dialog), themeField);
+  form->addRow(BuddyLabel(QStringLiteral("Ta&ble Field"), tableField, &dialog), tableField);
+  form->addRow(QString(), check);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(panel);
+  layout->addLayout(form);
+  layout->addLayout(OkCancelRow(dialog));
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 TfrmLayerRelate::TfrmLayerRelate(const QString& themeName, const QStringList& themeFields, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmLayerRelate"));
   setWindowTitle(QStringLiteral("Add Related Database Table..."));
-  panelTheme = new QLabel(themeName, this);
-  panelTheme->setObjectName(QStringLiteral("panelTheme"));
-  panelTheme->setAlignment(Qt::AlignCenter);
-  panelTheme->setFrameShape(QFrame::StyledPanel);
+  panelTheme = RelateThemePanel(themeName, this);
   cmbDataSource = namedList(QStringLiteral("cmbDataSource"), this);
   cmbDataSource->addItems(RelateDatabaseTypeNames());
   edtDatabase = NamedEdit(QStringLiteral("edtDatabase"), this);
@@ -70,8 +101,7 @@ TfrmLayerRelate::TfrmLayerRelate(const QString& themeName, const QStringList& th
   cmbThemeField->setEnabled(false);
   cmbTableField = namedList(QStringLiteral("cmbTableField"), this);
   cmbTableField->setEnabled(false);
-  chkCheckFields = NamedCheck(QStringLiteral("C&heck Fields"), QStringLiteral("chkCheckFields"), this);
-  chkCheckFields->setChecked(true);
+  chkCheckFields = CheckFieldsSwitch(true, this);
 
   auto* form = new QFormLayout;
   form->addRow(BuddyLabel(QStringLiteral("Type of &Database"), cmbDataSource, this), cmbDataSource);
@@ -83,14 +113,7 @@ TfrmLayerRelate::TfrmLayerRelate(const QString& themeName, const QStringList& th
   form->addRow(BuddyLabel(QStringLiteral("&User"), edtUser, this), edtUser);
   form->addRow(BuddyLabel(QStringLiteral("&Password"), edtPassword, this), edtPassword);
   form->addRow(QString(), btnConnect);
-  form->addRow(BuddyLabel(QStringLiteral("Theme &Field"), cmbThemeField, this), cmbThemeField);
-  form->addRow(BuddyLabel(QStringLiteral("Ta&ble Field"), cmbTableField, this), cmbTableField);
-  form->addRow(QString(), chkCheckFields);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(panelTheme);
-  layout->addLayout(form);
-  layout->addLayout(OkCancelRow(*this));
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  LayOutRelateDialog(*this, panelTheme, form, cmbThemeField, cmbTableField, chkCheckFields);
 
   // ODBC sources are named, not browsed for.
   auto followType = [this] { btnBrowse->setEnabled(cmbDataSource->currentIndex() != relateODBC); };
@@ -118,14 +141,6 @@ void TfrmLayerRelate::SetBrowsed(QLineEdit* box, const QString& text) {
   box->setReadOnly(true);
 }
 
-bool TfrmLayerRelate::BrowseFile(const QString& title, const QString& filter, QString& file) {
-  cv::FileDialogOptions options;
-  options.title = title;
-  options.filter = filter;
-  options.fileMustExist = true;
-  return cv::dialogs().openFile(options, file);
-}
-
 void TfrmLayerRelate::Browse() {
   edtDatabase->setReadOnly(false);
   edtTable->setReadOnly(false);
@@ -142,12 +157,12 @@ void TfrmLayerRelate::Browse() {
       return;
     }
     case relateAccess:
-      if (!BrowseFile(QStringLiteral("Access Database..."), QStringLiteral("Access Databases (*.mdb)|*.mdb"), file)) return;
+      if (!ChooseRelateFile(QStringLiteral("Access Database..."), QStringLiteral("Access Databases (*.mdb)|*.mdb"), file)) return;
       SetBrowsed(edtDatabase, file);
       edtTable->setFocus();
       return;
     case relateADO:
-      if (!BrowseFile(QStringLiteral("Data Link File..."), QStringLiteral("Data Link Files (*.udl)|*.udl"), file)) return;
+      if (!ChooseRelateFile(QStringLiteral("Data Link File..."), QStringLiteral("Data Link Files (*.udl)|*.udl"), file)) return;
       SetBrowsed(edtDatabase, QStringLiteral("FILE NAME=") + file);
       return;
     case relateBlank:
@@ -158,11 +173,11 @@ void TfrmLayerRelate::Browse() {
   // INFO, Paradox and dBASE: a table file, whose folder is the database and whose name the table.
   bool chosen = false;
   if (type == relateINFO)
-    chosen = BrowseFile(QStringLiteral("INFO Database..."), QStringLiteral("INFO Databases (*.*)|*.*"), file);
+    chosen = ChooseRelateFile(QStringLiteral("INFO Database..."), QStringLiteral("INFO Databases (*.*)|*.*"), file);
   else if (IsFileTableType(type) && type < relateDBase3)
-    chosen = BrowseFile(QStringLiteral("Paradox File..."), QStringLiteral("Paradox Files (*.db)|*.db"), file);
+    chosen = ChooseRelateFile(QStringLiteral("Paradox File..."), QStringLiteral("Paradox Files (*.db)|*.db"), file);
   else if (IsFileTableType(type))
-    chosen = BrowseFile(QStringLiteral("dBASE File..."), QStringLiteral("dBASE Files (*.dbf)|*.dbf"), file);
+    chosen = ChooseRelateFile(QStringLiteral("dBASE File..."), QStringLiteral("dBASE Files (*.dbf)|*.dbf"), file);
   if (!chosen) return;
   const QFileInfo info(cv::normalizeSeparators(file));
   SetBrowsed(edtDatabase, info.path());

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +16,16 @@ class QPushButton;
 QString MaskedPassword(const QString& password);
 // A connection string with the values of its password items ("Password=", "Pwd=") masked.
 QString MaskedConnection(const QString& connection);
+
+// Parts of both relate dialogs: the theme's name at the top; a file chosen in the open dialog of
+// that title and filter (false when cancelled); the "C&heck Fields" switch.
+QLabel* RelateThemePanel(const QString& themeName, QWidget* parent);
+bool ChooseRelateFile(const QString& title, const QString& filter, QString& file);
+QCheckBox* CheckFieldsSwitch(bool checked, QWidget* parent);
+// Lays a relate dialog out: the theme panel, the rows of form followed by the two key fields and
+// the check switch, then Ok and Cancel.
+void LayOutRelateDialog(QDialog& dialog, QLabel* panel, QFormLayout* form, QWidget* themeField, QWidget* tableField,
+                        QCheckBox* check);
 
 class TfrmLayerRelate : public QDialog {
   Q_OBJECT
@@ -50,8 +61,6 @@ public:
   QCheckBox* chkCheckFields = nullptr;
 
 private:
-  // Browsing for a file: its folder and name into the boxes (both read-only), or the whole path.
-  bool BrowseFile(const QString& title, const QString& filter, QString& file);
   void SetBrowsed(QLineEdit* box, const QString& text);
 
   QString server_;  // kept from the spatial database connection dialog

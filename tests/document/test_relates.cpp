@@ -2,6 +2,7 @@
 // dBASE through OGR, Paradox through pxlib), the failure texts of adding one, a data source relate
 // saved and read back, queries on related fields selecting the right features, and labels drawn
 // from a related field.
+#include <QListWidget>
 #include <QPainter>
 
 #include "component/draw_map.h"
@@ -14,6 +15,7 @@
 #include "document/query_expression.h"
 #include "document/relate_database.h"
 #include "document/relate_table.h"
+#include "document/theme_parts.h"
 #include "test_layer_support.h"
 #include "../support/paradox_file.h"
 #include "../support/sqlite_file.h"
@@ -46,21 +48,27 @@ TEST(RelateDatabaseTypes, TheDialogsBoxesBecomeTheDatabaseStringAndTableName) {
   EXPECT_EQ(RelateDatabaseTypeNames().last(), " ");
 }
 
-TEST(RelateDatabaseTypes, ASpatialDatabaseIsReachedAtItsServer) {
-  const struct {
-    const char* server;
-    const char* database;
-    const char* host;
-    const char* name;
-  } cases[] = {{"SDE90:gisserver", "esri_sde:SDE", "gisserver", "SDE"},
-               {"gisserver", "5433:parcels", "gisserver:5433", "parcels"},
-               {"gisserver:5432", "5433:parcels", "gisserver:5432", "parcels"},
-               {"", "parcels", "", "parcels"}};
-  for (const auto& c : cases) {
-    const TSpatialDatabase spatial = SpatialDatabaseOf(c.server, c.database);
-    EXPECT_EQ(spatial.host, QString::fromUtf8(c.host)) << c.server;
-    EXPECT_EQ(spatial.database, QString::fromUtf8(c.name)) << c.server;
-  }
+TEST(RelateDatabaseTypes, EachRelateIsReadWhereItsDatabaseStringSays) {
+  auto sourceOf = [](const QString& database, const QString& server = {}, const QString& type = {}) {
+    TRelate relate;
+    relate.Database = database;
+    relate.Server = server;
+    relate.DatabaseType = type;
+    return RelateSourceOf(relate);
+  };
+  const TRelateSource dbase = sourceOf("dBASE III;DATABASE=/data/tables");
+  EXPECT_EQ(dbase.kind, TRelateSource::sourceDBase);
+  EXPECT_EQ(dbase.folder, "/data/tables");
+  EXPECT_EQ(sourceOf("paradox 4.x;DATABASE=/px").kind, TRelateSource::sourceParadox);
+  EXPECT_EQ(sourceOf("/data/owners.sqlite").database, "/data/owners.sqlite");
+  // A spatial database relate reaches the server's PostgreSQL database, whatever the version prefix.
+  const TRelateSource spatial = sourceOf("parcels", "SDE90:gisserver:5433");
+  EXPECT_EQ(spatial.kind, TRelateSource::sourceSql);
+  EXPECT_TRUE(spatial.database.startsWith("PG:dbname='parcels' host='gisserver' port='5433'"))
+      << spatial.database.toStdString();
+  EXPECT_EQ(sourceOf("/data", {}, "INFO Database").kind, TRelateSource::sourceUnsupported);
+  EXPECT_EQ(sourceOf("x", {}, "Oracle").kind, TRelateSource::sourceUnsupported);
+  EXPECT_EQ(sourceOf(QDir::tempPath()).kind, TRelateSource::sourceUnsupported) << "a folder without a type";
 }
 
 // A theme of four parcels (CODE 12 to 15) and an owner table for each kind of database: 12 Ada
@@ -301,6 +309,20 @@ TEST_F(RelatesTest, QueriesOnRelatedFieldsSelectTheParcelsWhoseRowsMatch) {
       EXPECT_EQ(selectedCodes(), c.codes) << c.query << " in " << database.toStdString();
     }
   }
+}
+
+// The query builder offers the related fields with sample values read through the relate.
+TEST_F(RelatesTest, TheQueryBuilderOffersRelatedFieldsAndTheirValues) {
+  QString error;
+  ASSERT_TRUE(relate(sqlite, "owners", error)) << error.toStdString();
+  TfrmQueryBuilder builder(*parcels, {}, queryNewSelection);
+  QStringList fields;
+  for (int i = 0; i < builder.lstFields->count(); ++i) fields << builder.lstFields->item(i)->text();
+  EXPECT_EQ(fields, (QStringList{"NAME", "CODE", "owners.OWNER", "owners.VALUE"}));
+  builder.lstFields->setCurrentRow(int(fields.indexOf("owners.OWNER")));
+  QStringList samples;
+  for (int i = 0; i < builder.lstValues->count(); ++i) samples << builder.lstValues->item(i)->text();
+  EXPECT_EQ(samples, (QStringList{"'Ada'", "'O''Brien'", "''", "'Max'"}));
 }
 
 TEST_F(RelatesTest, RelatedFieldsAreComparedWithValuesOnly) {
