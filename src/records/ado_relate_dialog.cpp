@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,10 +37,8 @@ TfrmADORelate::TfrmADORelate(const QString& themeName, int commandType, const QS
   chkCheckFields = CheckFieldsSwitch(checkFields, this);
 
   auto* form = new QFormLayout;
-  auto* connectionRow = new QHBoxLayout;
-  connectionRow->addWidget(edtConnection, 1);
-  connectionRow->addWidget(btnBrowse);
-  form->addRow(BuddyLabel(QStringLiteral("&Data Link File  or Connection String"), edtConnection, this), connectionRow);
+  form->addRow(BuddyLabel(QStringLiteral("&Data Link File  or Connection String"), edtConnection, this),
+               BrowseRow(edtConnection, btnBrowse));
   form->addRow(BuddyLabel(QStringLiteral("Command &Type"), cmbCommandType, this), cmbCommandType);
   form->addRow(BuddyLabel(QStringLiteral("Command &Text, Table or Query Name"), edtCommand, this), edtCommand);
   LayOutRelateDialog(*this, panelTheme, form, edtThemeField, edtTableField, chkCheckFields);

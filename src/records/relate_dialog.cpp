@@ -67,6 +67,15 @@ QCheckBox* CheckFieldsSwitch(bool checked, QWidget* parent) {
   return check;
 }
 
+QHBoxLayout* BrowseRow(QLineEdit* box, QPushButton* browse) {
+  box->setMinimumWidth(260);
+  browse->setFixedWidth(32);
+  auto* row = new QHBoxLayout;
+  row->addWidget(box, 1);
+  row->addWidget(browse);
+  return row;
+}
+
 void LayOutRelateDialog(QDialog& dialog, QLabel* panel, QFormLayout* form, QWidget* themeField, QWidget* tableField,
                         QCheckBox* check) {
   form->addRow(BuddyLabel(QStringLiteral("Theme &Field"), themeField, &dialog), themeField);
@@ -105,10 +114,7 @@ TfrmLayerRelate::TfrmLayerRelate(const QString& themeName, const QStringList& th
 
   auto* form = new QFormLayout;
   form->addRow(BuddyLabel(QStringLiteral("Type of &Database"), cmbDataSource, this), cmbDataSource);
-  auto* databaseRow = new QHBoxLayout;
-  databaseRow->addWidget(edtDatabase, 1);
-  databaseRow->addWidget(btnBrowse);
-  form->addRow(BuddyLabel(QStringLiteral("Database &Name"), edtDatabase, this), databaseRow);
+  form->addRow(BuddyLabel(QStringLiteral("Database &Name"), edtDatabase, this), BrowseRow(edtDatabase, btnBrowse));
   form->addRow(BuddyLabel(QStringLiteral("&Table Name"), edtTable, this), edtTable);
   form->addRow(BuddyLabel(QStringLiteral("&User"), edtUser, this), edtUser);
   form->addRow(BuddyLabel(QStringLiteral("&Password"), edtPassword, this), edtPassword);

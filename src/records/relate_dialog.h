@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,8 @@ QString MaskedConnection(const QString& connection);
 QLabel* RelateThemePanel(const QString& themeName, QWidget* parent);
 bool ChooseRelateFile(const QString& title, const QString& filter, QString& file);
 QCheckBox* CheckFieldsSwitch(bool checked, QWidget* parent);
+// A wide text box with its narrow "..." button beside it.
+QHBoxLayout* BrowseRow(QLineEdit* box, QPushButton* browse);
 // Lays a relate dialog out: the theme panel, the rows of form followed by the two key fields and
 // the check switch, then Ok and Cancel.
 void LayOutRelateDialog(QDialog& dialog, QLabel* panel, QFormLayout* form, QWidget* themeField, QWidget* tableField,
