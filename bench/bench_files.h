@@ -1,6 +1,7 @@
 // Files the benchmarks make once per run, in a folder removed when the program ends.
 #pragma once
 
+#include "source_tree.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <functional>
@@ -22,7 +23,7 @@ inline QString densifiedWorld(const char* step) {
   static QString path;
   if (!path.isEmpty()) return path;
   GDALAllRegister();
-  const QByteArray source = CARTOVERIS_TEST_DATA "/vector/world.shp";
+  const QByteArray source = cvtest::testDataTree(QStringLiteral("/vector/world.shp")).toUtf8();
   const QByteArray target = QDir(scratch().path()).filePath("world_dense.shp").toUtf8();
   GDALDatasetH in = GDALOpenEx(source.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
   if (!in) return {};

@@ -7,6 +7,7 @@
 //   - InPlace: the same picture drawn on the user-interface thread, as a view without the worker
 //     would: its whole time is a freeze.
 //   - OpenExampleMap: the bundled example map, from the window appearing to its first picture.
+#include "source_tree.h"
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
@@ -177,7 +178,7 @@ void BM_OpenExampleMap(benchmark::State& state) {
     TfrmMap window(nullptr, &connections);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.resize(1100, 750);
-    window.LoadMapFile(QStringLiteral(CARTOVERIS_SOURCE_DIR "/examples/world.map"), QString());
+    window.LoadMapFile(cvtest::sourceTree(QStringLiteral("/examples/world.map")), QString());
     QElapsedTimer since;
     since.start();
     window.show();

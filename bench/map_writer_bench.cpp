@@ -3,6 +3,7 @@
 // same bytes with the text file writer alone: the part of a save that is the file itself. The
 // writer must save a map of 1,000 themes in under 0.2 s and grow linearly with the number of lines:
 // Google Benchmark fits the times to O(N) over the theme counts and prints the fit and its RMS.
+#include "source_tree.h"
 #include <benchmark/benchmark.h>
 
 #include "bench_settings_main.h"
@@ -33,7 +34,7 @@ TLayerManager& mapOf(int themes) {
   if (manager) return *manager;
   manager = std::make_unique<TLayerManager>();
   manager->TempDir = scratch().path();
-  const QString world = QStringLiteral(CARTOVERIS_TEST_DATA "/vector/world.shp");
+  const QString world = cvtest::testDataTree(QStringLiteral("/vector/world.shp"));
   const QString symbol = QStringLiteral("2@1@0@255@0@true@false@@@-1@false@false@0");
   QStringList lines;
   for (int i = 0; i < themes; ++i) {

@@ -2,6 +2,7 @@
 // cycle-hire docks) at 600 dots per inch, packaged as a zip archive and in the own package format;
 // it must take under 1 s. Beside it, in the same run, the view's metafile alone at the same
 // rectangle, scale and resolution: the part of a print file that is drawing the map.
+#include "source_tree.h"
 #include <benchmark/benchmark.h>
 
 #include "bench_settings_main.h"
@@ -43,7 +44,7 @@ ExampleMap& exampleMap() {
   map->manager.SetMap(&map->view);
   map->interpreter.Manager = &map->manager;
   InstallPrintCommand();
-  if (map->interpreter.LoadScriptFile(QStringLiteral(CARTOVERIS_SOURCE_DIR "/examples/world.map")))
+  if (map->interpreter.LoadScriptFile(cvtest::sourceTree(QStringLiteral("/examples/world.map"))))
     map->interpreter.RunScriptLines();
   return *map;
 }

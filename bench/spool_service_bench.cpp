@@ -3,6 +3,7 @@
 // runs them. Prints the process's resident memory at the start, after 500 and after 1,000 jobs;
 // a service that leaks per job grows between the two later figures.
 //   spool_service_bench [jobs]
+#include "source_tree.h"
 #include "app/frame.h"
 #include "app/settings.h"
 #include "common/dialogs.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   cv::setDialogs(&dialogs);
   RegisterMapWindows();
 
-  const QString shapefile = QStringLiteral(CARTOVERIS_TEST_DATA "/vector/NY8_utm18.shp");
+  const QString shapefile = cvtest::testDataTree(QStringLiteral("/vector/NY8_utm18.shp"));
   QStringList queue;
   for (int n = 0; n < jobs; ++n) {
     const QString script = QStringLiteral("job%1.scr").arg(n);

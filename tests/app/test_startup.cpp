@@ -2,6 +2,7 @@
 // the dynamic loader's own report (LD_DEBUG=files). GDAL (with PROJ), GEOS and libzip load only
 // when a run first needs them, and then work as if they had been linked as usual. Also what a
 // batch run that draws tells of the data it could not read.
+#include "source_tree.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -95,7 +96,7 @@ TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosZipOrCurl) {
 // The first GDAL source of a run loads GDAL: an image GDAL reads with its world file, and a
 // GeoPackage table that the run then draws.
 TEST_F(StartupTest, TheFirstGdalSourceLoadsGdal) {
-  const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
+  const QString data = cvtest::testDataTree();
   writeScript("image.scr", {"add_layer " + data + "/raster/l7_rgb.jpg,1,true,5,,false,,,0,false",
                             "variable layerextent,extent,l7_rgb", "message %extent%"});
   const ProgramRun image = runBatch("image.scr");

@@ -1,4 +1,5 @@
 // Damaged and unusual data: each case gives the component's error or a drawable result, never a crash.
+#include "source_tree.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -19,7 +20,7 @@ using namespace cv::mc;
 
 namespace {
 
-const QString vectors = QStringLiteral(CARTOVERIS_TEST_DATA "/vector");
+const QString vectors = cvtest::testDataTree(QStringLiteral("/vector"));
 const Rect everywhere = Rect::fromPoints(-1e9, -1e9, 1e9, 1e9);
 
 QString copyWorld(const QTemporaryDir& dir) {

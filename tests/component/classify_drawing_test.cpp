@@ -4,6 +4,7 @@
 //
 // CARTOVERIS_WRITE_PICTURES=1 writes the pictures anew (look at them before keeping them).
 
+#include "source_tree.h"
 #include <QDir>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ namespace {
 
 // The picture kept for name, or a new one written when asked for.
 void expectPicture(const QString& name, const QImage& image) {
-  const QString path = QStringLiteral(CARTOVERIS_SOURCE_DIR "/tests/component/pictures/") + name + ".png";
+  const QString path = cvtest::sourceTree(QStringLiteral("/tests/component/pictures/")) + name + ".png";
   if (qEnvironmentVariableIntValue("CARTOVERIS_WRITE_PICTURES")) {
     QDir().mkpath(QFileInfo(path).path());
     ASSERT_TRUE(image.save(path));

@@ -1,3 +1,4 @@
+#include "source_tree.h"
 #include "component/coordinate_system.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@
 using namespace cv::mc;
 
 namespace {
-const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
+const QString data = cvtest::testDataTree();
 
 QByteArray readAll(const QString& path) {
   QFile f(path);

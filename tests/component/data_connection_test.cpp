@@ -1,3 +1,4 @@
+#include "source_tree.h"
 #include "component/data_connection.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@
 using namespace cv::mc;
 
 namespace {
-const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
+const QString data = cvtest::testDataTree();
 
 int countAll(const MapLayer& layer) {
   int n = 0;

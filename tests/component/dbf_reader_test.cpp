@@ -1,6 +1,7 @@
 // Attribute values read from a shapefile's table without OGR are the values OGR gives: for every
 // field of the sample shapefiles, and for a table made byte by byte with the dBASE corner cases
 // (null numbers and dates, logicals, Latin-1 text, a deleted record, records missing at the end).
+#include "source_tree.h"
 #include "component/dbf_reader.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ void PrintTo(const QVariant& value, std::ostream* out) {
 
 namespace {
 
-const QString vectors = QStringLiteral(CARTOVERIS_TEST_DATA "/vector");
+const QString vectors = cvtest::testDataTree(QStringLiteral("/vector"));
 const Rect everywhere = Rect::fromPoints(-1e12, -1e12, 1e12, 1e12);
 
 // Each feature's values of fields as the layer's drawing reads them, by feature id.

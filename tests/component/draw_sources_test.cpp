@@ -1,6 +1,7 @@
 // Pictures of the other kinds of source: georeferenced images show their own pixels where they lie
 // on the map, and CAD drawings show their lines and areas. Expected colours come from the files
 // themselves, read through GDAL/OGR, at map positions computed from their georeferencing.
+#include "source_tree.h"
 #include <QImage>
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using namespace cv::mc::testing;
 
 namespace {
 
-const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
+const QString data = cvtest::testDataTree();
 const QColor magenta(255, 0, 255);  // a background none of the sample images uses
 
 QImage drawOver(const std::vector<std::shared_ptr<Layer>>& layers, const Rect& extent, QSize size,

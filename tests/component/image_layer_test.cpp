@@ -1,3 +1,4 @@
+#include "source_tree.h"
 #include "component/image_layer.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@ using namespace cv::mc;
 
 namespace {
 
-const QString rasters = QStringLiteral(CARTOVERIS_TEST_DATA "/raster");
+const QString rasters = cvtest::testDataTree(QStringLiteral("/raster"));
 
 void writeText(const QString& path, const QByteArray& text) {
   QFile f(path);

@@ -1,3 +1,4 @@
+#include "source_tree.h"
 #include "component/map_layer.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ using namespace cv::mc;
 
 namespace {
 
-const QString vectors = QStringLiteral(CARTOVERIS_TEST_DATA "/vector");
+const QString vectors = cvtest::testDataTree(QStringLiteral("/vector"));
 
 // Copies a shapefile's companions into dir and returns the new .shp path.
 QString copyShapefile(const QString& name, const QTemporaryDir& dir) {

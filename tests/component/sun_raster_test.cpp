@@ -1,5 +1,6 @@
 // Sun raster files whose header promises more than the file holds are refused before anything is
 // set aside for them; sound files, plain and run-length encoded, read their pixels.
+#include "source_tree.h"
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,7 +117,7 @@ TEST(SunRasterTest, ReadsPlainAndRunLengthEncodedPixels) {
 }
 
 TEST(SunRasterTest, FileAndMemoryGiveTheSameImage) {
-  const QString path = QStringLiteral(CARTOVERIS_TEST_DATA "/raster/l7_rgb.ras");
+  const QString path = cvtest::testDataTree(QStringLiteral("/raster/l7_rgb.ras"));
   QString error;
   const QImage fromFile = readSunRaster(path, &error);
   ASSERT_FALSE(fromFile.isNull()) << error.toStdString();

@@ -2,6 +2,7 @@
 // A layer manager with its own settings and temporary folder, scripted dialogs that record every
 // message, and helpers that copy sample data into the test's folder.
 
+#include "source_tree.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,7 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 inline QString testData(const QString& relative) {
-  return QStringLiteral(CARTOVERIS_TEST_DATA) + u'/' + relative;
+  return cvtest::testDataTree() + u'/' + relative;
 }
 
 class LayerTest : public ::testing::Test {

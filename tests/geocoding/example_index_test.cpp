@@ -1,4 +1,5 @@
 // The example geocode index over the world's countries, as a new user meets it.
+#include "source_tree.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,7 +14,7 @@ namespace {
 TEST(ExampleGeocodeIndex, FindsCountriesAndContinentsOfTheWorldMap) {
   // A copy, since loading records where the table was found in the header.
   QTemporaryDir dir;
-  const QString data = QStringLiteral(CARTOVERIS_SOURCE_DIR "/examples/data/");
+  const QString data = cvtest::sourceTree(QStringLiteral("/examples/data/"));
   for (const char* file : {"world.gix", "world.dbf", "world.shp", "world.shx"})
     ASSERT_TRUE(QFile::copy(data + file, dir.filePath(file))) << file;
 

@@ -2,6 +2,7 @@
 // A map window of its own for each test: settings in a temporary folder, scripted dialogs that
 // record every message, a view of a known size and tracking answered from a queue.
 
+#include "source_tree.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,7 @@
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-inline QString testData(const QString& relative) { return QStringLiteral(CARTOVERIS_TEST_DATA) + u'/' + relative; }
+inline QString testData(const QString& relative) { return cvtest::testDataTree() + u'/' + relative; }
 
 class MapWindowTest : public ::testing::Test {
 protected:

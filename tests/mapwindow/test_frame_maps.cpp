@@ -1,5 +1,6 @@
 // Map windows in the frame: opened from map files, hosting their toolbar panel and menus while
 // active, closing each other through scripts, and sharing the frame's data connections.
+#include "source_tree.h"
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,7 +24,7 @@ protected:
     return titles;
   }
 
-  const QString example = QStringLiteral(CARTOVERIS_SOURCE_DIR "/examples/world.map");
+  const QString example = cvtest::sourceTree(QStringLiteral("/examples/world.map"));
 };
 
 TEST_F(FrameMapsTest, TheActiveMapShowsItsToolbarPanelAndMenusInTheFrame) {

@@ -1,5 +1,6 @@
 // The map window's geocode search: a map naming the example index loads it, the search box drops
 // the matches, choosing one shows it on the map, and the choice is saved with the map.
+#include "source_tree.h"
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +24,7 @@ protected:
   // The example map with its data, copied (loading records where the table was found).
   QString exampleMap() {
     QDir(dir.path()).mkpath("data");
-    const QString examples = QStringLiteral(CARTOVERIS_SOURCE_DIR "/examples/");
+    const QString examples = cvtest::sourceTree(QStringLiteral("/examples/"));
     for (const char* file : {"world.gix", "world.dbf", "world.shp", "world.shx", "world.prj"})
       EXPECT_TRUE(QFile::copy(examples + "data/" + file, dir.filePath(QStringLiteral("data/") + file))) << file;
     EXPECT_TRUE(QFile::copy(examples + "world_places.map", dir.filePath("world_places.map")));

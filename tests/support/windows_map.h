@@ -3,6 +3,7 @@
 // test's folder in the layout of tests/data (maps/, vector/, raster/), so that it can be opened
 // and saved where it lies.
 
+#include "source_tree.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,7 @@
 
 // The copied map's path.
 inline QString copyWindowsMap(const QString& folder) {
-  const QString data = QStringLiteral(CARTOVERIS_TEST_DATA);
+  const QString data = cvtest::testDataTree();
   for (const char* sub : {"maps", "vector", "raster"}) QDir(folder).mkpath(QLatin1String(sub));
   auto copyAll = [&](const QString& sub, const QStringList& patterns) {
     const QDir from(data + u'/' + sub);

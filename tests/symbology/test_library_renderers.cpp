@@ -2,6 +2,7 @@
 // and type, typed accessors and names reaching the same values, counted properties, copies, and
 // what they draw before their own drawing exists.
 
+#include "source_tree.h"
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ TEST_F(LibraryRenderers, CopiesAreDeepAndOfTheirOwnClass) {
 // Until each kind draws its own shapes, a library renderer draws the theme's features with the
 // theme's own symbol when Background is on, and nothing when it is off.
 TEST_F(LibraryRenderers, DrawTheFeaturesOnlyWhenBackgroundIsOn) {
-  auto layer = cv::mc::MapLayer::open(QStringLiteral(CARTOVERIS_TEST_DATA "/vector/world.shp"));
+  auto layer = cv::mc::MapLayer::open(cvtest::testDataTree(QStringLiteral("/vector/world.shp")));
   ASSERT_TRUE(layer);
   auto renderer = std::make_shared<cv::sym::R_Buffer>();
   layer->setRenderer(renderer);
