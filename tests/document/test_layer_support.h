@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "component/map_view.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
 #include "document/data_connection_list.h"
@@ -124,6 +125,18 @@ protected:
     interpreter.ClearScript();
     interpreter.AddScriptLines(lines);
     interpreter.RunScriptLines();
+  }
+
+  // Two square parcels, "west" (1) and "east" (2), in a 4000 by 4000 grid, shown whole in view.
+  void showTwoParcels(cv::mc::MapView& view) {
+    view.resize(400, 400);
+    manager.SetMap(&view);
+    ASSERT_TRUE(add(makeShapefile("parcels", wkbPolygon,
+                                  {{"west", 1, "POLYGON ((500 500,1500 500,1500 3500,500 3500,500 500))"},
+                                   {"east", 2, "POLYGON ((2500 500,3500 500,3500 3500,2500 3500,2500 500))"}}),
+                    "parcels"));
+    manager.GetLayer(0)->IsVisible = true;
+    manager.SetExtent(cv::mc::Rect::fromPoints(0, 0, 4000, 4000), false);
   }
 
   // A variable's value; "<unset>" for a variable never set.

@@ -32,15 +32,7 @@ class MetafileCommandTest : public ScriptLayerTest {
 protected:
   void SetUp() override {
     ScriptLayerTest::SetUp();
-    view.resize(400, 400);
-    manager.SetMap(&view);
-    // Two squares in a metre grid: 0..4000 each way.
-    ASSERT_TRUE(add(makeShapefile("parcels", wkbPolygon,
-                                  {{"west", 1, "POLYGON ((500 500,1500 500,1500 3500,500 3500,500 500))"},
-                                   {"east", 2, "POLYGON ((2500 500,3500 500,3500 3500,2500 3500,2500 500))"}}),
-                    "parcels"));
-    manager.GetLayer(0)->IsVisible = true;
-    manager.SetExtent(cv::mc::Rect::fromPoints(0, 0, 4000, 4000), false);
+    showTwoParcels(view);
   }
   void TearDown() override {
     manager.SetMap(nullptr);
