@@ -1,5 +1,7 @@
 #include "editing/editing_command.h"
 
+#include <algorithm>
+
 #include "common/dialogs.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
@@ -144,6 +146,7 @@ bool TEditRun::Delete(qint64 id) {
     if (entry) RemoveLastEdit(layer_);
     return Fail(records->lastError());
   }
+  deleted_.push_back(id);
   ++changes_;
   return true;
 }
@@ -151,6 +154,23 @@ bool TEditRun::Delete(qint64 id) {
 bool TEditRun::Finish() {
   if (failed_) return false;
   if (!editor_.Commit()) return Fail(editor_.Error());
+  FollowDeletesInSelection();
   ShowChanges();
   return true;
+}
+
+void TEditRun::FollowDeletesInSelection() {
+  if (deleted_.empty() || layer_.Selection.Count() == 0) return;
+  std::sort(deleted_.begin(), deleted_.end());
+  const bool renumbers = RenumbersAfterDelete(*layer_.MapLayer());
+  const std::vector<qint64> before(layer_.Selection.Ids().begin(), layer_.Selection.Ids().end());
+  std::vector<qint64> after;
+  for (qint64 id : before) {
+    const auto below = std::lower_bound(deleted_.begin(), deleted_.end(), id);
+    if (below != deleted_.end() && *below == id) continue;
+    after.push_back(renumbers ? id - (below - deleted_.begin()) : id);
+  }
+  if (after == before) return;
+  layer_.Selection.Combine(before, selectionRemove);
+  layer_.Selection.Combine(after, selectionAdd);
 }

@@ -56,10 +56,14 @@ private:
   bool NextLinked();
   // Tells the theme's attribute window of the changes this run logged.
   void ShowChanges();
+  // The deleted features leave the theme's selection; where the data set numbers its records
+  // afresh, the selected features above them keep their place under their new ids.
+  void FollowDeletesInSelection();
   void StoreValues(cv::mc::RecordSet& records, const TFieldValues& values);
   TLayer& layer_;
   TFeatureEditor editor_;
   int logCountAtBegin_ = 0;
+  std::vector<qint64> deleted_;
   int changes_ = 0;
   bool failed_ = false;
 };

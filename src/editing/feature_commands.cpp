@@ -41,22 +41,7 @@ bool DeleteFeatures(TLayer& layer, std::vector<qint64> ids) {
     for (qint64 id : ids)
       if (!run.Delete(id)) break;
   }
-  if (!run.Finish()) return false;
-  // The selection follows: the deleted features leave it, and where the data set numbers its
-  // records afresh, the features above them keep their place under their new ids.
-  const std::vector<qint64> before(layer.Selection.Ids().begin(), layer.Selection.Ids().end());
-  std::vector<qint64> after;
-  const bool renumbers = RenumbersAfterDelete(*layer.MapLayer());
-  for (qint64 id : before) {
-    if (std::binary_search(ids.rbegin(), ids.rend(), id)) continue;
-    const auto below = std::count_if(ids.begin(), ids.end(), [id](qint64 gone) { return gone < id; });
-    after.push_back(renumbers ? id - below : id);
-  }
-  if (after != before) {
-    layer.Selection.Combine(before, selectionRemove);
-    layer.Selection.Combine(after, selectionAdd);
-  }
-  return true;
+  return run.Finish();
 }
 
 QString CalculatedAttributeText(const QString& expression, const cv::mc::RecordSet& record, const cv::mc::Shape& mapShape) {
