@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "component/colour.h"
 #include "component/map_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -13,9 +14,6 @@
 namespace {
 
 const QColor kLightGrey = QColor(0xF6, 0xF6, 0xF6);  // 16185078
-
-// A colour value of the system (red in the low byte) as a QColor.
-QColor colourOf(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
 // The selection colour of cells that cannot be edited: each component 9 darker, none below 0.
 QColor darkened(const QColor& c) {
@@ -136,7 +134,7 @@ bool TRecordSetModel::RowSelected(int row) const {
   return id >= 0 && layer_.Selection.SourceLayer().get() == layer_.MapLayer() && layer_.Selection.Contains(id);
 }
 
-QColor TRecordSetModel::SelectionColour() const { return colourOf(layer_.Selection.SymbolColour()); }
+QColor TRecordSetModel::SelectionColour() const { return cv::mc::colourFromValue(layer_.Selection.SymbolColour()); }
 
 cv::mc::Shape TRecordSetModel::MapShapeAt(int row) {
   if (row < 0 || row >= DataRowCount()) return {};
