@@ -9,6 +9,7 @@
 namespace cv::mc {
 
 const OgrLayerReads* ogrLayerReads = nullptr;
+const RelatedReads* relatedReads = nullptr;
 
 namespace {
 
@@ -206,6 +207,12 @@ void MapLayer::setFilterFields(const QStringList& f) { impl_->filterFields = f; 
 bool MapLayer::visitFeatures(const Rect& box, const QStringList& fieldNames, const FeatureVisitor& visit,
                              const std::atomic<bool>* cancel) const {
   Impl& d = *impl_;
+  if (!d.relates.empty() && relatedReads && relatedReads->isRelated(*this, fieldNames)) {
+    QString relateError;
+    const bool ok = relatedReads->visitFeatures(*this, box, fieldNames, visit, cancel, relateError);
+    if (ok && !relateError.isEmpty()) setLastError(relateError);
+    return ok;
+  }
   d.followFiles();
   setLastError({});
   d.skipped = {};

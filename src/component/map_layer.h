@@ -14,6 +14,7 @@
 
 namespace cv::mc {
 
+class LayerRelate;
 class RecordSet;
 class Renderer;
 class Symbol;
@@ -95,6 +96,23 @@ public:
   // Attribute fields (without the geometry column).
   QList<FieldInfo> fields() const;
   int fieldIndex(const QString& name) const;  // -1 when absent, case-insensitive
+
+  // Related tables. Their fields, named "table.field", are passed by visitFeatures like the
+  // layer's own (read a few hundred features at a time, so that a table is asked once per batch of
+  // keys, never once per feature). Adding fails (lastError set) without a table, and with
+  // checkFields when the layer lacks the theme field or its kind of values differs from the
+  // table's key field (numbers against texts).
+  bool addRelate(std::shared_ptr<const LayerRelate> relate, bool checkFields);
+  void removeRelates();
+  std::vector<std::shared_ptr<const LayerRelate>> relates() const;
+  // The same relates on a copy of the layer (the drawing thread's); no checks.
+  void setRelates(std::vector<std::shared_ptr<const LayerRelate>> relates);
+  // The fields of every relate, named "table.field", in relate order.
+  QList<FieldInfo> relatedFields() const;
+  bool hasRelatedField(const QString& name) const;  // case-insensitive
+  // The layer's field a relate's theme field names: itself, or for a dotted name its last part;
+  // empty when the layer has neither.
+  QString relateKeyField(const LayerRelate& relate) const;
 
   // Filter applied to every read: an OGR SQL where-clause, a rectangle (an empty one means none),
   // and the fields a record set carries (empty means all).

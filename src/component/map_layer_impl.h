@@ -19,6 +19,7 @@
 namespace cv::mc {
 
 class DbfReader;
+class LayerRelate;
 struct OgrSource;
 
 // What a read of the layer keeps between calls; dropped whenever the data changes.
@@ -88,6 +89,7 @@ struct MapLayer::Impl {
   QString filterExpression;
   Rect filterRect;
   QStringList filterFields;
+  std::vector<std::shared_ptr<const LayerRelate>> relates;
 
   SkippedRecords skipped;  // by the last visit
   std::shared_ptr<UnreadRecords> unread = std::make_shared<UnreadRecords>();
@@ -127,6 +129,19 @@ struct OgrLayerReads {
                         const FeatureVisitor& visit, QString& error, const std::atomic<bool>* cancel);
   Rect (*extent)(MapLayer::Impl& layer);
 };
+
+// Reads features with fields of related tables among fieldNames (related_fields.cpp): the layer's
+// own fields and the relates' keys are read for a batch of features, then the relates' rows of
+// their keys. False (error set) when the layer cannot be read; relateError tells of a related
+// table that could not be read (its values are then null).
+struct RelatedReads {
+  bool (*isRelated)(const MapLayer& layer, const QStringList& fieldNames);
+  bool (*visitFeatures)(const MapLayer& layer, const Rect& box, const QStringList& fieldNames,
+                        const FeatureVisitor& visit, const std::atomic<bool>* cancel, QString& relateError);
+};
+
+// Set by related_fields.cpp, which is part of every program that relates tables to layers.
+extern const RelatedReads* relatedReads;
 
 // Set by map_layer_ogr.cpp, which is part of every program that opens layers with MapLayer::open;
 // null in a program that only draws shapefiles opened with MapLayer::openShapefile, which then

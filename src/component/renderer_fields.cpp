@@ -34,7 +34,9 @@ void collectMissing(const Renderer& renderer, const MapLayer& layer, QStringList
 
 }  // namespace
 
-bool lacksField(const MapLayer& layer, const QString& field) { return !field.isEmpty() && layer.fieldIndex(field) < 0; }
+bool lacksField(const MapLayer& layer, const QString& field) {
+  return !field.isEmpty() && layer.fieldIndex(field) < 0 && !layer.hasRelatedField(field);
+}
 
 QStringList missingFields(const Renderer& renderer, const MapLayer& layer) {
   QStringList missing;

@@ -50,7 +50,10 @@ TLayer::~TLayer() {
   Selection.Clear();
   UndoList.Clear();
   cv::mc::MapLayer* mapLayer = MapLayer();
-  if (mapLayer) mapLayer->setRenderer(nullptr);
+  if (mapLayer) {
+    mapLayer->setRenderer(nullptr);
+    mapLayer->removeRelates();
+  }
   if (Delete && mapLayer && IsTemporaryDataSet(filename_)) {
     mapLayer->setCoordinateSystem(nullptr);
     SourceLayer.reset();
@@ -241,10 +244,12 @@ void TLayer::GetFieldNames(int typeSet, QStringList* target, bool withBlank, boo
   if (FieldCache.isEmpty() || reload) {
     FieldCache.clear();
     if (const cv::mc::MapLayer* layer = MapLayer()) {
-      for (const cv::mc::FieldInfo& field : layer->fields()) {
-        const int code = SystemFieldTypeCode(field.type);
-        if (code >= 1 && code <= 5) FieldCache.append(QString::number(code) + u',' + field.name);
-      }
+      // The layer's own fields, then those of its related tables ("table.field").
+      for (const auto& fields : {layer->fields(), layer->relatedFields()})
+        for (const cv::mc::FieldInfo& field : fields) {
+          const int code = SystemFieldTypeCode(field.type);
+          if (code >= 1 && code <= 5) FieldCache.append(QString::number(code) + u',' + field.name);
+        }
     }
   }
   if (!target) return;
@@ -588,11 +593,4 @@ void TLayer::CloseRecordSetWindow(bool closeIt) {
   if (closeIt && window) window->close();
 }
 
-void TLayer::AddRelate(std::unique_ptr<TRelate> relate) {
-  if (relate) RelateList.push_back(std::move(relate));
-}
 
-TRelate* TLayer::Relate(int index) const {
-  if (index < 0 || index >= RelateCount()) return nullptr;
-  return RelateList[index].get();
-}

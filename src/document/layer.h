@@ -196,8 +196,19 @@ public:
   void ShowEditedFeatures(const std::vector<GEditFeature>& edits);
   void CloseRecordSetWindow(bool closeIt);
 
+  // Relates the theme's features to a database table, or to the rows of a data source's command
+  // (feature themes only; other themes return true and do nothing). False when anything failed,
+  // with errorText saying what, its messages joined by blank lines. A table that opens but is
+  // empty stays related although the operation fails.
+  bool AddRelate(const QString& server, const QString& database, QString& errorText, bool checkFields,
+                 const QString& password, const QString& user, const QString& tableField, const QString& themeField,
+                 const QString& databaseType, const QString& table);
+  bool AddADORelate(int commandType, const QString& connection, QString& errorText, bool checkFields,
+                    const QString& tableField, const QString& themeField, const QString& commandText);
+  // A relate as a map file keeps it: listed even when its table cannot be reached now (its Error
+  // says why), so that the map loses nothing when it is saved again.
   void AddRelate(std::unique_ptr<TRelate> relate);
-  void RemoveRelates() { RelateList.clear(); }
+  void RemoveRelates();
   int RelateCount() const { return int(RelateList.size()); }
   TRelate* Relate(int index) const;
 
@@ -221,6 +232,10 @@ protected:
 
 private:
   void Redraw();
+  // Opens the relate's table and relates the component layer to it; whether the layer took it.
+  // failed tells whether any step failed, errorText says which.
+  bool AttachRelate(TRelate& relate, QString& errorText, bool& failed);
+  bool AddRelateOrReport(std::unique_ptr<TRelate> relate, QString& errorText);
   bool BindSelection();
   void MergeIntoSelection(const cv::mc::RecordSet* records, bool firstOnly, int mode);
   cv::mc::Symbol& ensureSymbol() const;

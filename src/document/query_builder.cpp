@@ -13,13 +13,16 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
 
 #include "common/dialogs.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
+#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/map_selection.h"
 #include "document/query_expression.h"
+#include "document/relate_table.h"
 
 namespace {
 
@@ -135,16 +138,35 @@ void TfrmQueryBuilder::LoadSampleValues() {
   if (!chkLoadValues->isChecked() || !current || !source) return;
   cv::BusyCursor busy;
   const QString field = current->text();
+  QStringList values;
+  auto add = [&values](const QString& text, bool quoted) {
+    const QString value = quoted ? u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'' : text;
+    if (!values.contains(value)) values << value;
+  };
+  if (source->hasRelatedField(field)) {
+    // A related field's values come with the features, read in file order like the records.
+    bool quoted = false;
+    for (const cv::mc::FieldInfo& f : source->relatedFields())
+      if (f.name.compare(field, Qt::CaseInsensitive) == 0) quoted = f.type == cv::mc::fieldString;
+    std::atomic<bool> enough{false};
+    int read = 0;
+    source->visitFeatures(
+        source->extent(), {field},
+        [&](const cv::mc::FeatureGeometry&, const QVariantList& v) {
+          add(cv::mc::valueText(v.value(0)), quoted);
+          if (++read >= sampleCount && !btnAllValues->isChecked()) enough = true;
+        },
+        &enough);
+    lstValues->addItems(values);
+    return;
+  }
   const std::unique_ptr<cv::mc::RecordSet> records = source->records();
   if (!records || !records->hasField(field)) return;
   const bool quoted = records->fieldType(field) == cv::mc::fieldString;
-  QStringList values;
   int read = 0;
   for (records->moveFirst(); !records->isEOF() && (btnAllValues->isChecked() || read < sampleCount); records->moveNext()) {
     ++read;
-    const QString text = records->text(field);
-    const QString value = quoted ? u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'' : text;
-    if (!values.contains(value)) values << value;
+    add(records->text(field), quoted);
   }
   lstValues->addItems(values);
 }
@@ -206,7 +228,10 @@ bool SelectByQuery(TLayer& theme, const QString& query, int mode, QString& error
     error = QStringLiteral("The theme has no features to select.");
     return false;
   }
-  const TQueryTranslation translated = TranslateQuery(query, source->fields());
+  std::vector<std::shared_ptr<TRelateTable>> related;
+  for (const auto& relate : theme.RelateList)
+    if (relate->Opened) related.push_back(relate->Opened);
+  const TQueryTranslation translated = TranslateQuery(query, source->fields(), related);
   if (!translated.ok()) {
     error = translated.error;
     return false;

@@ -1,6 +1,10 @@
 #include "document/query_expression.h"
 
+#include <QHash>
 #include <QStringList>
+#include <optional>
+
+#include "document/relate_table.h"
 
 namespace {
 
@@ -73,8 +77,13 @@ QList<Token> tokenize(const QString& q) {
       t.text.toDouble(&number);
       if (!number) throw QueryError{QStringLiteral("\"%1\" at character %2 is not a number.").arg(t.text).arg(t.at)};
     } else if (c.isLetter() || c == u'_') {
+      // A dotted name ("table.field") names a field of a related table.
       const int start = i;
-      while (i < q.size() && (q[i].isLetterOrNumber() || q[i] == u'_')) ++i;
+      auto nameChar = [&q](int at) { return at < q.size() && (q[at].isLetterOrNumber() || q[at] == u'_'); };
+      auto dotBeforeName = [&q](int at) {
+        return at + 1 < q.size() && q[at] == u'.' && (q[at + 1].isLetter() || q[at + 1] == u'_');
+      };
+      while (nameChar(i) || dotBeforeName(i)) ++i;
       t.kind = TokenKind::Word;
       t.text = q.mid(start, i - start);
     } else if (c == u'(' || c == u')' || c == u',') {
@@ -106,9 +115,32 @@ QString quotedText(const QString& text) { return u'\'' + QString(text).replace(u
 
 bool isNumeric(cv::mc::FieldType type) { return type == cv::mc::fieldInteger || type == cv::mc::fieldDouble; }
 
+// A field a query names: one of the theme's, or one of a related table's.
+struct FieldRef {
+  cv::mc::FieldInfo info;             // for a related field: its type, named "table.field"
+  const TRelateTable* table = nullptr;  // the related table, or none for the theme's own
+  int index = -1;                     // the field in the table's Fields()
+};
+
+// A value of a comparison: as the data source reads it, and as a bound value.
+struct Value {
+  QString sql;
+  QVariant raw;
+};
+
+// What follows a field name: an operator with a value or a field, or one of the word tests.
+struct Comparison {
+  QString op;  // "=", "<>", "<", ">", "<=", ">=", "LIKE", "BETWEEN", "IN" or "IS NULL"
+  bool negated = false;
+  QList<Value> values;
+  std::optional<FieldRef> other;
+};
+
 class Translator {
 public:
-  Translator(const QList<Token>& tokens, const QList<cv::mc::FieldInfo>& fields) : t_(tokens), fields_(fields) {}
+  Translator(const QList<Token>& tokens, const QList<cv::mc::FieldInfo>& fields,
+             const std::vector<std::shared_ptr<TRelateTable>>& related)
+      : t_(tokens), fields_(fields), related_(related) {}
 
   QString translate() {
     const QString sql = orExpression();
@@ -159,32 +191,44 @@ private:
     return predicate();
   }
 
+  // The field a name stands for: the theme's own first, then a related table's "table.field".
+  std::optional<FieldRef> fieldNamed(const QString& name) const {
+    for (const cv::mc::FieldInfo& f : fields_)
+      if (f.name.compare(name, Qt::CaseInsensitive) == 0) return FieldRef{f, nullptr, -1};
+    for (const auto& table : related_) {
+      const QStringList names = table->QualifiedFields();
+      for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+          cv::mc::FieldInfo info = table->fields().value(i);
+          info.name = names[i];
+          return FieldRef{info, table.get(), i};
+        }
+    }
+    return std::nullopt;
+  }
+
   // A field name here; its field, or an error naming it.
-  const cv::mc::FieldInfo& field() {
+  FieldRef field() {
     const Token& t = peek();
     static const QStringList reserved{"AND", "OR", "NOT", "LIKE", "IN", "IS", "NULL", "BETWEEN"};
     if (t.kind != TokenKind::QuotedName && (t.kind != TokenKind::Word || reserved.contains(t.text.toUpper()))) {
       if (t.kind == TokenKind::End) fail(QStringLiteral("A field name is expected at the end of the query."));
       fail(QStringLiteral("A field name is expected at character %1, not \"%2\".").arg(t.at).arg(t.text));
     }
-    for (const cv::mc::FieldInfo& f : fields_)
-      if (f.name.compare(t.text, Qt::CaseInsensitive) == 0) {
-        next();
-        return f;
-      }
+    if (const auto found = fieldNamed(t.text)) {
+      next();
+      return *found;
+    }
     fail(QStringLiteral("The theme has no field \"%1\".").arg(t.text));
   }
 
   bool isFieldHere() const {
     if (peek().kind == TokenKind::QuotedName) return true;
-    if (peek().kind != TokenKind::Word) return false;
-    for (const cv::mc::FieldInfo& f : fields_)
-      if (f.name.compare(peek().text, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return peek().kind == TokenKind::Word && fieldNamed(peek().text).has_value();
   }
 
   // A value compared with the field: quoted; a number field takes numbers only.
-  QString value(const cv::mc::FieldInfo& of) {
+  Value value(const cv::mc::FieldInfo& of) {
     const Token& t = peek();
     if (t.kind != TokenKind::Text && t.kind != TokenKind::Number) {
       if (t.kind == TokenKind::Word && !isKeyword("AND") && !isKeyword("OR"))
@@ -194,59 +238,136 @@ private:
     }
     if (isNumeric(of.type)) {
       bool number = false;
-      t.text.trimmed().toDouble(&number);
+      const double d = t.text.trimmed().toDouble(&number);
       if (!number) fail(QStringLiteral("'%1' is not a number, as the field %2 holds.").arg(t.text, of.name));
       next();
-      return quotedText(t.text.trimmed());
+      return {quotedText(t.text.trimmed()), d};
     }
     next();
-    return quotedText(t.text);
+    return {quotedText(t.text), t.text};
   }
 
-  QString predicate() {
-    const cv::mc::FieldInfo& f = field();
-    const QString name = quotedName(f.name);
+  Comparison comparison(const FieldRef& f) {
+    Comparison c;
     if (peek().kind == TokenKind::Operator) {
-      const QString op = next().text == QLatin1String("!=") ? QStringLiteral("<>") : t_[pos_ - 1].text;
-      if (isFieldHere()) return name + u' ' + op + u' ' + quotedName(field().name);
-      return name + u' ' + op + u' ' + value(f);
+      c.op = next().text == QLatin1String("!=") ? QStringLiteral("<>") : t_[pos_ - 1].text;
+      if (isFieldHere()) c.other = field();
+      else c.values << value(f.info);
+      return c;
     }
     if (take("IS")) {
-      const bool negated = take("NOT");
+      c.negated = take("NOT");
       if (!take("NULL")) fail(QStringLiteral("NULL is expected after IS at character %1.").arg(peek().at));
-      return name + (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+      c.op = QStringLiteral("IS NULL");
+      return c;
     }
-    const QString negation = take("NOT") ? QStringLiteral(" NOT") : QString();
-    if (take("LIKE")) return name + negation + QStringLiteral(" LIKE ") + value(f);
+    c.negated = take("NOT");
+    if (take("LIKE")) {
+      c.op = QStringLiteral("LIKE");
+      c.values << value(f.info);
+      return c;
+    }
     if (take("BETWEEN")) {
-      const QString low = value(f);
+      c.op = QStringLiteral("BETWEEN");
+      c.values << value(f.info);
       if (!take("AND")) fail(QStringLiteral("AND is expected after the first value of BETWEEN at character %1.").arg(peek().at));
-      return name + negation + QStringLiteral(" BETWEEN ") + low + QStringLiteral(" AND ") + value(f);
+      c.values << value(f.info);
+      return c;
     }
     if (take("IN")) {
+      c.op = QStringLiteral("IN");
       if (peek().kind != TokenKind::Open) fail(QStringLiteral("\"(\" is expected after IN at character %1.").arg(peek().at));
       next();
-      QStringList values{value(f)};
+      c.values << value(f.info);
       while (peek().kind == TokenKind::Comma) {
         next();
-        values << value(f);
+        c.values << value(f.info);
       }
       if (peek().kind != TokenKind::Close) fail(QStringLiteral("\")\" is expected after the values of IN at character %1.").arg(peek().at));
       next();
-      return name + negation + QStringLiteral(" IN (") + values.join(QStringLiteral(", ")) + u')';
+      return c;
     }
-    if (peek().kind == TokenKind::End) fail(QStringLiteral("A comparison for %1 is expected at the end of the query.").arg(f.name));
-    fail(QStringLiteral("A comparison for %1 is expected at character %2, not \"%3\".").arg(f.name).arg(peek().at).arg(peek().text));
+    if (peek().kind == TokenKind::End) fail(QStringLiteral("A comparison for %1 is expected at the end of the query.").arg(f.info.name));
+    fail(QStringLiteral("A comparison for %1 is expected at character %2, not \"%3\".").arg(f.info.name).arg(peek().at).arg(peek().text));
+  }
+
+  QString predicate() {
+    const FieldRef f = field();
+    const Comparison c = comparison(f);
+    if (f.table || (c.other && c.other->table)) return relatedTest(f, c);
+    const QString name = quotedName(f.info.name);
+    if (c.other) return name + u' ' + c.op + u' ' + quotedName(c.other->info.name);
+    const QString negation = c.negated ? QStringLiteral(" NOT") : QString();
+    QStringList values;
+    for (const Value& v : c.values) values << v.sql;
+    if (c.op == QLatin1String("IS NULL")) return name + (c.negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+    if (c.op == QLatin1String("LIKE")) return name + negation + QStringLiteral(" LIKE ") + values[0];
+    if (c.op == QLatin1String("BETWEEN"))
+      return name + negation + QStringLiteral(" BETWEEN ") + values[0] + QStringLiteral(" AND ") + values[1];
+    if (c.op == QLatin1String("IN")) return name + negation + QStringLiteral(" IN (") + values.join(QStringLiteral(", ")) + u')';
+    return name + u' ' + c.op + u' ' + values[0];
+  }
+
+  // A test of a related field: the theme's key field against the keys of the table's rows that
+  // pass it. Features whose key has no row pass only "IS NULL".
+  QString relatedTest(const FieldRef& f, const Comparison& c) {
+    if (c.other)
+      fail(QStringLiteral("A field of a related table is compared with values only, not with the field %1.")
+               .arg(f.table ? c.other->info.name : f.info.name));
+    static const QHash<QString, TRelatedCondition::Test> tests{
+        {"=", TRelatedCondition::Equal},        {"<>", TRelatedCondition::NotEqual},
+        {"<", TRelatedCondition::Less},         {">", TRelatedCondition::Greater},
+        {"<=", TRelatedCondition::LessOrEqual}, {">=", TRelatedCondition::GreaterOrEqual},
+        {"LIKE", TRelatedCondition::Like},      {"BETWEEN", TRelatedCondition::Between},
+        {"IN", TRelatedCondition::In},          {"IS NULL", TRelatedCondition::IsNull}};
+    TRelatedCondition condition;
+    condition.field = f.table->Fields().value(f.index);
+    condition.test = tests.value(c.op);
+    condition.negated = c.negated;
+    for (const Value& v : c.values) condition.values << v.raw;
+    // "IS NULL" holds where no row has a value: the keys of rows that have one are left out.
+    const bool withoutValue = condition.test == TRelatedCondition::IsNull && !condition.negated;
+    if (withoutValue) condition.negated = true;
+
+    const cv::mc::FieldInfo key = themeKey(*f.table);
+    QVariantList keys;
+    QString error;
+    if (!f.table->MatchingKeys(condition, keys, error)) fail(error);
+    QStringList listed;
+    for (const QVariant& k : keys) {
+      const QString text = k.toString().trimmed();
+      bool number = true;
+      if (isNumeric(key.type)) text.toDouble(&number);
+      if (number) listed << quotedText(text);
+    }
+    const QString name = quotedName(key.name);
+    if (listed.isEmpty())
+      return withoutValue ? u'(' + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" IS NOT NULL)")
+                          : u'(' + name + QStringLiteral(" IS NULL AND ") + name + QStringLiteral(" IS NOT NULL)");
+    const QString list = QStringLiteral(" IN (") + listed.join(QStringLiteral(", ")) + u')';
+    if (withoutValue) return u'(' + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" NOT") + list + u')';
+    return name + list;
+  }
+
+  // The theme's field a related table is keyed by: as the relate names it, or by its last part.
+  cv::mc::FieldInfo themeKey(const TRelateTable& table) const {
+    QStringList names;
+    for (const cv::mc::FieldInfo& f : fields_) names << f.name;
+    const int at = cv::mc::keyFieldIndex(names, table.ThemeField());
+    if (at < 0) fail(QStringLiteral("The theme has no field %1 to relate %2 by.").arg(table.ThemeField(), table.tableName()));
+    return fields_[at];
   }
 
   const QList<Token>& t_;
   const QList<cv::mc::FieldInfo>& fields_;
+  const std::vector<std::shared_ptr<TRelateTable>>& related_;
   qsizetype pos_ = 0;
 };
 
 }  // namespace
 
-TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::FieldInfo>& fields) {
+TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::FieldInfo>& fields,
+                                 const std::vector<std::shared_ptr<TRelateTable>>& related) {
   TQueryTranslation result;
   if (query.trimmed().isEmpty()) {
     result.error = QStringLiteral("The query is empty.");
@@ -254,7 +375,7 @@ TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::Field
   }
   try {
     const QList<Token> tokens = tokenize(query);
-    result.sql = Translator(tokens, fields).translate();
+    result.sql = Translator(tokens, fields, related).translate();
   } catch (const QueryError& e) {
     result.sql.clear();
     result.error = e.message;

@@ -11,8 +11,23 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
 
 #include "component/field_types.h"
+
+class TRelateTable;
+
+// One test of a field of a related table, as a query writes it. Values are numbers (double) for
+// number fields and texts otherwise.
+struct TRelatedCondition {
+  enum Test { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual, Like, Between, In, IsNull };
+  QString field;  // the table's own name of the field
+  Test test = Equal;
+  bool negated = false;  // NOT LIKE, NOT BETWEEN, NOT IN, IS NOT NULL
+  QVariantList values;
+};
 
 struct TQueryTranslation {
   QString sql;    // the statement for the data source; empty on error
@@ -20,4 +35,8 @@ struct TQueryTranslation {
   bool ok() const { return error.isEmpty(); }
 };
 
-TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::FieldInfo>& fields);
+// Fields of related tables ("table.field") may be named too: a test of one becomes a test of the
+// theme's key field against the keys of the table's rows that pass it (IN a list of those keys,
+// each quoted). A comparison of a related field with another field is refused.
+TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::FieldInfo>& fields,
+                                 const std::vector<std::shared_ptr<TRelateTable>>& related = {});

@@ -16,6 +16,8 @@
 #include "document/field_index_manager.h"
 #include "document/map_selection.h"
 
+class TRelateTable;
+
 // What one logged change did to a feature.
 enum TEditAction { editNone = 0, editAdd = 1, editDelete = 2, editEdit = 3 };
 
@@ -137,4 +139,8 @@ struct TRelate {
   int CommandType = 2;
   QString CommandText;
   QString DatabaseType;
+  // While the theme's layer is related to the table: the table. Otherwise why it is not (a relate
+  // read from a map file stays listed when its table cannot be reached).
+  std::shared_ptr<TRelateTable> Opened;
+  QString Error;
 };

@@ -63,6 +63,8 @@ struct TLayerCopy {
   std::shared_ptr<cv::mc::Symbol> symbol;
   std::shared_ptr<cv::mc::Renderer> renderer;
   std::shared_ptr<cv::mc::UnreadRecords> unread;  // the original's: records the copy passes over
+  // Related tables are shared: each reads its rows safely from any thread.
+  std::vector<std::shared_ptr<const cv::mc::LayerRelate>> relates;
   // Image layers.
   bool transparent = false;
   QColor transparentColour;
@@ -139,6 +141,7 @@ void TBackgroundRenderer::Render(const std::vector<std::shared_ptr<cv::mc::Layer
       if (const auto symbol = map.symbol()) copy.symbol = std::make_shared<cv::mc::Symbol>(*symbol);
       if (const auto renderer = map.renderer()) copy.renderer = renderer->clone();
       copy.unread = map.unreadRecords();
+      copy.relates = map.relates();
     }
     request->layers.push_back(std::move(copy));
   }
@@ -217,6 +220,7 @@ void TBackgroundRenderer::Run() {
         map.setSymbol(copy.symbol);
         map.setRenderer(copy.renderer);
         map.shareUnreadRecords(copy.unread);
+        map.setRelates(copy.relates);
       }
       layers.push_back(mirror.layer);
       used.emplace(copy.id, std::move(mirror));

@@ -42,6 +42,7 @@
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
+#include "records/relate_commands.h"
 #include "document/navigation.h"
 #include "document/survey_project.h"
 #include "editing/edit_log_attribute_editor.h"
@@ -577,9 +578,23 @@ void TfrmMap::CreateThemeCommands() {
   QMenu* relates = menuThemes->addMenu(QStringLiteral("Related Tables"));
   relates->setObjectName(QStringLiteral("mniRelatedTablesMenu"));
   components_[QStringLiteral("mniRelatedTables")].append(relates->menuAction());
-  AddMenuItem(relates, QStringLiteral("mniAddRelatedTable"), QStringLiteral("Add Related Table..."));
-  AddMenuItem(relates, QStringLiteral("mniAddADORelatedTable"), QStringLiteral("Add ADO Related Table..."));
-  AddMenuItem(relates, QStringLiteral("mniRemoveRelatedTables"), QStringLiteral("Remove All Related Tables"));
+  // Each acts on the current theme; a relate added or removed redraws the map (labels may show
+  // related fields) and the command states follow.
+  const struct {
+    const char* name;
+    const char* caption;
+    bool (*command)(TLayer*, QWidget*);
+  } relateCommands[] = {
+      {"mniAddRelatedTable", "Add Related Table...", &AddRelatedTableCommand},
+      {"mniAddADORelatedTable", "Add ADO Related Table...", &AddADORelatedTableCommand},
+      {"mniRemoveRelatedTables", "Remove All Related Tables",
+       [](TLayer* theme, QWidget*) { return RemoveRelatedTablesCommand(theme); }}};
+  for (const auto& r : relateCommands)
+    connect(AddMenuItem(relates, QLatin1String(r.name), QLatin1String(r.caption)), &QAction::triggered, this,
+            [this, command = r.command] {
+              if (command(layertocView->CurrentLayer(), this)) layermanagerMap->Refresh(false);
+              UpdateCommandStates();
+            });
 
   Available({"buttonAddTheme", "mniAddTheme", "buttonAddSDETheme", "mniAddSDETheme",
              "buttonRemoveTheme", "mniRemoveTheme", "buttonThemeProperties", "mniThemeProperties", "mniSaveThemeAs",
@@ -588,7 +603,8 @@ void TfrmMap::CreateThemeCommands() {
              "mniSetCoordinateSystem", "buttonBuildSpatialIndex", "mniBuildSpatialIndex", "buttonRefresh", "mniExportTheme",
              "mniExportThemeExtent", "mniExportThemeSQL", "mniExportThemeSelected", "mniExportThemeDXF",
              "mniExportProjected",
-             "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures"});
+             "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures",
+             "mniRelatedTables", "mniAddRelatedTable", "mniAddADORelatedTable", "mniRemoveRelatedTables"});
   Available({"buttonViewFeatures", "mniViewFeatures", "buttonViewSelectedFeatures", "mniViewSelectedFeatures",
              "mniBuildAttributeIndex", "mniRemoveAttributeIndex"});
 }

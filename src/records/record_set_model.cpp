@@ -69,14 +69,16 @@ void TRecordSetModel::addRelatedFields() {
   related_ = TRelatedColumns();
   related_.Open(layer_.RelateList);
   for (const auto& table : related_.Tables) {
-    int keySlot = int(attributeNames_.indexOf(table->ThemeField()));
+    table->Forget();  // the table is read afresh each time the window loads
+    const QString keyField = layer_.MapLayer()->relateKeyField(*table);
+    if (keyField.isEmpty()) {
+      related_.Errors << QStringLiteral("The theme %1 has no field %2 to relate by.").arg(layer_.Name(), table->ThemeField());
+      continue;
+    }
+    int keySlot = int(attributeNames_.indexOf(keyField));
     if (keySlot < 0) {
-      if (layer_.MapLayer()->fieldIndex(table->ThemeField()) < 0) {
-        related_.Errors << QStringLiteral("The theme %1 has no field %2 to relate by.").arg(layer_.Name(), table->ThemeField());
-        continue;
-      }
       keySlot = int(attributeNames_.size());
-      attributeNames_.append(table->ThemeField());
+      attributeNames_.append(keyField);
     }
     const QStringList names = table->QualifiedFields();
     for (int i = 0; i < names.size(); ++i) {
@@ -164,8 +166,15 @@ QString TRecordSetModel::CellText(int row, int column) {
 std::vector<QVariant> TRecordSetModel::columnValues(int column) const {
   const TRecordSetField& field = fields_[column];
   if (field.Source == sourceRelated) {
-    std::vector<QVariant> values = rows_.AttributeColumn(attributeNames_[attributeSlot_[std::size_t(column)]]);
-    for (QVariant& value : values) value = relatedValue(value, column);
+    // Every row's related value, the table asked for all keys at once.
+    const std::vector<QVariant> keys = rows_.AttributeColumn(attributeNames_[attributeSlot_[std::size_t(column)]]);
+    const RelatedColumn& c = relatedColumn_[std::size_t(column)];
+    std::vector<QVariantList> related;
+    QString error;
+    c.table->rows(QVariantList(keys.begin(), keys.end()), related, &error);
+    std::vector<QVariant> values;
+    values.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) values.push_back(i < related.size() ? related[i].value(c.field) : QVariant());
     return values;
   }
   if (field.Source != sourceSpatial) return rows_.AttributeColumn(field.FieldName);

@@ -71,6 +71,9 @@ TRecordSetWindow::TRecordSetWindow(TLayer& layer, TLayerManager& manager, bool o
     panels_ << panel;
     statusBar()->addWidget(panel, 1);
   }
+  relateNotice_ = new QLabel(this);
+  relateNotice_->setObjectName(QStringLiteral("labelRelateNotice"));
+  statusBar()->addPermanentWidget(relateNotice_);
   CreateCommands();
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (!model_->CellEditable(index.column()) || !model_->Editing()) ToggleRow(index.row());
@@ -196,7 +199,14 @@ void TRecordSetWindow::UpdateStatus() {
   panels_[1]->setText(counted(model_->DataRowCount()));
   panels_[2]->setText(total < 0 ? QStringLiteral("unknown") : counted(total));
   panels_[3]->setText(onlySelected_ ? QStringLiteral("selected records") : QStringLiteral("all records"));
+  const QStringList relateErrors = model_->RelateErrors();
+  relateNotice_->setText(relateErrors.isEmpty() ? QString()
+                                                : QStringLiteral("Related table not shown: ") + relateErrors.join(u' '));
+  relateNotice_->setToolTip(relateErrors.join(u'\n'));
+  relateNotice_->setVisible(!relateErrors.isEmpty());
 }
+
+QString TRecordSetWindow::RelateNotice() const { return relateNotice_->text(); }
 
 void TRecordSetWindow::CreateCommands() {
   auto add = [this](QMenu* menu, const char* name, const char* caption, auto slot) {

@@ -42,6 +42,8 @@ public:
   QAction* Command(const QString& name) const;
   // The four status panels: selected, rows shown, total records, which records.
   QStringList StatusTexts() const;
+  // Why related tables of the theme show no columns (empty when all show); at the status bar's end.
+  QString RelateNotice() const;
 
   // Selection commands (also the menu's).
   void ToggleRow(int row);
@@ -108,6 +110,7 @@ private:
   TRecordSetModel* model_ = nullptr;
   QTableView* table_ = nullptr;
   QList<QLabel*> panels_;
+  QLabel* relateNotice_ = nullptr;
   bool restoring_ = false;
   QString findText_;  // what Find looked for last
 };

@@ -155,6 +155,40 @@ std::optional<DatabaseTarget> fromUrl(const QString& text, const QString& user, 
                   url.port(), user.isEmpty() ? url.userName() : user, password.isEmpty() ? url.password() : password);
 }
 
+// An OLE DB initialisation string ("Provider=...;Data Source=...;..."), as data link files and
+// connection strings hold it; relative file names are taken from folder.
+std::optional<DatabaseTarget> fromInitString(const QString& init, const QString& folder, const QString& user,
+                                             const QString& password, const QString& origin, QString* error) {
+  const auto pairs = semicolonPairs(init);
+  const QString provider = pairs.value(QStringLiteral("provider"));
+  const QString source = pairs.value(QStringLiteral("data source"));
+  const QString linkUser = user.isEmpty() ? pairs.value(QStringLiteral("user id")) : user;
+  const QString linkPassword = password.isEmpty() ? pairs.value(QStringLiteral("password")) : password;
+  if (provider.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) ||
+      provider.startsWith(QLatin1String("Microsoft.ACE"), Qt::CaseInsensitive))
+    return accessFile(filePath(source, folder), linkUser, linkPassword, error);
+  if (provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive)) {
+    QString connection = pairs.value(QStringLiteral("extended properties"));
+    if (connection.isEmpty()) connection = QStringLiteral("DSN=") + source;
+    return odbc(connection, linkUser, linkPassword, QStringLiteral("the ODBC data source of %1").arg(origin));
+  }
+  if (provider.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
+      provider.startsWith(QLatin1String("PGNP"), Qt::CaseInsensitive)) {
+    QString host = source;
+    int port = -1;
+    if (const int colon = int(source.lastIndexOf(u':')); colon > 0 && source.mid(colon + 1).toInt() > 0) {
+      host = source.left(colon);
+      port = source.mid(colon + 1).toInt();
+    }
+    QString database = pairs.value(QStringLiteral("initial catalog"));
+    if (database.isEmpty()) database = pairs.value(QStringLiteral("location"));
+    return postgres(database, host, port, linkUser, linkPassword);
+  }
+  if (provider.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) return sqliteFile(filePath(source, folder), error);
+  *error = QStringLiteral("%1 names the provider \"%2\", which this system cannot use.").arg(origin, provider);
+  return std::nullopt;
+}
+
 // A data link file (UTF-16 or 8-bit text): the line after its "[oledb]" comments holds the
 // provider's initialisation string.
 std::optional<DatabaseTarget> dataLink(const QString& path, const QString& user, const QString& password,
@@ -177,36 +211,8 @@ std::optional<DatabaseTarget> dataLink(const QString& path, const QString& user,
     const QString l = line.trimmed();
     if (!l.isEmpty() && !l.startsWith(u';') && !l.startsWith(u'[')) init = l;
   }
-  const auto pairs = semicolonPairs(init);
-  const QString provider = pairs.value(QStringLiteral("provider"));
-  const QString source = pairs.value(QStringLiteral("data source"));
-  const QString linkUser = user.isEmpty() ? pairs.value(QStringLiteral("user id")) : user;
-  const QString linkPassword = password.isEmpty() ? pairs.value(QStringLiteral("password")) : password;
-  const QString folder = QFileInfo(path).absolutePath();
-  if (provider.startsWith(QLatin1String("Microsoft.Jet"), Qt::CaseInsensitive) ||
-      provider.startsWith(QLatin1String("Microsoft.ACE"), Qt::CaseInsensitive))
-    return accessFile(filePath(source, folder), linkUser, linkPassword, error);
-  if (provider.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive)) {
-    QString connection = pairs.value(QStringLiteral("extended properties"));
-    if (connection.isEmpty()) connection = QStringLiteral("DSN=") + source;
-    return odbc(connection, linkUser, linkPassword, QStringLiteral("the ODBC data source of %1").arg(path));
-  }
-  if (provider.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) ||
-      provider.startsWith(QLatin1String("PGNP"), Qt::CaseInsensitive)) {
-    QString host = source;
-    int port = -1;
-    if (const int colon = int(source.lastIndexOf(u':')); colon > 0 && source.mid(colon + 1).toInt() > 0) {
-      host = source.left(colon);
-      port = source.mid(colon + 1).toInt();
-    }
-    QString database = pairs.value(QStringLiteral("initial catalog"));
-    if (database.isEmpty()) database = pairs.value(QStringLiteral("location"));
-    return postgres(database, host, port, linkUser, linkPassword);
-  }
-  if (provider.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) return sqliteFile(filePath(source, folder), error);
-  *error = QStringLiteral("The data link file %1 names the provider \"%2\", which this system cannot use.")
-               .arg(path, provider);
-  return std::nullopt;
+  return fromInitString(init, QFileInfo(path).absolutePath(), user, password,
+                        QStringLiteral("The data link file %1").arg(path), error);
 }
 
 // The folders unixODBC reads its driver list from.
@@ -263,6 +269,12 @@ std::optional<DatabaseTarget> resolveDatabase(const QString& text, const QString
                     user.isEmpty() ? pairs.value(QStringLiteral("user")) : user,
                     password.isEmpty() ? pairs.value(QStringLiteral("password")) : password);
   }
+  // Connection strings of data link dialogs: "FILE NAME=" and a data link file, or the provider's
+  // own initialisation string.
+  if (name.startsWith(QLatin1String("FILE NAME="), Qt::CaseInsensitive))
+    return resolveDatabase(name.mid(10).trimmed(), user, password, error, baseFolder);
+  if (semicolonPairs(name).contains(QStringLiteral("provider")))
+    return fromInitString(name, baseFolder, user, password, QStringLiteral("The connection string"), error);
   if (name.startsWith(QLatin1String("ODBC:"), Qt::CaseInsensitive)) {
     QString connection = name.mid(5).trimmed();
     if (!connection.contains(u'=')) connection = QStringLiteral("DSN=") + connection;

@@ -8,6 +8,8 @@
 //   ODBC:DSN=name;...  or  ODBC:name    an ODBC connection string or data source name
 //   file.mdb, file.accdb                an Access file, read-only through unixODBC and MDBTools
 //   file.udl                            a data link file: its provider and data source are read
+//   FILE NAME=file.udl                  the same, as a data link dialog writes it
+//   Provider=...;Data Source=...;...    a data link's initialisation string itself
 //   any other file (.sqlite, .db, ...)  an SQLite file, opened read-only
 //   name                                a bare name is an ODBC data source name, the way a
 //                                       configured alias names a database on this machine

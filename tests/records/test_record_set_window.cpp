@@ -240,6 +240,11 @@ TEST_F(RecordSetWindowTest, RelatedFieldsAreExtraColumnsReadByEachRowsKey) {
   EXPECT_EQ(model.headerData(owner, Qt::Horizontal, Qt::DisplayRole).toString(), "owners.OWNER");
   EXPECT_FALSE(model.Fields()[owner].Editable);
   EXPECT_EQ(model.RelateErrors().size(), 2);
+  // The attribute window says why the failed relates show nothing.
+  TRecordSetWindow* window = open(*layer);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->RelateNotice().contains("missing")) << window->RelateNotice().toStdString();
+  EXPECT_TRUE(window->RelateNotice().contains("NOSUCHFIELD")) << window->RelateNotice().toStdString();
 
   QStringList owners;
   for (int row = 0; row < model.DataRowCount(); ++row) owners << model.CellText(row, owner);
@@ -256,6 +261,8 @@ TEST_F(RecordSetWindowTest, RelatedFieldsAreExtraColumnsReadByEachRowsKey) {
   ASSERT_TRUE(model.Load(false, false, error));
   EXPECT_EQ(column(model, "owners.OWNER"), -1);
   EXPECT_TRUE(model.RelateErrors().isEmpty());
+  window->Reload(true);
+  EXPECT_TRUE(window->RelateNotice().isEmpty());
 }
 
 TEST(RecordSetValues, NumbersAndBooleansAreCheckedBeforeTheyAreWritten) {
