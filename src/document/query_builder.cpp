@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 
 #include "common/dialogs.h"
@@ -222,16 +223,24 @@ bool PromptExpression(TLayer& theme, QString& expression, QWidget* parent) {
   return runBuilder(theme, expression, mode, parent);
 }
 
+namespace {
+
+std::vector<std::shared_ptr<TRelateTable>> openedRelates(const TLayer& theme) {
+  std::vector<std::shared_ptr<TRelateTable>> related;
+  for (const auto& relate : theme.RelateList)
+    if (relate->Opened) related.push_back(relate->Opened);
+  return related;
+}
+
+}  // namespace
+
 bool SelectByQuery(TLayer& theme, const QString& query, int mode, QString& error) {
   const cv::mc::MapLayer* source = theme.IsMapLayer() ? theme.MapLayer() : nullptr;
   if (!source) {
     error = QStringLiteral("The theme has no features to select.");
     return false;
   }
-  std::vector<std::shared_ptr<TRelateTable>> related;
-  for (const auto& relate : theme.RelateList)
-    if (relate->Opened) related.push_back(relate->Opened);
-  const TQueryTranslation translated = TranslateQuery(query, source->fields(), related);
+  const TQueryTranslation translated = TranslateQuery(query, source->fields(), openedRelates(theme));
   if (!translated.ok()) {
     error = translated.error;
     return false;
@@ -239,4 +248,18 @@ bool SelectByQuery(TLayer& theme, const QString& query, int mode, QString& error
   static const int combinations[] = {selectionAdd, selectionAdd, selectionKeepCommon, selectionRemove, selectionToggle};
   const int combination = mode >= 0 && mode < 5 ? combinations[mode] : selectionAdd;
   return theme.SelectByExpression(translated.sql, combination, &error, mode == queryNewSelection || mode >= 5);
+}
+
+QString SourceExpression(const TLayer& theme, const QString& expression) {
+  const cv::mc::MapLayer* source = theme.IsMapLayer() ? theme.MapLayer() : nullptr;
+  const auto related = openedRelates(theme);
+  if (!source || related.empty()) return expression;
+  const bool namesRelated = std::any_of(related.begin(), related.end(), [&expression](const auto& table) {
+    const QStringList names = table->QualifiedFields();
+    return std::any_of(names.begin(), names.end(),
+                       [&expression](const QString& name) { return expression.contains(name, Qt::CaseInsensitive); });
+  });
+  if (!namesRelated) return expression;
+  const TQueryTranslation translated = TranslateQuery(expression, source->fields(), related);
+  return translated.ok() ? translated.sql : expression;
 }

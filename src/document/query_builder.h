@@ -72,3 +72,8 @@ bool PromptExpression(TLayer& theme, QString& expression, QWidget* parent = null
 // Selects the features of a feature theme that meet the query, combined by mode. A query that
 // cannot be translated or evaluated leaves the selection as it was: false with the reason.
 bool SelectByQuery(TLayer& theme, const QString& query, int mode, QString& error);
+
+// A script's expression as the theme's source reads it. One that names a related field
+// ("table.field") becomes a test of the theme's key field, as queries do; any other, or one that
+// cannot be translated, goes to the source as written, in the source's own syntax.
+QString SourceExpression(const TLayer& theme, const QString& expression);

@@ -21,6 +21,7 @@
 #include "document/layer_manager.h"
 #include "document/named_databases.h"
 #include "document/navigation.h"
+#include "document/query_builder.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
 #include "script/feature_lookup.h"
@@ -240,7 +241,7 @@ void cmdFindFeatureExtent(TScriptInterpreter& interpreter, int&, const QString& 
   cv::BusyCursor busy;
   std::optional<cv::mc::Rect> extent;
   if (layer && layer->MapLayer()) {
-    layer->SelectByExpression(expression, selectionToggle);
+    layer->SelectByExpression(SourceExpression(*layer, expression), selectionToggle);
     extent = TMapNavigator(*interpreter.Manager).SelectedExtent(*layer);
   }
   setFound(interpreter, extent.has_value());

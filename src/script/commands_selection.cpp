@@ -6,6 +6,7 @@
 #include "component/geometry.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "document/query_builder.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
 #include "script/feature_lookup.h"
@@ -85,7 +86,7 @@ bool selectByKind(TScriptInterpreter& interpreter, TLayer& layer, const QString&
     const bool clearFirst = count > 3 ? interpreter.BooleanArg(field(4)) : true;
     const int mode = count > 3 ? interpreter.IntegerArg(field(5)) : selectionAdd;
     if (clearFirst) layer.ClearSelection();
-    layer.SelectByExpression(expression, mode);
+    layer.SelectByExpression(SourceExpression(layer, expression), mode);
   } else if (kind == QLatin1String("invalid")) {
     layer.ClearSelection();
     layer.SelectInvalid();

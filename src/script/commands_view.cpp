@@ -8,6 +8,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
+#include "document/query_builder.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
@@ -55,7 +56,7 @@ void cmdZoomSqlExtent(TScriptInterpreter& interpreter, int&, const QString& argu
   std::optional<cv::mc::Rect> box;
   {
     cv::BusyCursor busy;
-    const std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(expression);
+    const std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(SourceExpression(*layer, expression));
     if (records) {
       for (records->moveFirst(); !records->isEOF(); records->moveNext()) {
         const cv::mc::Shape shape = records->shape();

@@ -8,6 +8,7 @@
 #include "component/draw_map.h"
 #include "component/label_renderer.h"
 #include "component/map_layer.h"
+#include "component/map_view.h"
 #include "component/record_set.h"
 #include "component/renderer_fields.h"
 #include "document/map_writer.h"
@@ -280,6 +281,41 @@ TEST_F(RelateScriptTest, ARelateOfAMapFileStaysListedWhenItsTableIsAway) {
   QStringList lines;
   WriteLayer(*parcels, {}, lines);
   EXPECT_TRUE(lines.join('\n').contains("add_relate Parcels," + path("gone.sqlite") + ",owners,CODE,PIN"));
+}
+
+// A script's select and zoom name related fields as queries do; other expressions reach the
+// source as written.
+TEST_F(RelateScriptTest, ScriptExpressionsNameRelatedFieldsToo) {
+  QString error;
+  ASSERT_TRUE(relate(sqlite, "owners", error)) << error.toStdString();
+  const struct {
+    const char* line;
+    QStringList codes;
+  } cases[] = {
+      {"select sql,Parcels,owners.VALUE > 100", {"12"}},
+      {"select sql,Parcels,owners.OWNER = 'O''Brien' or CODE = 14", {"13", "14"}},
+      {"select sql,Parcels,OWNERS.value is null", {"14", "15"}},
+      {"select sql,Parcels,CODE >= 14", {"14", "15"}},
+      {"select sql,Parcels,owners.NOSUCH = 1", {}},
+  };
+  for (const auto& c : cases) {
+    interpreter.ClearScript();
+    interpreter.AddScriptLines({c.line});
+    interpreter.RunScriptLines();
+    EXPECT_EQ(selectedCodes(), c.codes) << c.line;
+  }
+  // Parcel 13 alone (at 2,2) has an owner starting with O and a value under 1000.
+  cv::mc::MapView view;
+  view.resize(400, 400);
+  manager.SetMap(&view);
+  view.setFullExtent(cv::mc::Rect{-10, 10, 10, -10});
+  view.setExtent(cv::mc::Rect{-10, 10, 10, -10});
+  interpreter.ClearScript();
+  interpreter.AddScriptLines({"zoom_sql_extent Parcels,owners.OWNER like 'O%' and owners.VALUE < 1000,0,"});
+  interpreter.RunScriptLines();
+  manager.SetMap(nullptr);
+  EXPECT_NEAR(view.extent().center().x, 2, 1e-6);
+  EXPECT_NEAR(view.extent().center().y, 2, 1e-6);
 }
 
 // The same queries against a table read through SQL and one read whole (dBASE).
