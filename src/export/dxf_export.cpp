@@ -218,8 +218,6 @@ void DxfExport::addAll(const TLayer& theme, const QString& layer) {
   for (const ViewFeature& feature : viewFeatures(theme, {})) addFeature(feature.shape, kindOfSymbol(symbol), layer, symbol);
 }
 
-QString quoted(const QString& value) { return u'\'' + value + u'\''; }
-
 void DxfExport::exportValueMap(const TLayer& theme, const cv::mc::ValueMapRenderer& renderer, const QString& layer) {
   // Every value's layer is made in value order first, so the layers come out in that order
   // whichever feature is met first.

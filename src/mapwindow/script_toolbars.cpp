@@ -31,7 +31,7 @@ QMenu* menuOf(QObject* parent) {
   auto* item = qobject_cast<QAction*>(parent);
   if (!item) return nullptr;
   if (!item->menu()) {
-    auto* sub = new QMenu(item->text(), item->parentWidget());
+    auto* sub = new QMenu(item->text(), qobject_cast<QWidget*>(item->parent()));
     item->setMenu(sub);
   }
   return item->menu();

@@ -35,7 +35,7 @@ ReadBack readShapefile(const QString& file, const char* field) {
   EXPECT_TRUE(data) << file.toStdString();
   if (!data) return result;
   OGRLayer* layer = data->GetLayer(0);
-  layer->GetExtent(&result.extent, TRUE);
+  EXPECT_EQ(layer->GetExtent(&result.extent, TRUE), OGRERR_NONE);
   for (auto& feature : *layer) {
     const OGRGeometry* shape = feature->GetGeometryRef();
     result.shapes << (shape ? QString::fromStdString(shape->exportToWkt()) : QStringLiteral("none"));

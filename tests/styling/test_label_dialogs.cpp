@@ -69,8 +69,8 @@ TEST_F(RendererDialogTest, ACoverageOffersItsPseudoFields) {
   EXPECT_TRUE(comboTexts(form.cmbHeight).contains("$SIZE"));
   EXPECT_TRUE(comboTexts(form.cmbXOffset).contains("$OFFSETX"));
   EXPECT_TRUE(comboTexts(form.cmbYOffset).contains("$OFFSETY"));
-  for (const QString& pseudo : {"$TEXT", "$FIT", "$SIZE", "$OFFSETX", "$OFFSETY"})
-    EXPECT_FALSE(comboTexts(form.cmbRotation).contains(pseudo)) << pseudo.toStdString();
+  for (const char* pseudo : {"$TEXT", "$FIT", "$SIZE", "$OFFSETX", "$OFFSETY"})
+    EXPECT_FALSE(comboTexts(form.cmbRotation).contains(pseudo)) << pseudo;
 }
 
 TEST_F(RendererDialogTest, TheFontPanelEditsTheTextSymbolAtOnceAndOnlyOnOk) {

@@ -365,7 +365,9 @@ TEST(DatabaseLink, TextsNameTheirDatabases) {
     EXPECT_EQ(t->databaseName, c.database);
     EXPECT_EQ(t->host, c.host);
     EXPECT_EQ(t->port, c.port);
-    if (t->driver != "QSQLITE") EXPECT_EQ(t->user, c.user);
+    if (t->driver != "QSQLITE") {
+      EXPECT_EQ(t->user, c.user);
+    }
     EXPECT_FALSE(t->description.contains("secret"));
     EXPECT_FALSE(t->key().contains("secret"));
   }
