@@ -191,22 +191,6 @@ CoordinateSystem CoordinateSystem::metreBasedFor(const CoordinateSystem& geograp
   return cs;
 }
 
-CoordinateSystem CoordinateSystem::metreBasedAround(const CoordinateSystem& geographic, const Point& centre,
-                                                    bool equalArea) {
-  CoordinateSystem cs;
-  auto srs = std::make_unique<OGRSpatialReference>();
-  if (geographic.isValid() && srs->CopyGeogCSFrom(geographic.impl_->srs.get()) != OGRERR_NONE) return cs;
-  if (!geographic.isValid()) srs->SetWellKnownGeogCS("WGS84");
-  srs->SetProjCS(equalArea ? "Local Equal Area (metres)" : "Local Equidistant (metres)");
-  if (equalArea)
-    srs->SetLAEA(centre.y, centre.x, 0, 0);
-  else
-    srs->SetAE(centre.y, centre.x, 0, 0);
-  srs->SetLinearUnits(SRS_UL_METER, 1.0);
-  cs.impl_->setSpatialReference(std::move(srs));
-  return cs;
-}
-
 bool CoordinateSystem::isValid() const { return impl_->ensureParsed(); }
 
 bool CoordinateSystem::isPlausible() const {

@@ -37,11 +37,6 @@ public:
   // The metre-based system used for measurements on geographic maps: a world equidistant cylindrical
   // projection on the same datum, in metres.
   static CoordinateSystem metreBasedFor(const CoordinateSystem& geographic);
-  // A metre-based system on the datum of a geographic one, centred on a point (longitude,
-  // latitude) of it: azimuthal equidistant, where distances from the centre are true, or, with
-  // equalArea, Lambert azimuthal equal area. Lengths and areas measured near the centre are true
-  // at any latitude, which a world projection cannot give.
-  static CoordinateSystem metreBasedAround(const CoordinateSystem& geographic, const Point& centre, bool equalArea);
 
   virtual bool isValid() const;
   // Whether the system may be valid, asking PROJ only for definitions that are not from a file:

@@ -72,9 +72,8 @@ void insertMeasures(const TIdentifyRequest& r, cv::mc::ShapeType code, const cv:
   const QString partsAndVertices =
       QString::number(shape.parts().size()) + QStringLiteral(" / ") + QString::number(shape.vertexCount());
   auto measured = [&](int kind) {
-    const std::optional<double> value = MeasuredValue(shape, kind, m);
     const bool area = kind == measureArea;
-    return value ? MeasureNumber(*value, area, m) + u' ' + (area ? m.AreaUnitName : m.DistanceUnitName) : QString();
+    return MeasureNumber(MeasuredValue(shape, kind, m), area, m) + u' ' + (area ? m.AreaUnitName : m.DistanceUnitName);
   };
   if (code == cv::mc::shapePoint) {
     const cv::mc::Point p = shape.extent().center();

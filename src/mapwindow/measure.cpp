@@ -3,28 +3,16 @@
 #include <cmath>
 
 #include "common/numberformat.h"
-#include "component/coordinate_system.h"
+#include "component/ellipsoid_measures.h"
 #include "document/layer_manager.h"
 
-namespace {
-
-// The sketch in metres when the map is geographic: distances are true on an equidistant system
-// centred on the sketch, areas on an equal-area one. A null shape when it cannot be transformed.
-cv::mc::Shape inMeasuringUnits(const cv::mc::Shape& sketch, const cv::mc::CoordinateSystem* map, bool area) {
-  if (!map || !map->isGeographic()) return sketch;
-  const cv::mc::CoordinateSystem metres =
-      cv::mc::CoordinateSystem::metreBasedAround(*map, sketch.extent().center(), area);
-  const cv::mc::CoordinateTransform toMetres(*map, metres);
-  return toMetres.isValid() ? toMetres.transform(sketch) : cv::mc::Shape();
-}
-
-}  // namespace
-
-std::optional<double> MeasuredValue(const cv::mc::Shape& shape, int kind, const TLayerManager& m) {
-  const bool area = kind == measureArea;
-  const cv::mc::Shape measured = inMeasuringUnits(shape, m.MapCoordinateSystem.get(), area);
-  if (measured.isNull()) return std::nullopt;
-  return area ? measured.area() : (kind == measurePerimeter ? measured.perimeter() : measured.length());
+double MeasuredValue(const cv::mc::Shape& shape, int kind, const TLayerManager& m) {
+  if (const auto ellipsoid = cv::mc::EllipsoidMeasures::forSystem(m.MapCoordinateSystem.get())) {
+    if (kind == measureArea) return ellipsoid->area(shape);
+    return kind == measurePerimeter ? ellipsoid->perimeter(shape) : ellipsoid->length(shape);
+  }
+  if (kind == measureArea) return shape.area();
+  return kind == measurePerimeter ? shape.perimeter() : shape.length();
 }
 
 QString MeasureNumber(double value, bool area, const TLayerManager& m) {
@@ -35,9 +23,8 @@ QString MeasureNumber(double value, bool area, const TLayerManager& m) {
 
 QString MeasureText(const cv::mc::Shape& sketch, int kind, const TLayerManager& m) {
   const bool area = kind == measureArea;
-  const std::optional<double> value = MeasuredValue(sketch, kind, m);
-  if (!value) return {};
+  const double value = MeasuredValue(sketch, kind, m);
   const QString caption = area ? QStringLiteral("Area = ")
                                : (kind == measurePerimeter ? QStringLiteral("Perimeter = ") : QStringLiteral("Distance = "));
-  return caption + MeasureNumber(*value, area, m) + u' ' + (area ? m.AreaUnitAbbreviation : m.DistanceUnitAbbreviation) + u'.';
+  return caption + MeasureNumber(value, area, m) + u' ' + (area ? m.AreaUnitAbbreviation : m.DistanceUnitAbbreviation) + u'.';
 }

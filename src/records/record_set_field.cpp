@@ -84,12 +84,14 @@ QList<TRecordSetField> RecordSetFields(const QList<cv::mc::FieldInfo>& attribute
   return fields;
 }
 
-QVariant SpatialValue(const TRecordSetField& field, const cv::mc::Shape& mapShape, const TLayerManager& manager) {
+QVariant SpatialValue(const TRecordSetField& field, const cv::mc::Shape& mapShape, const TLayerManager& manager,
+                      const cv::mc::EllipsoidMeasures* ellipsoid) {
   if (mapShape.isNull()) return {};
   const QString& name = field.FieldName;
-  if (name == QLatin1String("SHAPE.AREA")) return std::abs(mapShape.area());
-  if (name == QLatin1String("SHAPE.PERIMETER")) return std::abs(mapShape.perimeter());
-  if (name == QLatin1String("SHAPE.LENGTH")) return std::abs(mapShape.length());
+  if (name == QLatin1String("SHAPE.AREA")) return std::abs(ellipsoid ? ellipsoid->area(mapShape) : mapShape.area());
+  if (name == QLatin1String("SHAPE.PERIMETER"))
+    return std::abs(ellipsoid ? ellipsoid->perimeter(mapShape) : mapShape.perimeter());
+  if (name == QLatin1String("SHAPE.LENGTH")) return std::abs(ellipsoid ? ellipsoid->length(mapShape) : mapShape.length());
   double x = mapShape.x(), y = mapShape.y();
   manager.ToDisplay(x, y);
   const QString pattern = manager.Decimals > 0 ? QStringLiteral("0.") + QString(manager.Decimals, u'0') : "0";

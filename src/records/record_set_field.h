@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "component/field_types.h"
+#include "component/ellipsoid_measures.h"
 #include "component/geometry_types.h"
 
 class TLayerManager;
@@ -40,8 +41,11 @@ QList<TRecordSetField> RecordSetFields(const QList<cv::mc::FieldInfo>& attribute
                                        bool readOnly);
 
 // The value of a computed column for a shape given in the map's coordinates (SHAPE.X and SHAPE.Y
-// give the coordinates after the map's display adjustments).
-QVariant SpatialValue(const TRecordSetField& field, const cv::mc::Shape& mapShape, const TLayerManager& manager);
+// give the coordinates after the map's display adjustments). Lengths and areas are in map units,
+// or, with the ellipsoid of a geographic map, in metres and square metres on it, as the Measure
+// tool and the Feature Identity window give them.
+QVariant SpatialValue(const TRecordSetField& field, const cv::mc::Shape& mapShape, const TLayerManager& manager,
+                      const cv::mc::EllipsoidMeasures* ellipsoid);
 
 // A value as its column shows it: numbers times the column's factor with exactly its decimals,
 // booleans as "true"/"false", nulls empty.

@@ -47,6 +47,7 @@ bool TRecordSetModel::Load(bool onlySelected, bool readOnly, QString& error) {
   beginResetModel();
   onlySelected_ = onlySelected;
   fields_ = RecordSetFields(source->fields(), source->shapeType(), manager_, layer_.RecordSetSettings, readOnly);
+  ellipsoid_ = cv::mc::EllipsoidMeasures::forSystem(manager_.MapCoordinateSystem.get());
   attributeNames_.clear();
   attributeSlot_.clear();
   for (const TRecordSetField& field : fields_) {
@@ -150,7 +151,7 @@ QVariant TRecordSetModel::rawValue(int row, int column) {
     const QVariant value = slot < values.size() ? values[slot] : QVariant();
     return fields_[column].Source == sourceRelated ? relatedValue(value, column) : value;
   }
-  return SpatialValue(fields_[column], MapShapeAt(row), manager_);
+  return SpatialValue(fields_[column], MapShapeAt(row), manager_, ellipsoid_ ? &*ellipsoid_ : nullptr);
 }
 
 QString TRecordSetModel::CellText(int row, int column) {
@@ -179,7 +180,8 @@ std::vector<QVariant> TRecordSetModel::columnValues(int column) const {
   }
   if (field.Source != sourceSpatial) return rows_.AttributeColumn(field.FieldName);
   return rows_.ShapeColumn([this, &field](const cv::mc::Shape& shape) {
-    return SpatialValue(field, layer_.LayerToMap(shape, manager_.MapCoordinateSystem.get()), manager_);
+    return SpatialValue(field, layer_.LayerToMap(shape, manager_.MapCoordinateSystem.get()), manager_,
+                        ellipsoid_ ? &*ellipsoid_ : nullptr);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QList>
+#include <optional>
 #include <vector>
 
 #include "document/relate_table.h"
@@ -90,6 +91,7 @@ private:
   TLayer& layer_;
   TLayerManager& manager_;
   QList<TRecordSetField> fields_;
+  std::optional<cv::mc::EllipsoidMeasures> ellipsoid_;  // a geographic map's, for lengths and areas
   QStringList attributeNames_;  // the record-set fields read for each row, in field order
   std::vector<int> attributeSlot_;  // per column: its place in attributeNames_, -1 for computed;
                                     // for a related column the place of its theme key field

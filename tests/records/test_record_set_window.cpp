@@ -11,6 +11,7 @@
 #include <set>
 
 #include "common/textcodec.h"
+#include "component/coordinate_system.h"
 #include "component/map_layer.h"
 #include "records/record_set_field.h"
 #include "records/record_set_model.h"
@@ -70,6 +71,42 @@ TEST_F(RecordSetWindowTest, PolygonsShowAreaAndPerimeterInTheMapsUnits) {
   std::unique_ptr<OGRFeature> feature(data->GetLayer(0)->GetFeature(7));
   const double hectares = feature->GetGeometryRef()->toPolygon()->get_Area() * 0.0001;
   EXPECT_EQ(model.CellText(7, area), QString::number(hectares, 'f', 2));
+}
+
+// On a geographic map the areas are square metres on the ellipsoid, times the map's factor: each
+// country's as OGR gives it on an equal-area projection centred on the country.
+TEST_F(RecordSetWindowTest, AGeographicMapsAreasAreOnTheEllipsoid) {
+  manager().MapCoordinateSystem = std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromEpsg(4326));
+  TLayer* layer = addTheme("vector/world.shp");
+  ASSERT_TRUE(layer);
+  manager().AreaFactor = 0.000001;  // square kilometres
+  manager().DistanceDecimals = 0;
+  TRecordSetWindow* window = open(*layer);
+  ASSERT_TRUE(window);
+  TRecordSetModel& model = *window->Model();
+  const int area = column(model, "SHAPE.AREA");
+  ASSERT_GE(area, 0);
+
+  GDALDatasetUniquePtr data(GDALDataset::Open(testData("vector/world.shp").toUtf8().constData(), GDAL_OF_VECTOR));
+  OGRLayer* countries = data->GetLayer(0);
+  for (int row : {1, 5, 40, 100}) {
+    std::unique_ptr<OGRFeature> feature(countries->GetFeature(GIntBig(model.IdAt(row))));
+    ASSERT_TRUE(feature) << row;
+    std::unique_ptr<OGRGeometry> shape(feature->GetGeometryRef()->clone());
+    OGREnvelope box;
+    shape->getEnvelope(&box);
+    ASSERT_LT(box.MaxX - box.MinX, 60) << "a country far from the antimeridian";
+    OGRSpatialReference geographic, equalArea;
+    geographic.SetWellKnownGeogCS("WGS84");
+    geographic.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    equalArea.SetWellKnownGeogCS("WGS84");
+    equalArea.SetLAEA((box.MinY + box.MaxY) / 2, (box.MinX + box.MaxX) / 2, 0, 0);
+    std::unique_ptr<OGRCoordinateTransformation> project(OGRCreateCoordinateTransformation(&geographic, &equalArea));
+    ASSERT_EQ(shape->transform(project.get()), OGRERR_NONE);
+    const double squareKilometres = OGR_G_Area(OGRGeometry::ToHandle(shape.get())) / 1e6;
+    EXPECT_NEAR(model.CellText(row, area).remove(',').toDouble(), squareKilometres, 1 + squareKilometres * 1e-3)
+        << feature->GetFieldAsString(0);
+  }
 }
 
 TEST_F(RecordSetWindowTest, SortingOrdersRowsByTheColumnAndKeepsEveryRecord) {
