@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "component/record_set.h"
 #include "document/relate_database.h"
 #include "document/relate_file_table.h"
 #include "document/theme_parts.h"
@@ -437,4 +438,18 @@ bool TRelateTable::matchingKeysSql(const TRelatedCondition& c, int field, QVaria
 std::shared_ptr<TRelateTable> TRelatedColumns::OpenedTable(const TRelate& relate, QString& error) {
   if (relate.Opened) return relate.Opened;
   return TRelateTable::Open(relate, error);
+}
+
+QVariantList TRelatedColumns::ValuesOfRecord(const cv::mc::RecordSet& records) {
+  return Values([&records](const QString& field) {
+    for (const QString& name : {field, field.section(u'.', -1)})
+      if (records.hasField(name)) return records.value(name);
+    return QVariant();
+  });
+}
+
+QStringList TRelatedColumns::QualifiedFields() const {
+  QStringList names;
+  for (const auto& table : Tables) names << table->QualifiedFields();
+  return names;
 }

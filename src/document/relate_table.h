@@ -24,6 +24,9 @@
 #include "symbology/database_link.h"
 
 struct TRelate;
+namespace cv::mc {
+class RecordSet;
+}
 struct TTableContents;
 
 // How relates report a table that cannot be opened, and one without rows.
@@ -125,6 +128,11 @@ struct TRelatedColumns {
     }
     return out;
   }
+  // The related values of a record set's current feature. A dotted theme field
+  // ("OWNER.PARCELS.PIN") also names the feature's field of its last part.
+  QVariantList ValuesOfRecord(const cv::mc::RecordSet& records);
+  // Every related field's name ("table.field"), in the order of the values.
+  QStringList QualifiedFields() const;
 
   static std::shared_ptr<TRelateTable> OpenedTable(const TRelate& relate, QString& error);
 };

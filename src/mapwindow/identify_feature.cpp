@@ -42,12 +42,7 @@ void appendRelated(const TLayer& theme, const cv::mc::RecordSet& records, GIdent
   if (theme.RelateList.empty()) return;
   TRelatedColumns related;
   related.Open(theme.RelateList);
-  // A dotted theme field ("OWNER.PARCELS.PIN") also names the field of its last part.
-  const QVariantList values = related.Values([&records](const QString& field) {
-    for (const QString& name : {field, field.section(u'.', -1)})
-      if (records.hasField(name)) return records.value(name);
-    return QVariant();
-  });
+  const QVariantList values = related.ValuesOfRecord(records);
   int column = 0;
   for (const auto& table : related.Tables) {
     const QStringList names = table->QualifiedFields();

@@ -11,6 +11,7 @@
 #include "document/field_index.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "document/query_builder.h"
 
 std::optional<TLayerPoint> PointInLayer(const TLayerManager& manager, const TLayer& layer, const cv::mc::Point& mapPoint,
                                         double mapTolerance) {
@@ -23,18 +24,31 @@ std::optional<TLayerPoint> PointInLayer(const TLayerManager& manager, const TLay
 
 namespace {
 
-std::optional<QString> equalsExpression(const cv::mc::MapLayer& source, const QString& field, const QString& value) {
-  const int index = source.fieldIndex(field);
-  if (index < 0) return std::nullopt;
-  const cv::mc::FieldInfo info = source.fields().at(index);
-  const QString quotedName = u'"' + QString(info.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  if (info.type == cv::mc::fieldInteger || info.type == cv::mc::fieldDouble) {
+std::optional<QString> equalsExpression(const cv::mc::FieldInfo& field, const QString& value) {
+  const QString quotedName = u'"' + QString(field.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+  if (field.type == cv::mc::fieldInteger || field.type == cv::mc::fieldDouble) {
     bool ok = false;
     const double number = value.trimmed().toDouble(&ok);
     if (!ok) return std::nullopt;
     return quotedName + QStringLiteral(" = ") + cv::formatPrintf("%.17g", number);
   }
   return quotedName + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// The expression that finds the features whose field equals value: the theme's own field, or a
+// related field ("table.field") turned into a test of the theme's key field.
+std::optional<QString> equalsExpression(const TLayer& layer, const cv::mc::MapLayer& source, const QString& field,
+                                        const QString& value) {
+  const int index = source.fieldIndex(field);
+  if (index >= 0) return equalsExpression(source.fields().at(index), value);
+  for (const cv::mc::FieldInfo& related : source.relatedFields()) {
+    if (related.name.compare(field, Qt::CaseInsensitive) != 0) continue;
+    const std::optional<QString> expression = equalsExpression(related, value);
+    if (!expression) return std::nullopt;
+    const QString translated = SourceExpression(layer, *expression);
+    return translated == *expression ? std::nullopt : std::optional<QString>(translated);
+  }
+  return std::nullopt;
 }
 
 // The feature an attribute index placed in box: a box of no size is a point feature's point;
@@ -83,9 +97,10 @@ GFieldIndex::Result lookUpOccurrence(GFieldIndex& index, const QString& value, q
 cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value, qint64 occurrence) {
   const cv::mc::MapLayer* source = layer.MapLayer();
   if (!source) return {};
-  const std::optional<QString> expression = equalsExpression(*source, field, value);
+  const std::optional<QString> expression = equalsExpression(layer, *source, field, value);
   if (!expression || occurrence < 0) return {};
-  if (GFieldIndex* index = layer.AttributeIndices.Find(field)) {
+  GFieldIndex* index = source->fieldIndex(field) >= 0 ? layer.AttributeIndices.Find(field) : nullptr;
+  if (index) {
     cv::mc::Rect box;
     QString error;
     const cv::mc::FieldInfo info = source->fields().at(source->fieldIndex(field));

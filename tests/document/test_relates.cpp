@@ -297,6 +297,9 @@ TEST_F(RelateScriptTest, ScriptExpressionsNameRelatedFieldsToo) {
       {"select sql,Parcels,OWNERS.value is null", {"14", "15"}},
       {"select sql,Parcels,CODE >= 14", {"14", "15"}},
       {"select sql,Parcels,owners.NOSUCH = 1", {}},
+      {"select attribute,Parcels,owners.OWNER,O'Brien", {"13"}},
+      {"select attribute,Parcels,OWNERS.value,1500.5", {"12"}},
+      {"select attribute,Parcels,owners.OWNER,Nobody", {}},  // a row without a parcel
   };
   for (const auto& c : cases) {
     interpreter.ClearScript();

@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "component/label_renderer.h"
 #include "component/map_layer.h"
 #include "map_window_fixture.h"
+#include "mapwindow/map_tips.h"
+#include "mapwindow/theme_search_window.h"
 #include "records/ado_relate_dialog.h"
 #include "records/relate_commands.h"
 #include "records/relate_dialog.h"
@@ -70,6 +73,34 @@ TEST_F(RelateCommandsTest, ThemesWithoutFeaturesAreRefusedAndTheItemsFollowTheTh
     EXPECT_EQ(messages("ERROR"), QStringList{c.message});
     EXPECT_FALSE(c.command(nullptr, window));
   }
+}
+
+// Theme Search and map tips take related fields like the theme's own.
+TEST_F(RelateCommandsTest, ThemeSearchAndMapTipsReadRelatedFields) {
+  QString error;
+  ASSERT_TRUE(world->AddRelate({}, database, error, true, {}, {}, "ISO", "iso_a2", {}, "owners")) << error.toStdString();
+  window->ToolButton("buttonSearchTheme")->click();
+  TformLayerSearch& search = window->ThemeSearch();
+  ASSERT_NE(search.comboboxField->findText("owners.OWNER"), -1);
+  search.comboboxField->setCurrentText("owners.OWNER");
+  search.cmbValue->setEditText("Michel");
+  search.btnFindFirst->click();
+  EXPECT_TRUE(messages("ERROR").isEmpty()) << messages("ERROR").join('\n').toStdString();
+  const cv::mc::Rect shown = window->mapView->extent();
+  EXPECT_TRUE(shown.contains({13.4, 52.5})) << "Berlin";
+  EXPECT_FALSE(shown.contains({-3.7, 40.4})) << "Madrid";
+  search.cmbValue->setEditText("Nobody");
+  search.btnFindFirst->click();
+  EXPECT_EQ(messages("ERROR"), QStringList{"No occurance of \"Nobody\" found in World."});
+
+  TMapTips& tips = window->MapTips();
+  tips.SetFields(world, {"name_long", "OWNERS.owner", "owners.SEATS"});
+  auto tipAt = [this, &tips](double x, double y) {
+    const QPointF pixel = window->mapView->fromMapPoint({x, y});
+    return tips.TipLines(int(pixel.x()), int(pixel.y()));
+  };
+  EXPECT_EQ(tipAt(13.4, 52.5), (QStringList{"Germany", "Michel", "736"}));
+  EXPECT_EQ(tipAt(16.4, 48.2), QStringList{"Austria"}) << "no owner's row, no line";
 }
 
 TEST_F(RelateCommandsTest, SpatialDatabaseRelatesPrefixTheirKeys) {
