@@ -40,9 +40,11 @@ QString ShortenPath(const QString& path, int width, const QFontMetrics& metrics)
   if (metrics.horizontalAdvance(path) < width) return path;
   const int cut = int(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')));
   const QString folder = path.left(cut + 1), file = path.mid(cut + 1);
+  // The ellipsis stands for the folders left out, before the path's own separator.
+  const QString ellipsis = QStringLiteral("...") + (cut >= 0 ? path.at(cut) : QChar(u'/'));
   QString shown = path;
   for (int n = 4; n <= folder.size(); ++n) {
-    shown = folder.left(folder.size() - n) + QStringLiteral("...\\") + file;
+    shown = folder.left(folder.size() - n) + ellipsis + file;
     if (metrics.horizontalAdvance(shown) < width) break;
   }
   return shown;

@@ -336,7 +336,7 @@ TEST_F(ThemeEditingPropertiesTest, LongFileNamesAreShortenedInTheFolder) {
   form.show();
   const QString shown = form.pnlFormFile->text();
   EXPECT_TRUE(shown.startsWith("/srv/")) << shown.toStdString();
-  EXPECT_TRUE(shown.endsWith("...\\parcel.frm")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(".../parcel.frm")) << shown.toStdString();
   EXPECT_LT(form.pnlFormFile->fontMetrics().horizontalAdvance(shown), form.pnlFormFile->width() - 8);
 }
 
