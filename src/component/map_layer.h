@@ -126,6 +126,9 @@ public:
   // Record sets; null with lastError set on failure.
   std::unique_ptr<RecordSet> records() const;
   std::unique_ptr<RecordSet> searchExpression(const QString& expression) const;
+  // The records among ids that exist and pass the layer's filter, as "FID IN (ids)" finds them,
+  // for lists of any length (a where-clause cannot hold more than a few thousand values).
+  std::unique_ptr<RecordSet> searchIds(std::vector<qint64> ids) const;
   // The records with the given ids, in that order, with every field (no filter applies); an empty
   // list gives a set to add new records with.
   std::unique_ptr<RecordSet> recordsWithIds(std::vector<qint64> ids) const;

@@ -534,6 +534,17 @@ std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression)
   return std::make_unique<RecordSet>(impl_->source, std::move(ids), impl_->filterFields);
 }
 
+std::unique_ptr<RecordSet> MapLayer::searchIds(std::vector<qint64> ids) const {
+  impl_->followFiles();
+  std::vector<qint64> passing;
+  QString error;
+  if (!ensureSource(*impl_, error) || !filteredIds(*this, *impl_, QString(), passing, error)) {
+    setLastError(error);
+    return nullptr;
+  }
+  return std::make_unique<RecordSet>(impl_->source, intersectSorted(passing, std::move(ids)), impl_->filterFields);
+}
+
 void MapLayer::setSyncEachWrite(bool sync) {
   QString error;
   if (ensureSource(*impl_, error)) impl_->source->syncEachWrite = sync;

@@ -363,13 +363,18 @@ void TLayer::SelectAll() {
 
 bool TLayer::SelectByExpression(const QString& expression, int mode, QString* error, bool replace) {
   if (!BindSelection()) return false;
-  auto records = MapLayer()->searchExpression(expression);
+  const auto records = MapLayer()->searchExpression(expression);
+  return SelectRecords(records.get(), mode, error, replace);
+}
+
+bool TLayer::SelectRecords(const cv::mc::RecordSet* records, int mode, QString* error, bool replace) {
+  if (!BindSelection()) return false;
   if (!records) {
     if (error) *error = MapLayer()->lastError();
     return false;
   }
   if (replace) Selection.Bind(Selection.SourceLayer());
-  MergeIntoSelection(records.get(), false, mode);
+  MergeIntoSelection(records, false, mode);
   Redraw();
   return true;
 }

@@ -169,6 +169,9 @@ public:
   // or replacing it. False, with the source's message in error and the selection unchanged, when
   // the expression cannot be evaluated.
   bool SelectByExpression(const QString& expression, int mode, QString* error = nullptr, bool replace = false);
+  // Combines records found in the theme's layer into the selection by mode (the selection cleared
+  // first with replace). False, with the layer's error, when the search gave none (records null).
+  bool SelectRecords(const cv::mc::RecordSet* records, int mode, QString* error = nullptr, bool replace = false);
   void SelectByShape(const cv::mc::Shape& shape, int relation, int mode, const QString& expression = {});
   void SelectByShapeRelation(const cv::mc::Shape& shape, int relation, bool redraw, int mode,
                              const QString& expression = {});

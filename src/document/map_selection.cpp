@@ -127,11 +127,7 @@ void TMapSelection::InitialiseFromSymbol(const cv::mc::Symbol& themeSymbol) {
 }
 
 std::unique_ptr<cv::mc::RecordSet> RecordsWithIds(const cv::mc::MapLayer& layer, const std::set<qint64>& ids) {
-  if (ids.empty()) return layer.searchExpression(QStringLiteral("FID < 0"));
-  QStringList list;
-  list.reserve(int(ids.size()));
-  for (qint64 id : ids) list.append(QString::number(id));
-  return layer.searchExpression(QStringLiteral("FID IN (") + list.join(u',') + u')');
+  return layer.searchIds(std::vector<qint64>(ids.begin(), ids.end()));
 }
 
 std::unique_ptr<cv::mc::RecordSet> TMapSelection::Records() const {
@@ -213,6 +209,7 @@ QString TMapSelection::WriteShapefile(const QString& folder) {
   const cv::mc::TableDescription fields = ShapefileTableDescription(sourceFields);
   std::shared_ptr<cv::mc::MapLayer> target = connection.addShapefile(staging, source_->shapeType(), fields);
   if (!target) return {};
+  target->setSyncEachWrite(false);  // a staging file: it replaces the old one only once written whole
   {
     const std::unique_ptr<cv::mc::RecordSet> in = Records();
     const std::unique_ptr<cv::mc::RecordSet> out = target->records();

@@ -225,6 +225,20 @@ bool PromptExpression(TLayer& theme, QString& expression, QWidget* parent) {
 
 namespace {
 
+// The features a translated query finds: by its statement, or by its plan.
+std::unique_ptr<cv::mc::RecordSet> searchTranslated(const cv::mc::MapLayer& source, const TQueryTranslation& query,
+                                                    QString& error) {
+  std::unique_ptr<cv::mc::RecordSet> records;
+  if (query.plan) {
+    std::vector<qint64> ids;
+    if (SearchPlan(source, *query.plan, ids, error)) records = source.searchIds(std::move(ids));
+  } else {
+    records = source.searchExpression(query.sql);
+  }
+  if (!records && error.isEmpty()) error = source.lastError();
+  return records;
+}
+
 std::vector<std::shared_ptr<TRelateTable>> openedRelates(const TLayer& theme) {
   std::vector<std::shared_ptr<TRelateTable>> related;
   for (const auto& relate : theme.RelateList)
@@ -247,19 +261,23 @@ bool SelectByQuery(TLayer& theme, const QString& query, int mode, QString& error
   }
   static const int combinations[] = {selectionAdd, selectionAdd, selectionKeepCommon, selectionRemove, selectionToggle};
   const int combination = mode >= 0 && mode < 5 ? combinations[mode] : selectionAdd;
-  return theme.SelectByExpression(translated.sql, combination, &error, mode == queryNewSelection || mode >= 5);
+  const auto records = searchTranslated(*source, translated, error);
+  return records && theme.SelectRecords(records.get(), combination, &error, mode == queryNewSelection || mode >= 5);
 }
 
-QString SourceExpression(const TLayer& theme, const QString& expression) {
+std::unique_ptr<cv::mc::RecordSet> SearchExpression(const TLayer& theme, const QString& expression, QString* error) {
   const cv::mc::MapLayer* source = theme.IsMapLayer() ? theme.MapLayer() : nullptr;
+  if (!source) return nullptr;
   const auto related = openedRelates(theme);
-  if (!source || related.empty()) return expression;
   const bool namesRelated = std::any_of(related.begin(), related.end(), [&expression](const auto& table) {
     const QStringList names = table->QualifiedFields();
     return std::any_of(names.begin(), names.end(),
                        [&expression](const QString& name) { return expression.contains(name, Qt::CaseInsensitive); });
   });
-  if (!namesRelated) return expression;
-  const TQueryTranslation translated = TranslateQuery(expression, source->fields(), related);
-  return translated.ok() ? translated.sql : expression;
+  const TQueryTranslation translated =
+      namesRelated ? TranslateQuery(expression, source->fields(), related) : TQueryTranslation{expression, {}, {}};
+  QString reason;
+  auto records = translated.ok() ? searchTranslated(*source, translated, reason) : source->searchExpression(expression);
+  if (!records && error) *error = reason.isEmpty() ? source->lastError() : reason;
+  return records;
 }

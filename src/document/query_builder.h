@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -15,6 +16,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TLayer;
+namespace cv::mc {
+class RecordSet;
+}
 
 // How a query's result combines with the selection (the "Selection Mode" radio buttons); none
 // means the query is wanted as an expression only.
@@ -73,7 +77,9 @@ bool PromptExpression(TLayer& theme, QString& expression, QWidget* parent = null
 // cannot be translated or evaluated leaves the selection as it was: false with the reason.
 bool SelectByQuery(TLayer& theme, const QString& query, int mode, QString& error);
 
-// A script's expression as the theme's source reads it. One that names a related field
-// ("table.field") becomes a test of the theme's key field, as queries do; any other, or one that
-// cannot be translated, goes to the source as written, in the source's own syntax.
-QString SourceExpression(const TLayer& theme, const QString& expression);
+// The features a script's expression finds. One that names a related field ("table.field") is
+// translated as queries are; any other, or one that cannot be translated, goes to the source as
+// written, in the source's own syntax. Null, with the source's message in error, when the source
+// refuses it.
+std::unique_ptr<cv::mc::RecordSet> SearchExpression(const TLayer& theme, const QString& expression,
+                                                    QString* error = nullptr);

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "document/relate_table.h"
@@ -136,14 +138,47 @@ struct Comparison {
   std::optional<FieldRef> other;
 };
 
+// A translated part of the query: a where-clause, or, where a part holds a key test too long for
+// a clause, a plan.
+struct Node {
+  QString sql;
+  std::optional<TQueryPlan> plan;
+
+  TQueryPlan asPlan() const {
+    if (plan) return *plan;
+    TQueryPlan where;
+    where.where = sql;
+    return where;
+  }
+};
+
+// Terms joined by AND or OR: one where-clause while every term is one, else a plan.
+Node joined(const std::vector<Node>& terms, TQueryPlan::Kind kind) {
+  if (terms.size() == 1) return terms.front();
+  const bool planned = std::any_of(terms.begin(), terms.end(), [](const Node& n) { return n.plan.has_value(); });
+  if (!planned) {
+    QStringList parts;
+    for (const Node& n : terms) parts << n.sql;
+    return {parts.join(kind == TQueryPlan::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")), std::nullopt};
+  }
+  TQueryPlan plan;
+  plan.kind = kind;
+  for (const Node& n : terms) plan.parts.push_back(n.asPlan());
+  return {QString(), plan};
+}
+
+// The most keys a related test lists in a where-clause: the source's parser gives up on lists of
+// a few thousand values, and a long list is read again for every feature.
+constexpr qsizetype kListedKeys = 1000;
+
 class Translator {
 public:
   Translator(const QList<Token>& tokens, const QList<cv::mc::FieldInfo>& fields,
              const std::vector<std::shared_ptr<TRelateTable>>& related)
       : t_(tokens), fields_(fields), related_(related) {}
 
-  QString translate() {
-    const QString sql = orExpression();
+  Node translate() {
+    const Node sql = orExpression();
     if (peek().kind == TokenKind::Close) fail(QStringLiteral("A \")\" at character %1 has no \"(\".").arg(peek().at));
     if (peek().kind != TokenKind::End) unexpected();
     return sql;
@@ -166,27 +201,34 @@ private:
     fail(QStringLiteral("\"%1\" at character %2 is not expected there.").arg(peek().text).arg(peek().at));
   }
 
-  QString orExpression() {
-    QString sql = andExpression();
-    while (take("OR")) sql += QStringLiteral(" OR ") + andExpression();
-    return sql;
+  Node orExpression() {
+    std::vector<Node> terms{andExpression()};
+    while (take("OR")) terms.push_back(andExpression());
+    return joined(terms, TQueryPlan::Or);
   }
-  QString andExpression() {
-    QString sql = notExpression();
-    while (take("AND")) sql += QStringLiteral(" AND ") + notExpression();
-    return sql;
+  Node andExpression() {
+    std::vector<Node> terms{notExpression()};
+    while (take("AND")) terms.push_back(notExpression());
+    return joined(terms, TQueryPlan::And);
   }
-  QString notExpression() {
-    if (take("NOT")) return QStringLiteral("NOT ") + notExpression();
+  Node notExpression() {
+    if (take("NOT")) {
+      const Node negated = notExpression();
+      if (!negated.plan) return {QStringLiteral("NOT ") + negated.sql, std::nullopt};
+      TQueryPlan plan;
+      plan.kind = TQueryPlan::Not;
+      plan.parts.push_back(*negated.plan);
+      return {QString(), plan};
+    }
     if (peek().kind == TokenKind::Open) {
       const int open = next().at;
-      const QString inner = orExpression();
+      const Node inner = orExpression();
       if (peek().kind != TokenKind::Close) {
         if (peek().kind == TokenKind::End) fail(QStringLiteral("The \"(\" at character %1 is not closed.").arg(open));
         unexpected();
       }
       next();
-      return u'(' + inner + u')';
+      return inner.plan ? inner : Node{u'(' + inner.sql + u')', std::nullopt};
     }
     return predicate();
   }
@@ -291,10 +333,14 @@ private:
     fail(QStringLiteral("A comparison for %1 is expected at character %2, not \"%3\".").arg(f.info.name).arg(peek().at).arg(peek().text));
   }
 
-  QString predicate() {
+  Node predicate() {
     const FieldRef f = field();
     const Comparison c = comparison(f);
     if (f.table || (c.other && c.other->table)) return relatedTest(f, c);
+    return {ownTest(f, c), std::nullopt};
+  }
+
+  static QString ownTest(const FieldRef& f, const Comparison& c) {
     const QString name = quotedName(f.info.name);
     if (c.other) return name + u' ' + c.op + u' ' + quotedName(c.other->info.name);
     const QString negation = c.negated ? QStringLiteral(" NOT") : QString();
@@ -310,7 +356,7 @@ private:
 
   // A test of a related field: the theme's key field against the keys of the table's rows that
   // pass it. Features whose key has no row pass only "IS NULL".
-  QString relatedTest(const FieldRef& f, const Comparison& c) {
+  Node relatedTest(const FieldRef& f, const Comparison& c) {
     if (c.other)
       fail(QStringLiteral("A field of a related table is compared with values only, not with the field %1.")
                .arg(f.table ? c.other->info.name : f.info.name));
@@ -333,20 +379,36 @@ private:
     QVariantList keys;
     QString error;
     if (!f.table->MatchingKeys(condition, keys, error)) fail(error);
+    const bool numeric = isNumeric(key.type);
     QStringList listed;
     for (const QVariant& k : keys) {
       const QString text = k.toString().trimmed();
       bool number = true;
-      if (isNumeric(key.type)) text.toDouble(&number);
-      if (number) listed << quotedText(text);
+      if (numeric) text.toDouble(&number);
+      if (number) listed << text;
     }
     const QString name = quotedName(key.name);
     if (listed.isEmpty())
-      return withoutValue ? u'(' + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" IS NOT NULL)")
-                          : u'(' + name + QStringLiteral(" IS NULL AND ") + name + QStringLiteral(" IS NOT NULL)");
+      return {withoutValue ? u'(' + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" IS NOT NULL)")
+                           : u'(' + name + QStringLiteral(" IS NULL AND ") + name + QStringLiteral(" IS NOT NULL)"),
+              std::nullopt};
+    if (listed.size() > kListedKeys) {
+      // More than the source's parser takes in a list: the keys are tested as a set.
+      TQueryPlan plan;
+      plan.kind = TQueryPlan::Keys;
+      plan.keyField = key.name;
+      plan.numericKey = numeric;
+      plan.withoutRow = withoutValue;
+      for (const QString& text : listed) {
+        if (numeric) plan.numberKeys.insert(text.toDouble());
+        else plan.textKeys.insert(text);
+      }
+      return {QString(), plan};
+    }
+    for (QString& text : listed) text = quotedText(text);
     const QString list = QStringLiteral(" IN (") + listed.join(QStringLiteral(", ")) + u')';
-    if (withoutValue) return u'(' + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" NOT") + list + u')';
-    return name + list;
+    if (withoutValue) return {u'(' + name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" NOT") + list + u')', std::nullopt};
+    return {name + list, std::nullopt};
   }
 
   // The theme's field a related table is keyed by: as the relate names it, or by its last part.
@@ -375,7 +437,9 @@ TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::Field
   }
   try {
     const QList<Token> tokens = tokenize(query);
-    result.sql = Translator(tokens, fields, related).translate();
+    const Node translated = Translator(tokens, fields, related).translate();
+    if (translated.plan) result.plan = std::make_shared<const TQueryPlan>(*translated.plan);
+    else result.sql = translated.sql;
   } catch (const QueryError& e) {
     result.sql.clear();
     result.error = e.message;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "component/field_types.h"
+#include "document/query_plan.h"
 
 class TRelateTable;
 
@@ -30,13 +31,15 @@ struct TRelatedCondition {
 };
 
 struct TQueryTranslation {
-  QString sql;    // the statement for the data source; empty on error
+  QString sql;    // the statement for the data source; empty on error and with a plan
   QString error;  // what is wrong with the query; empty when it could be translated
+  std::shared_ptr<const TQueryPlan> plan;  // for a query no single statement can hold
   bool ok() const { return error.isEmpty(); }
 };
 
 // Fields of related tables ("table.field") may be named too: a test of one becomes a test of the
 // theme's key field against the keys of the table's rows that pass it (IN a list of those keys,
-// each quoted). A comparison of a related field with another field is refused.
+// each quoted; with more keys than a list holds, a plan that tests them as a set). A comparison of
+// a related field with another field is refused.
 TQueryTranslation TranslateQuery(const QString& query, const QList<cv::mc::FieldInfo>& fields,
                                  const std::vector<std::shared_ptr<TRelateTable>>& related = {});

@@ -241,7 +241,7 @@ void cmdFindFeatureExtent(TScriptInterpreter& interpreter, int&, const QString& 
   cv::BusyCursor busy;
   std::optional<cv::mc::Rect> extent;
   if (layer && layer->MapLayer()) {
-    layer->SelectByExpression(SourceExpression(*layer, expression), selectionToggle);
+    layer->SelectRecords(SearchExpression(*layer, expression).get(), selectionToggle);
     extent = TMapNavigator(*interpreter.Manager).SelectedExtent(*layer);
   }
   setFound(interpreter, extent.has_value());

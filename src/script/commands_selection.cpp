@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "component/geometry.h"
+#include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/query_builder.h"
@@ -86,7 +87,7 @@ bool selectByKind(TScriptInterpreter& interpreter, TLayer& layer, const QString&
     const bool clearFirst = count > 3 ? interpreter.BooleanArg(field(4)) : true;
     const int mode = count > 3 ? interpreter.IntegerArg(field(5)) : selectionAdd;
     if (clearFirst) layer.ClearSelection();
-    layer.SelectByExpression(SourceExpression(layer, expression), mode);
+    layer.SelectRecords(SearchExpression(layer, expression).get(), mode);
   } else if (kind == QLatin1String("invalid")) {
     layer.ClearSelection();
     layer.SelectInvalid();

@@ -56,7 +56,7 @@ void cmdZoomSqlExtent(TScriptInterpreter& interpreter, int&, const QString& argu
   std::optional<cv::mc::Rect> box;
   {
     cv::BusyCursor busy;
-    const std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(SourceExpression(*layer, expression));
+    const std::unique_ptr<cv::mc::RecordSet> records = SearchExpression(*layer, expression);
     if (records) {
       for (records->moveFirst(); !records->isEOF(); records->moveNext()) {
         const cv::mc::Shape shape = records->shape();

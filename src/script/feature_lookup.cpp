@@ -35,19 +35,13 @@ std::optional<QString> equalsExpression(const cv::mc::FieldInfo& field, const QS
   return quotedName + QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-// The expression that finds the features whose field equals value: the theme's own field, or a
-// related field ("table.field") turned into a test of the theme's key field.
-std::optional<QString> equalsExpression(const TLayer& layer, const cv::mc::MapLayer& source, const QString& field,
-                                        const QString& value) {
+// The expression that finds the features whose field equals value: of the theme's own field, or
+// of a related field ("table.field"), which SearchExpression translates.
+std::optional<QString> equalsExpression(const cv::mc::MapLayer& source, const QString& field, const QString& value) {
   const int index = source.fieldIndex(field);
   if (index >= 0) return equalsExpression(source.fields().at(index), value);
-  for (const cv::mc::FieldInfo& related : source.relatedFields()) {
-    if (related.name.compare(field, Qt::CaseInsensitive) != 0) continue;
-    const std::optional<QString> expression = equalsExpression(related, value);
-    if (!expression) return std::nullopt;
-    const QString translated = SourceExpression(layer, *expression);
-    return translated == *expression ? std::nullopt : std::optional<QString>(translated);
-  }
+  for (const cv::mc::FieldInfo& related : source.relatedFields())
+    if (related.name.compare(field, Qt::CaseInsensitive) == 0) return equalsExpression(related, value);
   return std::nullopt;
 }
 
@@ -97,7 +91,7 @@ GFieldIndex::Result lookUpOccurrence(GFieldIndex& index, const QString& value, q
 cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, const QString& value, qint64 occurrence) {
   const cv::mc::MapLayer* source = layer.MapLayer();
   if (!source) return {};
-  const std::optional<QString> expression = equalsExpression(layer, *source, field, value);
+  const std::optional<QString> expression = equalsExpression(*source, field, value);
   if (!expression || occurrence < 0) return {};
   GFieldIndex* index = source->fieldIndex(field) >= 0 ? layer.AttributeIndices.Find(field) : nullptr;
   if (index) {
@@ -114,7 +108,7 @@ cv::mc::Shape FindAttributeShape(const TLayer& layer, const QString& field, cons
         break;
     }
   }
-  std::unique_ptr<cv::mc::RecordSet> records = source->searchExpression(*expression);
+  std::unique_ptr<cv::mc::RecordSet> records = SearchExpression(layer, *expression);
   if (!records || records->count() <= occurrence) return {};
   records->moveFirst();
   for (qint64 i = 0; i < occurrence; ++i) records->moveNext();

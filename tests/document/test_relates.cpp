@@ -350,6 +350,43 @@ TEST_F(RelatesTest, QueriesOnRelatedFieldsSelectTheParcelsWhoseRowsMatch) {
   }
 }
 
+// Thousands of matching rows (more than a where-clause can list): runs of keys and scattered keys.
+TEST_F(RelatesTest, QueriesMatchingThousandsOfRowsSelectThemAll) {
+  constexpr int kCount = 12000;
+  std::vector<std::string> wkt(kCount);
+  std::vector<std::tuple<const char*, int, const char*>> points;
+  for (int i = 0; i < kCount; ++i) {
+    wkt[i] = "POINT (" + std::to_string(i % 100) + " " + std::to_string(i / 100) + ")";
+    points.emplace_back("p", i, wkt[i].c_str());
+  }
+  ASSERT_TRUE(add(makeShapefile("many", wkbPoint, points), "Many"));
+  TLayer* many = manager.FindLayer("Many", false);
+  ASSERT_TRUE(many);
+  const QString file = path("big.sqlite");
+  makeSqliteFile(file, {"CREATE TABLE big (PIN INTEGER, NAME TEXT, VAL REAL)",
+                        "INSERT INTO big WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 11999) "
+                        "SELECT i, 'name' || i, i * 2 FROM n"});
+  QString error;
+  ASSERT_TRUE(many->AddRelate({}, file, error, true, {}, {}, "PIN", "CODE", {}, "big")) << error.toStdString();
+  const struct {
+    const char* query;
+    int count;
+  } cases[] = {
+      {"big.VAL >= 2000", 11000},
+      {"big.NAME like '%7'", 1200},
+      {"big.VAL < 20000 and big.NAME not like '%3'", 9000},
+      {"big.VAL >= 2000 and CODE < 3000", 2000},
+      {"not big.NAME like '%7'", 10800},
+      {"big.NAME like '%7' or CODE < 10", 1209},  // CODE 7 once
+      {"not (big.NAME like '%7' or CODE >= 10)", 9},
+      {"big.NAME is null", 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SelectByQuery(*many, c.query, queryNewSelection, error)) << c.query << ": " << error.toStdString();
+    EXPECT_EQ(many->Selection.Count(), c.count) << c.query;
+  }
+}
+
 // The query builder offers the related fields with sample values read through the relate.
 TEST_F(RelatesTest, TheQueryBuilderOffersRelatedFieldsAndTheirValues) {
   QString error;
