@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/map_window_factory.h"
 #include "component/geometry_types.h"
@@ -381,6 +382,7 @@ private:
   TLayer* ThemeDrawnAt(int index) const;
   void MapViewBeforeLayerDraw(int index, QPainter& painter);
   void MapViewAfterLayerDraw(int index, QPainter& painter);
+  std::vector<qint64> SelectedIdsInView(const TLayer& layer) const;
   // Tells of the records the last drawings of the themes passed over (once per theme).
   void ReportUnreadRecords();
   void SyncToolChecks();

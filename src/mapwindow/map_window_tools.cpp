@@ -12,8 +12,10 @@
 #include <QToolButton>
 
 #include "app/frame.h"
+#include "component/geometry.h"
 #include "component/map_view.h"
 #include "component/map_layer.h"
+#include "component/record_set.h"
 #include "document/dynamic_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -310,10 +312,27 @@ void TfrmMap::MapViewAfterLayerDraw(int index, QPainter&) {
     symbol = layer->DefaultSymbol();
     symbol.setColour(QColor(255, 255, 0));
   }
-  for (const qint64 id : layer->Selection.Ids()) {
+  for (const qint64 id : SelectedIdsInView(*layer)) {
     const cv::mc::Shape shape = layer->LayerToMap(source->shapeOf(id), m.MapCoordinateSystem.get());
     if (!shape.isNull()) mapView->drawShape(shape, symbol);
   }
+}
+
+// The selected features that may show in the view: a small selection whole; of a large one, those
+// the layer's spatial index finds in the view, so that a zoomed-in view reads no more than it shows.
+std::vector<qint64> TfrmMap::SelectedIdsInView(const TLayer& layer) const {
+  constexpr std::size_t kReadWhole = 256;
+  const std::set<qint64>& selected = layer.Selection.Ids();
+  std::vector<qint64> ids(selected.begin(), selected.end());
+  if (ids.size() <= kReadWhole) return ids;
+  const cv::mc::Shape view =
+      layer.MapToLayer(cv::mc::Shape::rectangle(mapView->extent()), layermanagerMap->MapCoordinateSystem.get());
+  const auto inView = view.isNull() ? nullptr : layer.MapLayer()->searchShape(view, cv::mc::relationExtentOverlap);
+  if (!inView) return ids;
+  std::vector<qint64> shown;
+  for (inView->moveFirst(); !inView->isEOF(); inView->moveNext())
+    if (selected.count(inView->currentId())) shown.push_back(inView->currentId());
+  return shown;
 }
 
 void TfrmMap::ReportUnreadRecords() {

@@ -1,6 +1,11 @@
 // The view draws its layers on a worker thread: the picture equals the one drawn on the
 // user-interface thread, follows extent and visibility changes, and is drawn again when the
 // layers change in ways the view cannot see.
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <numeric>
+
 #include "component/map_layer.h"
 #include "component/symbol.h"
 #include "map_window_fixture.h"
@@ -108,6 +113,52 @@ TEST_F(CanvasTest, SelectedFeaturesAreDrawnOverTheirThemeWithTheSelectionSymbol)
   int reds = 0;
   for (int x = 0; x < picture.width(); ++x) reds += QColor(picture.pixel(x, picture.height() / 2)) == QColor(255, 0, 0);
   EXPECT_GT(reds, picture.width() / 8);
+}
+
+// A large selection in a zoomed-in view: every selected point in the view is drawn, though only
+// those the layer finds in the view are read.
+TEST_F(CanvasTest, ALargeSelectionIsDrawnWhereTheViewShowsIt) {
+  GDALAllRegister();
+  const QString file = dir.filePath("grid.shp");
+  {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    GDALDatasetUniquePtr data(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* points = data->CreateLayer("grid", nullptr, wkbPoint, nullptr);
+    OGRFieldDefn code("CODE", OFTInteger);
+    points->CreateField(&code);
+    for (int i = 0; i < 1000; ++i) {
+      OGRFeature feature(points->GetLayerDefn());
+      feature.SetField("CODE", i);
+      OGRPoint at(-10 + i % 40, 35 + (i / 40) * 0.5);
+      feature.SetGeometry(&at);
+      ASSERT_EQ(points->CreateFeature(&feature), OGRERR_NONE);
+    }
+  }
+  TLayer* grid = addCurrentTheme(file, "Grid");
+  ASSERT_TRUE(grid);
+  auto source = std::dynamic_pointer_cast<cv::mc::MapLayer>(grid->SourceLayer);
+  grid->Selection.Bind(source);
+  cv::mc::Symbol red(cv::mc::symbolMarker);
+  red.setColour(QColor(255, 0, 0));
+  red.setSize(6);
+  grid->Selection.SetSymbol(red);
+  std::vector<qint64> all(1000);
+  std::iota(all.begin(), all.end(), 0);
+  grid->Selection.Combine(all, selectionAdd);
+  setExtent(0.25, 40.1, 8, 6);
+  window->RefreshMap();
+  const QImage picture = shown();
+  int inView = 0, drawn = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const cv::mc::Point at{-10.0 + i % 40, 35 + (i / 40) * 0.5};
+    if (!view().extent().contains(at)) continue;
+    const QPointF pixel = view().fromMapPoint(at);
+    if (pixel.x() < 2 || pixel.y() < 2 || pixel.x() > picture.width() - 3 || pixel.y() > picture.height() - 3) continue;
+    ++inView;
+    drawn += QColor(picture.pixel(pixel.toPoint())) == QColor(255, 0, 0);
+  }
+  ASSERT_GT(inView, 50);
+  EXPECT_EQ(drawn, inView);
 }
 
 TEST_F(CanvasTest, ThemesTheWorkerCannotReadAreDrawnInPlace) {
