@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "document/relate_table.h"

@@ -9,9 +9,9 @@
 #include "component/map_layer.h"
 #include "component/map_view.h"
 #include "component/record_set.h"
+#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "component/value_map_renderer.h"
 #include "document/relate_table.h"
 #include "script/feature_lookup.h"
 
