@@ -7,6 +7,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -452,4 +453,17 @@ QStringList TRelatedColumns::QualifiedFields() const {
   QStringList names;
   for (const auto& table : Tables) names << table->QualifiedFields();
   return names;
+}
+
+QVariant RelatedFieldValue(const cv::mc::RecordSet& records, const std::vector<std::unique_ptr<TRelate>>& relates,
+                           const QString& field) {
+  if (relates.empty()) return {};
+  TRelatedColumns related;
+  related.Open(relates);
+  const QStringList names = related.QualifiedFields();
+  const auto at = std::find_if(names.begin(), names.end(),
+                               [&field](const QString& name) { return name.compare(field, Qt::CaseInsensitive) == 0; });
+  if (at == names.end()) return {};
+  const QVariant value = related.ValuesOfRecord(records).value(int(at - names.begin()));
+  return value.isValid() ? value : QVariant(QMetaType(QMetaType::QString));
 }

@@ -100,6 +100,12 @@ private:
   mutable QHash<QString, QVariantList> rows_;  // rows read by key text; empty where none matched
 };
 
+// A feature's value of a related field ("table.field"), the record set positioned on the feature,
+// read through the theme's relates as the attribute window reads it; invalid when no relate has
+// the field, null when the feature has no row.
+QVariant RelatedFieldValue(const cv::mc::RecordSet& records, const std::vector<std::unique_ptr<TRelate>>& relates,
+                           const QString& field);
+
 // The related tables of a theme: every relate that is open, and the values of one feature's rows,
 // table after table (nulls where no row matches).
 struct TRelatedColumns {

@@ -8,8 +8,10 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
+#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "document/relate_table.h"
 #include "editing/edit_log.h"
 #include "editing/editing_command.h"
 #include "editing/feature_editor.h"
@@ -18,7 +20,12 @@ QString DeleteFeatureQuestion(const TLayer& layer, qint64 id) {
   QString text = QStringLiteral("Are you sure that you want to\rdelete the selected feature?\r");
   if (!layer.IDField.isEmpty()) {
     auto records = layer.MapLayer()->recordsWithIds({id});
-    const QString value = records && !records->isEOF() ? records->text(layer.IDField) : QString();
+    QString value;
+    if (records && !records->isEOF()) {
+      value = records->hasField(layer.IDField)
+                  ? records->text(layer.IDField)
+                  : cv::mc::valueText(RelatedFieldValue(*records, layer.RelateList, layer.IDField));
+    }
     text += u'\r' + layer.IDField + u'=' + value + u'\r' + u'\r';
   }
   return text + QStringLiteral("This change will be permanent!");

@@ -88,23 +88,14 @@ QStringList TMapTips::TipLines(int x, int y) const {
                                     : source->searchByDistance(point, at->tolerance);
   if (!records || records->count() == 0) return lines;
   records->moveFirst();
-  // Related fields ("table.field") are read through the theme's relates, as Feature Identity reads them.
-  TRelatedColumns related;
-  if (!layer_->RelateList.empty()) related.Open(layer_->RelateList);
-  const QStringList relatedNames = related.QualifiedFields();
-  QVariantList relatedValues;
   for (const QString& field : Fields) {
-    const auto at = std::find_if(relatedNames.begin(), relatedNames.end(), [&field](const QString& name) {
-      return name.compare(field, Qt::CaseInsensitive) == 0;
-    });
-    if (records->hasField(field) || at == relatedNames.end()) {
-      const QVariant value = records->value(field);
-      if (value.isValid()) lines << records->text(field);  // a field that cannot be read is left out
+    if (records->hasField(field)) {
+      if (records->value(field).isValid()) lines << records->text(field);
       continue;
     }
-    if (relatedValues.isEmpty()) relatedValues = related.ValuesOfRecord(*records);
-    const QVariant value = relatedValues.value(int(at - relatedNames.begin()));
-    if (!value.isNull()) lines << cv::mc::valueText(value);  // a feature without a row shows no line
+    // A related field ("table.field"); a feature without a row, or a field no one has, shows no line.
+    const QVariant value = RelatedFieldValue(*records, layer_->RelateList, field);
+    if (!value.isNull()) lines << cv::mc::valueText(value);
   }
   return lines;
 }

@@ -12,6 +12,7 @@
 #include "component/label_renderer.h"
 #include "component/map_layer.h"
 #include "map_window_fixture.h"
+#include "mapwindow/hot_links.h"
 #include "mapwindow/map_tips.h"
 #include "mapwindow/theme_search_window.h"
 #include "records/ado_relate_dialog.h"
@@ -75,8 +76,8 @@ TEST_F(RelateCommandsTest, ThemesWithoutFeaturesAreRefusedAndTheItemsFollowTheTh
   }
 }
 
-// Theme Search and map tips take related fields like the theme's own.
-TEST_F(RelateCommandsTest, ThemeSearchAndMapTipsReadRelatedFields) {
+// Theme Search, map tips and hot links take related fields like the theme's own.
+TEST_F(RelateCommandsTest, ThemeSearchMapTipsAndHotLinksReadRelatedFields) {
   QString error;
   ASSERT_TRUE(world->AddRelate({}, database, error, true, {}, {}, "ISO", "iso_a2", {}, "owners")) << error.toStdString();
   window->ToolButton("buttonSearchTheme")->click();
@@ -101,6 +102,20 @@ TEST_F(RelateCommandsTest, ThemeSearchAndMapTipsReadRelatedFields) {
   };
   EXPECT_EQ(tipAt(13.4, 52.5), (QStringList{"Germany", "Michel", "736"}));
   EXPECT_EQ(tipAt(16.4, 48.2), QStringList{"Austria"}) << "no owner's row, no line";
+
+  const THotLinkStarter saved = HotLinkStarter();
+  QStringList opened;
+  HotLinkStarter().openUrl = [&opened](const QUrl& url) {
+    opened << url.toString();
+    return true;
+  };
+  world->HotLinkField = "owners.OWNER";
+  world->HotLinkBasePath = "/docs";
+  cv::mc::Shape shape;
+  EXPECT_TRUE(ExecuteHotLink(manager(), *world, {13.4, 52.5}, 0, shape));
+  EXPECT_FALSE(ExecuteHotLink(manager(), *world, {16.4, 48.2}, 0, shape)) << "no owner's row, no document";
+  HotLinkStarter() = saved;
+  EXPECT_EQ(opened, QStringList{"file:///docs/Michel"});
 }
 
 TEST_F(RelateCommandsTest, SpatialDatabaseRelatesPrefixTheirKeys) {
