@@ -535,14 +535,29 @@ std::unique_ptr<RecordSet> MapLayer::searchExpression(const QString& expression)
 }
 
 std::unique_ptr<RecordSet> MapLayer::searchIds(std::vector<qint64> ids) const {
-  impl_->followFiles();
-  std::vector<qint64> passing;
+  Impl& d = *impl_;
+  d.followFiles();
   QString error;
-  if (!ensureSource(*impl_, error) || !filteredIds(*this, *impl_, QString(), passing, error)) {
+  if (!ensureSource(d, error)) {
     setLastError(error);
     return nullptr;
   }
-  return std::make_unique<RecordSet>(impl_->source, intersectSorted(passing, std::move(ids)), impl_->filterFields);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (d.isShapefile() && d.filterExpression.isEmpty() && d.filterRect.isEmpty()) {
+    // Every record number of an unfiltered shapefile passes: only those past its end are dropped,
+    // without listing the whole file for a few ids.
+    const qint64 count = std::max<qint64>(0, featureCount());
+    ids.erase(std::lower_bound(ids.begin(), ids.end(), count), ids.end());
+    ids.erase(ids.begin(), std::lower_bound(ids.begin(), ids.end(), 0));
+    return std::make_unique<RecordSet>(d.source, std::move(ids), d.filterFields);
+  }
+  std::vector<qint64> passing;
+  if (!filteredIds(*this, d, QString(), passing, error)) {
+    setLastError(error);
+    return nullptr;
+  }
+  return std::make_unique<RecordSet>(d.source, intersectSorted(passing, std::move(ids)), d.filterFields);
 }
 
 void MapLayer::setSyncEachWrite(bool sync) {

@@ -8,20 +8,14 @@
 
 namespace {
 
-std::vector<qint64> idsOf(cv::mc::RecordSet& records) {
-  std::vector<qint64> ids;
-  for (records.moveFirst(); !records.isEOF(); records.moveNext()) ids.push_back(records.currentId());
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
 bool searchWhere(const cv::mc::MapLayer& layer, const QString& where, std::vector<qint64>& ids, QString& error) {
   const std::unique_ptr<cv::mc::RecordSet> records = layer.searchExpression(where);
   if (!records) {
     error = layer.lastError();
     return false;
   }
-  ids = idsOf(*records);
+  ids = records->ids();
+  std::sort(ids.begin(), ids.end());
   return true;
 }
 

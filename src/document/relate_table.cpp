@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "component/record_set.h"
+#include "component/value_map_renderer.h"
 #include "document/relate_database.h"
 #include "document/relate_file_table.h"
 #include "document/theme_parts.h"
@@ -455,15 +456,20 @@ QStringList TRelatedColumns::QualifiedFields() const {
   return names;
 }
 
-QVariant RelatedFieldValue(const cv::mc::RecordSet& records, const std::vector<std::unique_ptr<TRelate>>& relates,
-                           const QString& field) {
-  if (relates.empty()) return {};
+std::optional<QString> FeatureFieldText(const cv::mc::RecordSet& records,
+                                        const std::vector<std::unique_ptr<TRelate>>& relates, const QString& field) {
+  if (records.hasField(field)) {
+    if (!records.value(field).isValid()) return std::nullopt;
+    return records.text(field);
+  }
+  if (relates.empty()) return std::nullopt;
   TRelatedColumns related;
   related.Open(relates);
   const QStringList names = related.QualifiedFields();
   const auto at = std::find_if(names.begin(), names.end(),
                                [&field](const QString& name) { return name.compare(field, Qt::CaseInsensitive) == 0; });
-  if (at == names.end()) return {};
+  if (at == names.end()) return std::nullopt;
   const QVariant value = related.ValuesOfRecord(records).value(int(at - names.begin()));
-  return value.isValid() ? value : QVariant(QMetaType(QMetaType::QString));
+  if (value.isNull()) return std::nullopt;
+  return cv::mc::valueText(value);
 }

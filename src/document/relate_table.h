@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "component/layer_relate.h"
@@ -100,11 +101,11 @@ private:
   mutable QHash<QString, QVariantList> rows_;  // rows read by key text; empty where none matched
 };
 
-// A feature's value of a related field ("table.field"), the record set positioned on the feature,
-// read through the theme's relates as the attribute window reads it; invalid when no relate has
-// the field, null when the feature has no row.
-QVariant RelatedFieldValue(const cv::mc::RecordSet& records, const std::vector<std::unique_ptr<TRelate>>& relates,
-                           const QString& field);
+// The text of a field of the feature the record set stands on: one of its own fields, or a
+// related field ("table.field") read through the theme's relates as the attribute window reads
+// it. None when the feature has no such field, no value in it, or no related row.
+std::optional<QString> FeatureFieldText(const cv::mc::RecordSet& records,
+                                        const std::vector<std::unique_ptr<TRelate>>& relates, const QString& field);
 
 // The related tables of a theme: every relate that is open, and the values of one feature's rows,
 // table after table (nulls where no row matches).

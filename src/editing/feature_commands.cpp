@@ -8,7 +8,6 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
-#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/relate_table.h"
@@ -20,12 +19,8 @@ QString DeleteFeatureQuestion(const TLayer& layer, qint64 id) {
   QString text = QStringLiteral("Are you sure that you want to\rdelete the selected feature?\r");
   if (!layer.IDField.isEmpty()) {
     auto records = layer.MapLayer()->recordsWithIds({id});
-    QString value;
-    if (records && !records->isEOF()) {
-      value = records->hasField(layer.IDField)
-                  ? records->text(layer.IDField)
-                  : cv::mc::valueText(RelatedFieldValue(*records, layer.RelateList, layer.IDField));
-    }
+    const QString value =
+        records && !records->isEOF() ? FeatureFieldText(*records, layer.RelateList, layer.IDField).value_or(QString()) : QString();
     text += u'\r' + layer.IDField + u'=' + value + u'\r' + u'\r';
   }
   return text + QStringLiteral("This change will be permanent!");

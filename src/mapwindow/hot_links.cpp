@@ -8,7 +8,6 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
-#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/relate_table.h"
@@ -62,10 +61,7 @@ bool ExecuteHotLink(const TLayerManager& manager, const TLayer& theme, const cv:
   if (!records || records->count() == 0) return false;
   records->moveFirst();
   // The theme's own field, or a related one ("table.field").
-  const QString documentName =
-      records->hasField(theme.HotLinkField)
-          ? (records->value(theme.HotLinkField).isValid() ? records->text(theme.HotLinkField).trimmed() : QString())
-          : cv::mc::valueText(RelatedFieldValue(*records, theme.RelateList, theme.HotLinkField)).trimmed();
+  const QString documentName = FeatureFieldText(*records, theme.RelateList, theme.HotLinkField).value_or(QString()).trimmed();
   if (documentName.isEmpty()) return false;
   shape = theme.LayerToMap(records->shape(), manager.MapCoordinateSystem.get());
   const QString path = HotLinkPath(theme.HotLinkBasePath, documentName);

@@ -9,7 +9,6 @@
 #include "component/map_layer.h"
 #include "component/map_view.h"
 #include "component/record_set.h"
-#include "component/value_map_renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/relate_table.h"
@@ -88,15 +87,9 @@ QStringList TMapTips::TipLines(int x, int y) const {
                                     : source->searchByDistance(point, at->tolerance);
   if (!records || records->count() == 0) return lines;
   records->moveFirst();
-  for (const QString& field : Fields) {
-    if (records->hasField(field)) {
-      if (records->value(field).isValid()) lines << records->text(field);
-      continue;
-    }
-    // A related field ("table.field"); a feature without a row, or a field no one has, shows no line.
-    const QVariant value = RelatedFieldValue(*records, layer_->RelateList, field);
-    if (!value.isNull()) lines << cv::mc::valueText(value);
-  }
+  // The theme's own fields and related ones ("table.field"); a field without a value shows no line.
+  for (const QString& field : Fields)
+    if (const std::optional<QString> text = FeatureFieldText(*records, layer_->RelateList, field)) lines << *text;
   return lines;
 }
 

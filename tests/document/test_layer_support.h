@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -61,6 +62,18 @@ protected:
       if (QFileInfo::exists(from)) QFile::copy(from, path(folder + u'/' + newBase + u'.' + QLatin1String(ext)));
     }
     return path(folder + u'/' + newBase + ".shp");
+  }
+
+  // A point shapefile "<base>.shp" of count points named "p": point i at (i mod 100, i div 100)
+  // with CODE i.
+  QString makePointGrid(const QString& base, int count) {
+    std::vector<std::string> wkt(count);
+    std::vector<std::tuple<const char*, int, const char*>> points;
+    for (int i = 0; i < count; ++i) {
+      wkt[i] = "POINT (" + std::to_string(i % 100) + " " + std::to_string(i / 100) + ")";
+      points.emplace_back("p", i, wkt[i].c_str());
+    }
+    return makeShapefile(base, wkbPoint, points);
   }
 
   // A shapefile of the given geometry type with a text field NAME and an integer field CODE.

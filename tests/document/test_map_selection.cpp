@@ -141,14 +141,7 @@ TEST_F(SelectionFileTest, SelectedFilenameIsAShapefileOfTheSelectedFeatures) {
 // A selection of many thousand features (more than a where-clause can list) is read whole: its
 // count, its sum and its file.
 TEST_F(SelectionFileTest, ASelectionOfThousandsOfFeaturesIsReadWhole) {
-  constexpr int kCount = 12000;
-  std::vector<std::string> wkt(kCount);
-  std::vector<std::tuple<const char*, int, const char*>> points;
-  for (int i = 0; i < kCount; ++i) {
-    wkt[i] = "POINT (" + std::to_string(i % 100) + " " + std::to_string(i / 100) + ")";
-    points.emplace_back("p", i, wkt[i].c_str());
-  }
-  ASSERT_TRUE(add(makeShapefile("many", wkbPoint, points), "Many"));
+  ASSERT_TRUE(add(makePointGrid("many", 12000), "Many"));
   QDir().mkpath(manager.TempDir);
   run({"select sql,Many,CODE$>=$4000", "variable selected_count,n,Many", "variable sum_selected,sum,Many,CODE,integer",
        "variable selected_filename,file,Many"});

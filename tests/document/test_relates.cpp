@@ -352,14 +352,7 @@ TEST_F(RelatesTest, QueriesOnRelatedFieldsSelectTheParcelsWhoseRowsMatch) {
 
 // Thousands of matching rows (more than a where-clause can list): runs of keys and scattered keys.
 TEST_F(RelatesTest, QueriesMatchingThousandsOfRowsSelectThemAll) {
-  constexpr int kCount = 12000;
-  std::vector<std::string> wkt(kCount);
-  std::vector<std::tuple<const char*, int, const char*>> points;
-  for (int i = 0; i < kCount; ++i) {
-    wkt[i] = "POINT (" + std::to_string(i % 100) + " " + std::to_string(i / 100) + ")";
-    points.emplace_back("p", i, wkt[i].c_str());
-  }
-  ASSERT_TRUE(add(makeShapefile("many", wkbPoint, points), "Many"));
+  ASSERT_TRUE(add(makePointGrid("many", 12000), "Many"));
   TLayer* many = manager.FindLayer("Many", false);
   ASSERT_TRUE(many);
   const QString file = path("big.sqlite");
