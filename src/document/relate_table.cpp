@@ -90,8 +90,9 @@ std::optional<int> compared(const QVariant& value, const QVariant& with) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Whether a value of the table passes a condition, as the database would decide it.
-bool passes(const QVariant& value, const TRelatedCondition& c) {
+// Whether a value of the table passes a condition, as the database would decide it; like is the
+// condition's LIKE pattern, made once for all the rows.
+bool passes(const QVariant& value, const TRelatedCondition& c, const QRegularExpression& like) {
   const bool null = !value.isValid() || value.isNull();
   if (c.test == TRelatedCondition::IsNull) return null != c.negated;
   if (null) return false;
@@ -104,7 +105,7 @@ bool passes(const QVariant& value, const TRelatedCondition& c) {
     case TRelatedCondition::Greater: result = order(0) == 1; break;
     case TRelatedCondition::LessOrEqual: result = order(0).has_value() && *order(0) <= 0; break;
     case TRelatedCondition::GreaterOrEqual: result = order(0).has_value() && *order(0) >= 0; break;
-    case TRelatedCondition::Like: result = likePattern(c.values.value(0).toString()).match(value.toString()).hasMatch(); break;
+    case TRelatedCondition::Like: result = like.match(value.toString()).hasMatch(); break;
     case TRelatedCondition::Between: {
       const auto low = order(0), high = order(1);
       if (!low || !high) return false;
@@ -373,10 +374,12 @@ bool TRelateTable::MatchingKeys(const TRelatedCondition& condition, QVariantList
     return false;
   }
   if (!whole_) return matchingKeysSql(condition, field, keys, error);
+  const QRegularExpression like =
+      condition.test == TRelatedCondition::Like ? likePattern(condition.values.value(0).toString()) : QRegularExpression();
   QSet<QString> seen;
   for (size_t r = 0; r < wholeRows_.size(); ++r) {
     const QString text = keyText(wholeKeys_[r]);
-    if (text.isEmpty() || seen.contains(text) || !passes(wholeRows_[r].value(field), condition)) continue;
+    if (text.isEmpty() || seen.contains(text) || !passes(wholeRows_[r].value(field), condition, like)) continue;
     seen.insert(text);
     keys << boundKey(wholeKeys_[r]);
   }
