@@ -20,7 +20,7 @@ extern "C" void* lazy_library_bind(const LazyLibrary* library, std::uint32_t ind
   // Threads may call their first GDAL function together (the map window draws on a worker).
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
-  void** slot = &library->slots[index];
+  void** slot = &library->bindings[index];
   if (void* bound = __atomic_load_n(slot, __ATOMIC_ACQUIRE)) return bound;
   // Loading an already loaded library only counts a reference; no handle needs keeping.
   void* handle = dlopen(library->soname, RTLD_LAZY | RTLD_LOCAL);

@@ -11,7 +11,7 @@ struct LazyLibrary {
   const char* soname;        // as the dynamic loader looks it up
   const char* names;         // the functions' names, one after another
   const std::uint32_t* offsets;  // where each name starts in names
-  void** slots;              // each function's address once bound, else null
+  void** bindings;           // each function's address once bound, else null
   std::uint32_t count;
 };
 

@@ -156,9 +156,9 @@ bool visitRelated(const MapLayer& layer, const Rect& box, const QStringList& fie
   return !cancelRequested(cancel);
 }
 
-const RelatedReads reads{&isRelated, &visitRelated};
+const RelatedReads relatedFieldReads{&isRelated, &visitRelated};
 // Runs when this file is part of the program, before main.
-const bool readsInstalled = (relatedReads = &reads, true);
+const bool relatedFieldReadsInstalled = (relatedReads = &relatedFieldReads, true);
 
 }  // namespace
 

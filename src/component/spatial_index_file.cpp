@@ -24,7 +24,7 @@ namespace cv::mc {
 
 namespace {
 
-constexpr qint64 headerSize = 16;
+constexpr qint64 kIndexHeaderSize = 16;
 constexpr qint64 nodeHeaderSize = 40;  // n_bytes, the box, n_ids
 constexpr int leafSize = 16;
 constexpr int maxSubtrees = 4;
@@ -39,7 +39,7 @@ public:
   explicit TreeWriter(std::vector<SpatialIndex::Entry>& entries) : entries_(entries) {}
 
   QByteArray write(int recordCount) {
-    out_.reserve(qsizetype(headerSize + entries_.size() * 4 + (entries_.size() / 8 + 1) * (nodeHeaderSize + 4)));
+    out_.reserve(qsizetype(kIndexHeaderSize + entries_.size() * 4 + (entries_.size() / 8 + 1) * (nodeHeaderSize + 4)));
     out_.append("SQT", 3);
     out_.append(char(1));  // little-endian
     out_.append(char(1));  // version
@@ -128,14 +128,14 @@ bool SpatialIndexFile::openMemory(const QByteArray& bytes, int recordCount) {
 }
 
 bool SpatialIndexFile::readHeader(int recordCount) {
-  const uchar* h = file_.read(0, headerSize);
+  const uchar* h = file_.read(0, kIndexHeaderSize);
   if (!h || std::memcmp(h, "SQT", 3) != 0 || (h[3] != 1 && h[3] != 2) || h[4] != 1) {
     close();
     return false;
   }
   bigEndian_ = h[3] == 2;
   recordCount_ = recordCount;
-  if (intAt(h + 8) != recordCount || file_.size() < headerSize + nodeHeaderSize + 4) {
+  if (intAt(h + 8) != recordCount || file_.size() < kIndexHeaderSize + nodeHeaderSize + 4) {
     close();
     return false;
   }
@@ -153,7 +153,7 @@ double SpatialIndexFile::doubleAt(const uchar* p) const {
 bool SpatialIndexFile::query(const Rect& area, std::vector<qint64>& ids) {
   ids.clear();
   if (!isOpen()) return false;
-  qint64 position = headerSize;
+  qint64 position = kIndexHeaderSize;
   if (!queryNode(position, file_.size(), 1, area, ids)) {
     ids.clear();
     return false;

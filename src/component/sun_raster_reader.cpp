@@ -10,7 +10,7 @@ namespace cv::mc {
 namespace {
 
 constexpr quint32 sunMagic = 0x59a66a95;
-constexpr qint64 headerSize = 32;
+constexpr qint64 kSunHeaderSize = 32;
 enum { typeOld = 0, typeStandard = 1, typeEncoded = 2, typeRgb = 3 };
 
 // Undoes the run-length encoding into out (its size is what is wanted): 0x80 0x00 is one 0x80,
@@ -57,8 +57,8 @@ QImage readSunRaster(QIODevice& device, const QString& name, QString* error) {
     if (error) *error = text;
     return QImage();
   };
-  const QByteArray header = device.read(headerSize);
-  if (header.size() < headerSize) return fail(QStringLiteral("%1 is not a Sun raster image (too short).").arg(name));
+  const QByteArray header = device.read(kSunHeaderSize);
+  if (header.size() < kSunHeaderSize) return fail(QStringLiteral("%1 is not a Sun raster image (too short).").arg(name));
   quint32 h[8];
   for (int i = 0; i < 8; ++i) h[i] = qFromBigEndian<quint32>(header.constData() + 4 * i);
   if (h[0] != sunMagic) return fail(QStringLiteral("%1 is not a Sun raster image.").arg(name));
@@ -74,7 +74,7 @@ QImage readSunRaster(QIODevice& device, const QString& name, QString* error) {
   const qint64 rowBytes = ((width * depth + 15) / 16) * 2;  // rows are padded to 16 bits
   const qint64 pixelBytes = rowBytes * height;
   if (device.isSequential()) return fail(QStringLiteral("%1 cannot be read: it is not a file.").arg(name));
-  const qint64 available = device.size() - headerSize - mapLength;
+  const qint64 available = device.size() - kSunHeaderSize - mapLength;
   const qint64 needed = type == typeEncoded ? (pixelBytes * 3 + 255) / 256 : pixelBytes;
   if (available < needed) return fail(QStringLiteral("%1 is truncated: its pixels end early.").arg(name));
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QStringList kImageExtensions = {".BMP", ".JPG", ".JPEG", ".TIF", ".RAS", ".SID", ".GIF",
+const QStringList kListedImageExtensions = {".BMP", ".JPG", ".JPEG", ".TIF", ".RAS", ".SID", ".GIF",
                                       ".GIS", ".LAN", ".BIL", ".ECW", ".IMG"};
 
 bool stopped(const std::atomic_bool* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
@@ -164,7 +164,7 @@ void FindDataSets(const QString& folder, int typeMask, TMOFileList& list,
   if ((typeMask & DataSetMask::Coverages) && !stopped(cancel)) findCoverages(where, listing, list, found, cancel);
   if (typeMask & DataSetMask::Images)
     eachFile([&](const QString& name, const QString& ext) {
-      if (kImageExtensions.contains(ext) || name.compare(QLatin1String("hdr.adf"), Qt::CaseInsensitive) == 0)
+      if (kListedImageExtensions.contains(ext) || name.compare(QLatin1String("hdr.adf"), Qt::CaseInsensitive) == 0)
         add(dataSetImage, name);
     });
   if (typeMask & DataSetMask::SurveyProjects)
@@ -264,6 +264,6 @@ int MaskForExtension(const QString& extension) {
   if (ext == QLatin1String(".PRJ")) return DataSetMask::SurveyProjects;
   if (ext == QLatin1String(".DBF")) return DataSetMask::ImageCatalogs;
   if (ext == QLatin1String(".THM")) return DataSetMask::ThemeFiles;
-  if (kImageExtensions.contains(ext) || ext == QLatin1String(".ADF")) return DataSetMask::Images;
+  if (kListedImageExtensions.contains(ext) || ext == QLatin1String(".ADF")) return DataSetMask::Images;
   return DataSetMask::Coverages;
 }

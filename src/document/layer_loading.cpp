@@ -25,7 +25,7 @@ namespace {
 
 enum class SourceKind { Unknown, Shapefile, Coverage, Drawing, Image, Ecw, Catalogue };
 
-const QStringList kImageExtensions = {".TIF", ".JPG", ".BMP", ".RAS", ".SID", ".ADF", ".GIF", ".BIL", ".IMG"};
+const QStringList kLoadableImageExtensions = {".TIF", ".JPG", ".BMP", ".RAS", ".SID", ".ADF", ".GIF", ".BIL", ".IMG"};
 
 SourceKind kindOf(const QString& path, bool isCoverage) {
   if (isCoverage) return SourceKind::Coverage;
@@ -33,7 +33,7 @@ SourceKind kindOf(const QString& path, bool isCoverage) {
   if (ext == QLatin1String(".SHP")) return SourceKind::Shapefile;
   if (ext == QLatin1String(".DXF") || ext == QLatin1String(".DWG") || ext == QLatin1String(".DGN"))
     return SourceKind::Drawing;
-  if (kImageExtensions.contains(ext)) return SourceKind::Image;
+  if (kLoadableImageExtensions.contains(ext)) return SourceKind::Image;
   if (ext == QLatin1String(".ECW")) return SourceKind::Ecw;
   if (ext == QLatin1String(".DBF")) return SourceKind::Catalogue;
   return SourceKind::Unknown;

@@ -184,18 +184,18 @@ QString ShapeToText(const cv::mc::Shape& shape, int decimals) {
     return {};
   QStringList fields{EncodeInteger(shape.type())};
   switch (shape.type()) {
-    case shapePoint:
+    case cv::mc::shapePoint:
       fields << coordinate(shape.x(), decimals) << coordinate(shape.y(), decimals);
       break;
     case shapeLine:
-    case shapePolygon:
+    case cv::mc::shapePolygon:
       fields << EncodeInteger(qint64(shape.parts().size()));
       for (const auto& part : shape.parts()) {
         fields << EncodeInteger(qint64(part.size()));
         appendPoints(fields, part, decimals);
       }
       break;
-    case shapeMultiPoint: {
+    case cv::mc::shapeMultiPoint: {
       qint64 count = 0;
       for (const auto& part : shape.parts())
         count += qint64(part.size());
@@ -204,8 +204,8 @@ QString ShapeToText(const cv::mc::Shape& shape, int decimals) {
         appendPoints(fields, part, decimals);
       break;
     }
-    case shapeRectangle:
-    case shapeEllipse: {
+    case cv::mc::shapeRectangle:
+    case cv::mc::shapeEllipse: {
       const Rect r = shape.rect();
       fields << coordinate(r.left, decimals) << coordinate(r.top, decimals) << coordinate(r.right, decimals)
              << coordinate(r.bottom, decimals);
@@ -227,22 +227,22 @@ std::optional<cv::mc::Shape> TextToShape(const QString& text) {
     return std::nullopt;
   const ObjectFields fields(text);
   switch (fields.integer(1, 0)) {
-    case shapePoint:
+    case cv::mc::shapePoint:
       return Shape::point(fields.real(2), fields.real(3));
     case shapeLine:
       return readLineOrPolygon(fields, shapeLine);
-    case shapePolygon:
-      return readLineOrPolygon(fields, shapePolygon);
-    case shapeMultiPoint: {
+    case cv::mc::shapePolygon:
+      return readLineOrPolygon(fields, cv::mc::shapePolygon);
+    case cv::mc::shapeMultiPoint: {
       const int count = fields.integer(2, 0);
       if (count <= 0)
         return std::nullopt;
       int position = 3;
       return Shape::multiPoint(readPoints(fields, position, count));
     }
-    case shapeRectangle:
+    case cv::mc::shapeRectangle:
       return Shape::rectangle(readRect(fields));
-    case shapeEllipse:
+    case cv::mc::shapeEllipse:
       return Shape::ellipse(readRect(fields));
     default:
       return std::nullopt;
@@ -255,13 +255,13 @@ QString ShapeToCoordinateList(const cv::mc::Shape& shape, QChar separator) {
     return {};
   QStringList items;
   switch (shape.type()) {
-    case shapePoint:
+    case cv::mc::shapePoint:
     case shapeLine:
-    case shapePolygon:
+    case cv::mc::shapePolygon:
       for (const auto& part : shape.parts())
         appendPoints(items, part, -1);
       break;
-    case shapeMultiPoint: {
+    case cv::mc::shapeMultiPoint: {
       qint64 count = 0;
       for (const auto& part : shape.parts())
         count += qint64(part.size());
@@ -270,8 +270,8 @@ QString ShapeToCoordinateList(const cv::mc::Shape& shape, QChar separator) {
         appendPoints(items, part, -1);
       break;
     }
-    case shapeRectangle:
-    case shapeEllipse: {
+    case cv::mc::shapeRectangle:
+    case cv::mc::shapeEllipse: {
       const Rect r = shape.rect();
       items << coordinate(r.left, -1) << coordinate(r.top, -1) << coordinate(r.right, -1) << coordinate(r.bottom, -1);
       break;

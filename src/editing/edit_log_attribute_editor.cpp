@@ -5,7 +5,7 @@
 #include "document/layer.h"
 #include "editing/edit_log.h"
 #include "editing/feature_editor.h"
-#include "records/attribute_editor.h"
+#include "document/attribute_editor.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ TCorrectionResult CorrectShape(const cv::mc::MapLayer& layer, const cv::mc::Shap
                                cv::mc::Shape& corrected) {
   using namespace cv::mc;
   corrected = shape;
-  if (shape.type() != shapePolygon && shape.type() != shapeRectangle && shape.type() != shapeEllipse)
+  if (shape.type() != cv::mc::shapePolygon && shape.type() != cv::mc::shapeRectangle && shape.type() != cv::mc::shapeEllipse)
     return TCorrectionResult::Unchanged;
   // The neighbours whose areas meet the shape's area, found through the layer's spatial index.
   auto neighbours = layer.searchShape(shape, relationAreaIntersect);

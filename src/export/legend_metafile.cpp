@@ -11,10 +11,10 @@
 #include "document/layer_manager.h"
 #include "document/legend_painter.h"
 #include "export/metafile_device.h"
+#include "export/output_errors.h"
 
 namespace {
 
-constexpr double kScreenDpi = 96.0;
 constexpr int kLegendWidth = 200;
 constexpr int kRowHeight = 18;
 constexpr int kThemeSpacing = 24;  // the heading row and the space below a theme's rows

@@ -12,17 +12,13 @@
 #include "component/map_view.h"
 #include "document/layer_manager.h"
 #include "export/metafile_device.h"
+#include "export/output_errors.h"
 #include "export/page_rectangle.h"
 #include "export/view_picture.h"
 
 namespace {
 
-constexpr double kScreenDpi = 96.0;
 constexpr int kAttempts = 4;
-
-void setError(QString* error, const QString& text) {
-  if (error) *error = text;
-}
 
 // The manager prints at a scale while it lives: themes show as their print visibility asks.
 class PrintingScope {

@@ -12,15 +12,10 @@
 #include "component/map_view.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "export/output_errors.h"
 #include "export/page_rectangle.h"
 
 namespace {
-
-constexpr double kScreenDpi = 96.0;
-
-void setError(QString* error, const QString& text) {
-  if (error) *error = text;
-}
 
 // Shows only the component layers of the themes asked for while it lives; restores every
 // layer's visibility afterwards. Dynamic layers (not themes of the manager) are left alone.

@@ -8,7 +8,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "editing/feature_editor.h"
-#include "records/attribute_editor.h"
+#include "document/attribute_editor.h"
 #include "records/record_set_sort.h"
 
 namespace {

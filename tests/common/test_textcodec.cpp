@@ -1,5 +1,6 @@
 #include "common/textcodec.h"
 
+#include "../support/file_bytes.h"
 #include "../support/file_size_limit.h"
 
 #include <QFile>
@@ -8,18 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 TEST(TextCodec, DecodesValidUtf8AsUtf8AndSkipsTheBom) {
   EXPECT_EQ(cv::decodeText("caf\xC3\xA9"), QStringLiteral("caf\u00E9"));

@@ -15,13 +15,12 @@
 #include "component/map_layer.h"
 #include "component/record_set.h"
 #include "shapefile_fixture.h"
+#include "test_data_folders.h"
 
 using namespace cv::mc;
+using namespace cv::mc::testing;
 
 namespace {
-
-const QString vectors = cvtest::testDataTree(QStringLiteral("/vector"));
-const Rect everywhere = Rect::fromPoints(-1e9, -1e9, 1e9, 1e9);
 
 QString copyWorld(const QTemporaryDir& dir) {
   for (const char* ext : {".shp", ".shx", ".dbf", ".prj"}) {

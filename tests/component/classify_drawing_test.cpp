@@ -28,7 +28,7 @@ namespace {
 
 const QColor red(220, 40, 40), green(40, 160, 60), blue(40, 80, 220), grey(200, 200, 200);
 
-Symbol fill(const QColor& colour) {
+Symbol outlinedFill(const QColor& colour) {
   Symbol s(symbolFill);
   s.setColour(colour);
   s.setOutline(true);
@@ -49,7 +49,7 @@ TextSymbol text(double height, const QColor& colour = QColor(0, 0, 0)) {
 std::shared_ptr<MapLayer> squares(const QTemporaryDir& dir) {
   auto layer = MapLayer::open(writeShapefile(dir, "squares", shapePolygon,
                                              {{squareAt(1, 1), "A", 5}, {squareAt(11, 1), "B", 15}, {squareAt(21, 1), "C", 25}}));
-  if (layer) layer->setSymbol(std::make_shared<Symbol>(fill(grey)));
+  if (layer) layer->setSymbol(std::make_shared<Symbol>(outlinedFill(grey)));
   return layer;
 }
 
@@ -66,9 +66,9 @@ std::shared_ptr<ClassBreaksRenderer> classBreaks(const QString& field) {
   r->setBreakCount(2);
   r->setBreakValue(0, 10);
   r->setBreakValue(1, 20);
-  r->setSymbol(0, fill(red));
-  r->setSymbol(1, fill(green));
-  r->setSymbol(2, fill(blue));
+  r->setSymbol(0, outlinedFill(red));
+  r->setSymbol(1, outlinedFill(green));
+  r->setSymbol(2, outlinedFill(blue));
   return r;
 }
 
@@ -77,11 +77,11 @@ std::shared_ptr<ValueMapRenderer> valueMap(const QString& field) {
   r->setField(field);
   r->setValueCount(2);
   r->setValue(0, "A");
-  r->setSymbol(0, fill(red));
+  r->setSymbol(0, outlinedFill(red));
   r->setValue(1, "C");
-  r->setSymbol(1, fill(blue));
+  r->setSymbol(1, outlinedFill(blue));
   r->setUseDefault(true);
-  r->setDefaultSymbol(fill(QColor(255, 220, 120)));
+  r->setDefaultSymbol(outlinedFill(QColor(255, 220, 120)));
   return r;
 }
 

@@ -9,11 +9,12 @@
 
 #include "component/map_layer.h"
 #include "component/map_view.h"
+#include "test_data_folders.h"
 
 using namespace cv::mc;
+using namespace cv::mc::testing;
 
 namespace {
-const QString data = cvtest::testDataTree();
 
 QByteArray readAll(const QString& path) {
   QFile f(path);

@@ -12,11 +12,12 @@
 #include "component/map_layer.h"
 #include "component/record_set.h"
 #include "component/table.h"
+#include "test_data_folders.h"
 
 using namespace cv::mc;
+using namespace cv::mc::testing;
 
 namespace {
-const QString data = cvtest::testDataTree();
 
 int countAll(const MapLayer& layer) {
   int n = 0;

@@ -14,8 +14,10 @@
 #include "component/ogr_source.h"
 #include "component/record_set.h"
 #include "shapefile_fixture.h"
+#include "test_data_folders.h"
 
 using namespace cv::mc;
+using namespace cv::mc::testing;
 
 // Readable values in failure messages.
 void PrintTo(const QVariant& value, std::ostream* out) {
@@ -23,9 +25,6 @@ void PrintTo(const QVariant& value, std::ostream* out) {
 }
 
 namespace {
-
-const QString vectors = cvtest::testDataTree(QStringLiteral("/vector"));
-const Rect everywhere = Rect::fromPoints(-1e12, -1e12, 1e12, 1e12);
 
 // Each feature's values of fields as the layer's drawing reads them, by feature id.
 std::map<qint64, QVariantList> drawnValues(const MapLayer& layer, const QStringList& fields) {

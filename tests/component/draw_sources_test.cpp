@@ -15,13 +15,13 @@
 #include "component/ogr_source.h"
 #include "component/symbol.h"
 #include "test_draw_support.h"
+#include "test_data_folders.h"
 
 using namespace cv::mc;
 using namespace cv::mc::testing;
 
 namespace {
 
-const QString data = cvtest::testDataTree();
 const QColor magenta(255, 0, 255);  // a background none of the sample images uses
 
 QImage drawOver(const std::vector<std::shared_ptr<Layer>>& layers, const Rect& extent, QSize size,

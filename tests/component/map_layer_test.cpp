@@ -13,12 +13,12 @@
 #include "component/geometry.h"
 #include "component/record_set.h"
 #include "test_draw_support.h"
+#include "test_data_folders.h"
 
 using namespace cv::mc;
+using namespace cv::mc::testing;
 
 namespace {
-
-const QString vectors = cvtest::testDataTree(QStringLiteral("/vector"));
 
 // Copies a shapefile's companions into dir and returns the new .shp path.
 QString copyShapefile(const QString& name, const QTemporaryDir& dir) {
@@ -39,7 +39,6 @@ int countVisited(const MapLayer& layer, const Rect& box) {
   return n;
 }
 
-const Rect everywhere = Rect::fromPoints(-1e9, -1e9, 1e9, 1e9);
 
 }  // namespace
 

@@ -24,7 +24,7 @@ namespace {
 
 const QColor red(255, 0, 0), green(0, 160, 0), blue(0, 0, 255), grey(128, 128, 128);
 
-Symbol fill(const QColor& colour) {
+Symbol plainFill(const QColor& colour) {
   Symbol s(symbolFill);
   s.setColour(colour);
   s.setOutline(false);
@@ -61,10 +61,10 @@ TEST(RendererSingleSymbolTest, EveryFeatureGetsTheRenderersSymbolOverTheLayers) 
   // Without a symbol of its own, an area layer is drawn light grey.
   QImage image = draw(layer);
   for (int n = 0; n < 3; ++n) EXPECT_TRUE(isColour(image, 50 + 100 * n, 50, QColor(200, 200, 200), 8)) << n;
-  layer->setSymbol(std::make_shared<Symbol>(fill(blue)));
+  layer->setSymbol(std::make_shared<Symbol>(plainFill(blue)));
   image = draw(layer);
   for (int n = 0; n < 3; ++n) EXPECT_EQ(centreOf(image, n), blue) << n;
-  layer->setRenderer(std::make_shared<SingleSymbolRenderer>(fill(green)));
+  layer->setRenderer(std::make_shared<SingleSymbolRenderer>(plainFill(green)));
   image = draw(layer);
   for (int n = 0; n < 3; ++n) EXPECT_EQ(centreOf(image, n), green) << n;
   EXPECT_EQ(countColour(image, blue, {}, 0), 0);
@@ -113,9 +113,9 @@ TEST(RendererClassBreaksTest, DrawsEachFeatureWithItsClassSymbol) {
   r->setBreakCount(2);
   r->setBreakValue(0, 10);
   r->setBreakValue(1, 20);
-  r->setSymbol(0, fill(red));
-  r->setSymbol(1, fill(green));
-  r->setSymbol(2, fill(blue));
+  r->setSymbol(0, plainFill(red));
+  r->setSymbol(1, plainFill(green));
+  r->setSymbol(2, plainFill(blue));
   layer->setRenderer(r);
   QImage image = draw(layer);
   EXPECT_EQ(centreOf(image, 0), red);
@@ -137,9 +137,9 @@ TEST(RendererValueMapTest, ListedValuesGetTheirSymbolsOthersTheDefaultWhenAsked)
   r->setValueCount(2);
   r->setValue(0, "A");
   r->setValue(1, "B");
-  r->setSymbol(0, fill(red));
-  r->setSymbol(1, fill(green));
-  r->setDefaultSymbol(fill(grey));
+  r->setSymbol(0, plainFill(red));
+  r->setSymbol(1, plainFill(green));
+  r->setDefaultSymbol(plainFill(grey));
   layer->setRenderer(r);
   QImage image = draw(layer);
   EXPECT_EQ(centreOf(image, 0), red);
@@ -278,7 +278,7 @@ TEST(RendererGroupTest, DrawsItsRenderersInOrder) {
   breaks->setField("VALUE");
   breaks->setBreakCount(1);
   breaks->setBreakValue(0, 100);
-  breaks->setSymbol(0, fill(green));
+  breaks->setSymbol(0, plainFill(green));
   auto labels = std::make_shared<LabelRenderer>();
   labels->setField("NAME");
   TextSymbol t = labelSymbol();
@@ -294,7 +294,7 @@ TEST(RendererGroupTest, DrawsItsRenderersInOrder) {
 
   // A copy is deep: changing the copy's class renderer leaves the original alone.
   auto copy = std::static_pointer_cast<GroupRenderer>(group->clone());
-  std::static_pointer_cast<ClassBreaksRenderer>(copy->renderer(0))->setSymbol(0, fill(blue));
+  std::static_pointer_cast<ClassBreaksRenderer>(copy->renderer(0))->setSymbol(0, plainFill(blue));
   EXPECT_EQ(std::static_pointer_cast<ClassBreaksRenderer>(group->renderer(0))->symbol(0).colour(), green);
   group->remove(1);
   EXPECT_EQ(group->count(), 1);
@@ -417,7 +417,7 @@ TEST(DrawPipelineTest, ViewInsideAHugeAreaShowsItsFillAndOnlyItsOwnEdges) {
         "H", 1}});
   auto layer = MapLayer::open(path);
   ASSERT_TRUE(layer);
-  Symbol s = fill(red);
+  Symbol s = plainFill(red);
   s.setOutline(true);
   s.setOutlineColour(QColor(0, 0, 0));
   s.setSize(1);
@@ -447,7 +447,7 @@ TEST(DrawPipelineTest, CutDrawingOnImagesMatchesWholeDrawingOnOtherDevices) {
       {{Shape::line({{{-900, -800}, {0.3, 0.2}, {700, 900}}}), "A", 1}, {Shape::line({{{-500, 1.7}, {600, -1.9}}}), "B", 2}});
   auto area = MapLayer::open(areaPath), lines = MapLayer::open(linePath);
   ASSERT_TRUE(area && lines);
-  Symbol areaSymbol = fill(red);
+  Symbol areaSymbol = plainFill(red);
   areaSymbol.setOutline(true);
   areaSymbol.setOutlineColour(QColor(0, 0, 0));
   areaSymbol.setSize(2);
@@ -509,10 +509,10 @@ TEST(DrawPipelineTest, FeaturesWithinOnePixelAreDrawnAsThatPixel) {
   auto lines = MapLayer::open(writeShapefile(dir, "ditches", shapeLine, ditches));
   ASSERT_TRUE(areas && lines);
 
-  Symbol outlined = fill(red);
+  Symbol outlined = plainFill(red);
   outlined.setOutline(true);
   outlined.setOutlineColour(blue);
-  Symbol hollow = fill(red);
+  Symbol hollow = plainFill(red);
   hollow.setStyle(fillTransparent);
   Symbol line(symbolLine);
   line.setColour(green);
@@ -523,7 +523,7 @@ TEST(DrawPipelineTest, FeaturesWithinOnePixelAreDrawnAsThatPixel) {
     QColor dot;  // invalid: nothing is drawn
   };
   const Case cases[] = {{"outlined area", areas, outlined, blue},
-                        {"area without outline", areas, fill(red), red},
+                        {"area without outline", areas, plainFill(red), red},
                         {"area drawn with a line symbol", areas, line, green},
                         {"line", lines, line, green},
                         {"area without outline or fill", areas, hollow, QColor()}};

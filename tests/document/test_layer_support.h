@@ -27,13 +27,8 @@
 #include "document/layer_manager.h"
 #include "script/script_interpreter.h"
 #include "../support/test_session.h"
+#include "../support/test_text.h"
 
-// Readable failure output for texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
-inline QString testData(const QString& relative) {
-  return cvtest::testDataTree() + u'/' + relative;
-}
 
 class LayerTest : public ::testing::Test {
 protected:

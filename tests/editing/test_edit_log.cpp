@@ -5,7 +5,7 @@
 #include "document/text_encodings.h"
 #include "editing/edit_log.h"
 #include "editing/edit_log_attribute_editor.h"
-#include "records/attribute_editor.h"
+#include "document/attribute_editor.h"
 
 namespace {
 

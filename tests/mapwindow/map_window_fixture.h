@@ -29,10 +29,8 @@
 #include "mapwindow/map_window_factory.h"
 #include "document/navigation.h"
 #include "../support/test_session.h"
+#include "../support/test_text.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
-inline QString testData(const QString& relative) { return cvtest::testDataTree() + u'/' + relative; }
 
 class MapWindowTest : public ::testing::Test {
 protected:

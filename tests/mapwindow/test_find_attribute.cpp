@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
+constexpr double kCoordinateTolerance = 1e-6;
 
 class FindAttributeTest : public MapWindowTest {
 protected:
@@ -42,12 +42,12 @@ TEST_F(FindAttributeTest, ZoomsToTwiceTheFeaturesBoxAndKeepsThePreviousExtent) {
   run({"find_attribute Tracts,AREAKEY,36007000100,true,0"});
   EXPECT_EQ(var("feature_found"), "true");
   const cv::mc::Rect shown = view().extent();
-  EXPECT_NEAR(shown.center().x, box.center().x, kTolerance);
-  EXPECT_NEAR(shown.center().y, box.center().y, kTolerance);
+  EXPECT_NEAR(shown.center().x, box.center().x, kCoordinateTolerance);
+  EXPECT_NEAR(shown.center().y, box.center().y, kCoordinateTolerance);
   // The view keeps its aspect: the box fits it exactly in one direction.
-  EXPECT_GE(shown.width(), box.width() - kTolerance);
-  EXPECT_GE(shown.height(), box.height() - kTolerance);
-  EXPECT_TRUE(std::fabs(shown.width() - box.width()) < kTolerance || std::fabs(shown.height() - box.height()) < kTolerance);
+  EXPECT_GE(shown.width(), box.width() - kCoordinateTolerance);
+  EXPECT_GE(shown.height(), box.height() - kCoordinateTolerance);
+  EXPECT_TRUE(std::fabs(shown.width() - box.width()) < kCoordinateTolerance || std::fabs(shown.height() - box.height()) < kCoordinateTolerance);
   EXPECT_TRUE(manager().HasPreviousExtent());
   EXPECT_TRUE(messages().isEmpty());
 }
@@ -55,8 +55,8 @@ TEST_F(FindAttributeTest, ZoomsToTwiceTheFeaturesBoxAndKeepsThePreviousExtent) {
 TEST_F(FindAttributeTest, WithAScaleTheBoxCentreIsShownAtThatScale) {
   const cv::mc::Rect box = tractBox("36007000100");
   run({"find_attribute Tracts,AREAKEY,36007000100,true,5000"});
-  EXPECT_NEAR(view().extent().center().x, box.center().x, kTolerance);
-  EXPECT_NEAR(view().extent().center().y, box.center().y, kTolerance);
+  EXPECT_NEAR(view().extent().center().x, box.center().x, kCoordinateTolerance);
+  EXPECT_NEAR(view().extent().center().y, box.center().y, kCoordinateTolerance);
   EXPECT_NEAR(window->Navigator().CurrentScale(), 5000, 1e-6);
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
+constexpr double kExtentTolerance = 1e-6;
 
 class NavigationTest : public MapWindowTest {
 protected:
@@ -47,15 +47,15 @@ TEST_F(NavigationTest, ZoomInByClickHalvesTheExtentAboutTheClickAndZoomOutDouble
   click("buttonZoomIn");
   tracker->push(cv::mc::Shape::rectangle(cv::mc::Rect{250, 500, 250, 500}));  // a click, no drag
   press(QPoint(100, 100));                                                   // map point (250, 500)
-  EXPECT_NEAR(extent().width(), 500, kTolerance);
-  EXPECT_NEAR(extent().center().x, 250, kTolerance);
-  EXPECT_NEAR(extent().center().y, 500, kTolerance);
+  EXPECT_NEAR(extent().width(), 500, kExtentTolerance);
+  EXPECT_NEAR(extent().center().x, 250, kExtentTolerance);
+  EXPECT_NEAR(extent().center().y, 500, kExtentTolerance);
 
   click("buttonZoomOut");
   press(QPoint(100, 100));  // map point (125, 562.5) of the extent 500 units wide
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
-  EXPECT_NEAR(extent().center().x, 125, kTolerance);
-  EXPECT_NEAR(extent().center().y, 562.5, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kExtentTolerance);
+  EXPECT_NEAR(extent().center().x, 125, kExtentTolerance);
+  EXPECT_NEAR(extent().center().y, 562.5, kExtentTolerance);
   EXPECT_EQ(manager().ExtentHistory.Count(), 2) << "each navigation pushes the extent first";
 }
 
@@ -63,9 +63,9 @@ TEST_F(NavigationTest, ZoomInByRectangleShowsTheRectangleAndCancelledDragStillPu
   click("buttonZoomIn");
   tracker->push(cv::mc::Shape::rectangle(cv::mc::Rect{100, 400, 300, 250}));
   press(QPoint(40, 140));
-  EXPECT_NEAR(extent().width(), 200, kTolerance);
-  EXPECT_NEAR(extent().center().x, 200, kTolerance);
-  EXPECT_NEAR(extent().center().y, 325, kTolerance);
+  EXPECT_NEAR(extent().width(), 200, kExtentTolerance);
+  EXPECT_NEAR(extent().center().x, 200, kExtentTolerance);
+  EXPECT_NEAR(extent().center().y, 325, kExtentTolerance);
 
   const cv::mc::Rect before = extent();
   tracker->push(std::nullopt);  // Escape during the drag
@@ -94,15 +94,15 @@ TEST_F(NavigationTest, DraggingWithTheMouseZoomsToTheRectangleAndMovesTheMap) {
   QCursor::setPos(window->mapView->mapToGlobal(QPoint(40, 60)));
   if (window->mapView->mapFromGlobal(QCursor::pos()) != QPoint(40, 60)) GTEST_SKIP() << "no pointer position here";
   drag(QPoint(40, 60), QPoint(120, 120));  // map (100, 600) to (300, 450)
-  EXPECT_NEAR(extent().center().x, 200, kTolerance);
-  EXPECT_NEAR(extent().center().y, 525, kTolerance);
-  EXPECT_NEAR(extent().width(), 200, kTolerance);
+  EXPECT_NEAR(extent().center().x, 200, kExtentTolerance);
+  EXPECT_NEAR(extent().center().y, 525, kExtentTolerance);
+  EXPECT_NEAR(extent().width(), 200, kExtentTolerance);
 
   click("buttonPan");
   const cv::mc::Rect before = extent();
   drag(QPoint(200, 150), QPoint(100, 150));  // the map follows the mouse 100 pixels to the left
-  EXPECT_NEAR(extent().left - before.left, 100 * before.width() / 400, kTolerance);
-  EXPECT_NEAR(extent().bottom, before.bottom, kTolerance);
+  EXPECT_NEAR(extent().left - before.left, 100 * before.width() / 400, kExtentTolerance);
+  EXPECT_NEAR(extent().bottom, before.bottom, kExtentTolerance);
   EXPECT_NE(window->mapView->mousePointer(), cv::mc::pointerPanning) << "the closed hand shows only while dragging";
 }
 
@@ -110,9 +110,9 @@ TEST_F(NavigationTest, PanToolMovesTheExtentByTheDrag) {
   click("buttonPan");
   tracker->push(cv::mc::Shape::line({{{400, 300}, {100, 200}}}));
   press(QPoint(160, 180));
-  EXPECT_NEAR(extent().left, 300, kTolerance);
-  EXPECT_NEAR(extent().bottom, 100, kTolerance);
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_NEAR(extent().left, 300, kExtentTolerance);
+  EXPECT_NEAR(extent().bottom, 100, kExtentTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kExtentTolerance);
   EXPECT_EQ(window->ScaleText(), "9100") << "1000 units on 400 pixels: 1:9144";
   EXPECT_EQ(manager().ExtentHistory.Count(), 1);
 }
@@ -126,16 +126,16 @@ TEST_F(NavigationTest, TheWheelZoomsAboutThePointerAndATurnIsOneStepBack) {
   const cv::mc::Point under = view().toMapPoint(100, 60);  // (250, 600)
   turn(1, QPoint(100, 60));
   turn(1, QPoint(100, 60));
-  EXPECT_NEAR(extent().width(), 1000 * 0.8 * 0.8, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000 * 0.8 * 0.8, kExtentTolerance);
   const cv::mc::Point after = view().toMapPoint(100, 60);
-  EXPECT_NEAR(after.x, under.x, kTolerance) << "the place under the pointer stays under it";
-  EXPECT_NEAR(after.y, under.y, kTolerance);
+  EXPECT_NEAR(after.x, under.x, kExtentTolerance) << "the place under the pointer stays under it";
+  EXPECT_NEAR(after.y, under.y, kExtentTolerance);
   EXPECT_EQ(manager().ExtentHistory.Count(), 1) << "one turn, one step back";
   window->ToolButton("buttonPreviousExtent")->click();
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
-  EXPECT_NEAR(extent().left, 0, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kExtentTolerance);
+  EXPECT_NEAR(extent().left, 0, kExtentTolerance);
   turn(-1, QPoint(100, 60));
-  EXPECT_NEAR(extent().width(), 1250, kTolerance) << "turning back zooms out";
+  EXPECT_NEAR(extent().width(), 1250, kExtentTolerance) << "turning back zooms out";
 }
 
 TEST_F(NavigationTest, TheMiddleButtonDragsTheMapWhateverTheTool) {
@@ -143,9 +143,9 @@ TEST_F(NavigationTest, TheMiddleButtonDragsTheMapWhateverTheTool) {
   tracker->push(cv::mc::Shape::line({{{400, 300}, {100, 200}}}));
   QTest::mousePress(window->mapView, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
   QTest::mouseRelease(window->mapView, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
-  EXPECT_NEAR(extent().left, 300, kTolerance);
-  EXPECT_NEAR(extent().bottom, 100, kTolerance);
-  EXPECT_NEAR(extent().width(), 1000, kTolerance) << "no zoom: the middle button only pans";
+  EXPECT_NEAR(extent().left, 300, kExtentTolerance);
+  EXPECT_NEAR(extent().bottom, 100, kExtentTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kExtentTolerance) << "no zoom: the middle button only pans";
   EXPECT_EQ(manager().ExtentHistory.Count(), 1);
   EXPECT_EQ(window->toolbarCollectionActions.Command(), commandZoomIn) << "the tool stays";
 }
@@ -166,18 +166,18 @@ TEST_F(NavigationTest, ArrowAndKeypadKeysPanAndZoomWithoutPushing) {
     setExtent(0, 0, 1000, 750);
     window->mapView->setFocus();
     QTest::keyClick(window->mapView, Qt::Key(c.key), c.modifiers);
-    EXPECT_NEAR(extent().left, c.left, kTolerance) << c.key;
-    EXPECT_NEAR(extent().bottom, c.bottom, kTolerance) << c.key;
-    EXPECT_NEAR(extent().width(), c.width, kTolerance) << c.key;
+    EXPECT_NEAR(extent().left, c.left, kExtentTolerance) << c.key;
+    EXPECT_NEAR(extent().bottom, c.bottom, kExtentTolerance) << c.key;
+    EXPECT_NEAR(extent().width(), c.width, kExtentTolerance) << c.key;
   }
   // Keypad 7 zooms in by half and keypad 1 out by two about the point under the mouse.
   setExtent(0, 0, 1000, 750);
   moveMouse(window->mapView, QPoint(300, 150));  // map point (750, 375)
   QTest::keyClick(window->mapView, Qt::Key_7, Qt::KeypadModifier);
-  EXPECT_NEAR(extent().width(), 500, kTolerance);
-  EXPECT_NEAR(extent().center().x, 750, kTolerance);
+  EXPECT_NEAR(extent().width(), 500, kExtentTolerance);
+  EXPECT_NEAR(extent().center().x, 750, kExtentTolerance);
   QTest::keyClick(window->mapView, Qt::Key_1, Qt::KeypadModifier);
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kExtentTolerance);
   EXPECT_EQ(manager().ExtentHistory.Count(), 0);
 }
 
@@ -190,8 +190,8 @@ TEST_F(NavigationTest, PreviousExtentStepsBackAndComplainsWhenTheHistoryIsEmpty)
   EXPECT_GT(full.width(), 300) << "the world in degrees";
 
   previous->click();
-  EXPECT_NEAR(extent().width(), 1000, kTolerance);
-  EXPECT_NEAR(extent().left, 0, kTolerance);
+  EXPECT_NEAR(extent().width(), 1000, kExtentTolerance);
+  EXPECT_NEAR(extent().left, 0, kExtentTolerance);
   EXPECT_FALSE(previous->isEnabled());
   EXPECT_TRUE(messages().isEmpty());
 
@@ -264,10 +264,10 @@ TEST_F(NavigationTest, ScaleBoxShowsTheViewsScaleAfterEveryChange) {
 TEST_F(NavigationTest, ZoomToScaleCentresARectangleOfThatScale) {
   window->FixViewSize(QSize(100, 50));
   window->Navigator().ZoomToScale(36576, 0, 0);
-  EXPECT_NEAR(extent().left, -500, kTolerance);
-  EXPECT_NEAR(extent().bottom, -250, kTolerance);
-  EXPECT_NEAR(extent().right, 500, kTolerance);
-  EXPECT_NEAR(extent().top, 250, kTolerance);
+  EXPECT_NEAR(extent().left, -500, kExtentTolerance);
+  EXPECT_NEAR(extent().bottom, -250, kExtentTolerance);
+  EXPECT_NEAR(extent().right, 500, kExtentTolerance);
+  EXPECT_NEAR(extent().top, 250, kExtentTolerance);
   window->Navigator().ZoomToScale(0, 0, 0);  // 0 or less means 1:1000
   EXPECT_NEAR(window->Navigator().CurrentScale(), 1000, 1e-6);
 }
@@ -276,7 +276,7 @@ TEST_F(NavigationTest, ScaleBoxEnterAndScaleMenuZoomAboutTheCentre) {
   window->editScale->setText("7315.2");  // not an integer: 1:1000
   QTest::keyClick(window->editScale, Qt::Key_Return);
   EXPECT_NEAR(window->Navigator().CurrentScale(), 1000, 1e-6);
-  EXPECT_NEAR(extent().center().x, 500, kTolerance);
+  EXPECT_NEAR(extent().center().x, 500, kExtentTolerance);
   EXPECT_EQ(manager().ExtentHistory.Count(), 1);
 
   window->editScale->setText("50000");
@@ -286,7 +286,7 @@ TEST_F(NavigationTest, ScaleBoxEnterAndScaleMenuZoomAboutTheCentre) {
 
   window->pmuScales->actions().at(5)->trigger();  // "1 : 2500"
   EXPECT_NEAR(window->Navigator().CurrentScale(), 2500, 1e-6);
-  EXPECT_NEAR(extent().center().y, 375, kTolerance);
+  EXPECT_NEAR(extent().center().y, 375, kExtentTolerance);
   EXPECT_EQ(manager().ExtentHistory.Count(), 3);
 }
 

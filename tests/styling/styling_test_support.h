@@ -9,8 +9,8 @@
 #include "component/renderer.h"
 #include "component/symbol.h"
 #include "component/text_symbol.h"
+#include "../support/test_text.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 inline cv::mc::Symbol fillSymbol(int colour, int outlineColour = 0, int style = cv::mc::fillSolid) {
   cv::mc::Symbol s(cv::mc::symbolFill);

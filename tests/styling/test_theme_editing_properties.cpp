@@ -21,20 +21,11 @@
 #include "styling/text_symbol_panel.h"
 #include "styling/theme_editing_properties_dialog.h"
 #include "styling/theme_properties_dialog.h"
+#include "dialog_buttons.h"
 
 namespace {
 
-using Form = TfrmThemeEditingProperties;
-
-bool pressOk(QDialog& form) {
-  form.findChild<QPushButton*>("btnOk")->click();
-  return form.result() == QDialog::Accepted;
-}
-
-bool pressCancel(QDialog& form) {
-  form.findChild<QPushButton*>("btnCancel")->click();
-  return form.result() == QDialog::Accepted;
-}
+using EditingForm = TfrmThemeEditingProperties;
 
 // The map file line that stores the settings of a theme.
 QString editingLine(const TLayer& layer) {
@@ -103,12 +94,12 @@ protected:
 
   // Opens the dialog on the world theme; act works the Theme Editing Properties form, others
   // every other form shown meanwhile (none: cancelled).
-  bool show(const std::function<bool(Form&)>& act, const std::function<bool(QDialog&)>& others = {}) {
+  bool show(const std::function<bool(EditingForm&)>& act, const std::function<bool(QDialog&)>& others = {}) {
     dialogs.setFormHandler([&](QDialog& form) {
-      if (auto* editing = dynamic_cast<Form*>(&form)) return act(*editing);
+      if (auto* editing = dynamic_cast<EditingForm*>(&form)) return act(*editing);
       return others ? others(form) : false;
     });
-    Form form(manager, *world, &view);
+    EditingForm form(manager, *world, &view);
     const bool accepted = form.Execute();
     dialogs.setFormHandler({});
     return accepted;
@@ -127,7 +118,7 @@ protected:
 TEST_F(ThemeEditingPropertiesTest, OpeningShowsEveryFieldOnItsPage) {
   EXPECT_EQ(world->EditingProperties.TracingInterval, 500) << "a new theme waits 500 ms before tracing";
   world->EditingProperties = unusualProperties();
-  Form form(manager, *world, &view);
+  EditingForm form(manager, *world, &view);
   EXPECT_EQ(form.windowTitle(), "Theme Editing Properties");
   QStringList pages;
   for (int i = 0; i < form.pgcEditing->count(); ++i) pages << form.pgcEditing->tabText(i);
@@ -187,7 +178,7 @@ TEST_F(ThemeEditingPropertiesTest, OkStoresEveryFieldAndTheMapFileKeepsThem) {
   dialogs.setAnswers({"/srv/forms/owner.frm", "/srv/forms/owner.def"});
   QStringList others;
   ASSERT_TRUE(show(
-      [&](Form& f) {
+      [&](EditingForm& f) {
         f.chkPromptOnDelete->setChecked(true);
         f.chkPromptOnAdd->setChecked(true);
         f.chkClearSelection->setChecked(true);
@@ -264,7 +255,7 @@ TEST_F(ThemeEditingPropertiesTest, CancelLeavesEveryFieldUnchanged) {
   const QString before = editingLine(*world);
   dialogs.setAnswers({"/srv/forms/other.frm"});
   EXPECT_FALSE(show(
-      [](Form& f) {
+      [](EditingForm& f) {
         f.pbConstructionCoordinate->click();
         f.pbNewPolygon->click();
         f.pnlConstructionText->click();
@@ -308,7 +299,7 @@ TEST_F(ThemeEditingPropertiesTest, AttributeFormChoice) {
     world->EditingProperties.DefaultsFile = "/srv/forms/a.def";
     dialogs.setAnswers(c.browsed ? QStringList{c.browsed} : QStringList{});
     dialogs.clear();
-    ASSERT_TRUE(show([&](Form& f) {
+    ASSERT_TRUE(show([&](EditingForm& f) {
       EXPECT_EQ(f.rbAutoForm->isChecked(), QString(c.opening) == "auto");
       EXPECT_EQ(f.rbUserForm->isChecked(), QString(c.opening) != "auto");
       if (QString(c.opening) == "auto") {
@@ -331,7 +322,7 @@ TEST_F(ThemeEditingPropertiesTest, AttributeFormChoice) {
 
 TEST_F(ThemeEditingPropertiesTest, LongFileNamesAreShortenedInTheFolder) {
   world->EditingProperties.FormFile = "/srv/projects/cadastre/district-north/forms/parcel.frm";
-  Form form(manager, *world, &view);
+  EditingForm form(manager, *world, &view);
   form.resize(420, form.sizeHint().height());
   form.show();
   const QString shown = form.pnlFormFile->text();
@@ -363,7 +354,7 @@ TEST_F(ThemeEditingPropertiesTest, SetToDefaultsFollowsTheCoordinateSystemAndThe
     else manager.ClearMapCoordinateSystem();
     viewWidth(c.width);
     ASSERT_TRUE(show(
-        [&](Form& f) {
+        [&](EditingForm& f) {
           f.btnSetToDefaults->click();
           EXPECT_EQ(f.edtInsertTolerance->text(), c.insert);
           EXPECT_EQ(f.edtIdentityTolerance->text(), c.identity);
@@ -384,7 +375,7 @@ TEST_F(ThemeEditingPropertiesTest, SetToDefaultsFollowsTheCoordinateSystemAndThe
 TEST_F(ThemeEditingPropertiesTest, EditingPrecisionStartsAtMetresAndItsCancelChangesNothing) {
   world->EditingProperties.FeatureIdentityTolerance = 0.25;
   ASSERT_TRUE(show(
-      [](Form& f) {
+      [](EditingForm& f) {
         f.btnSetToDefaults->click();
         EXPECT_EQ(f.edtIdentityTolerance->text(), "0.25");
         return pressOk(f);
@@ -439,7 +430,7 @@ TEST_F(ThemeEditingPropertiesTest, ThemesOpenTheDialogOnceInstalled) {
       properties->btnAdvancedEditing->click();
       return false;
     }
-    auto* editing = dynamic_cast<Form*>(&form);
+    auto* editing = dynamic_cast<EditingForm*>(&form);
     EXPECT_NE(editing, nullptr);
     if (!editing) return false;
     editing->edtFormCaption->setText("From the theme properties");
@@ -448,7 +439,7 @@ TEST_F(ThemeEditingPropertiesTest, ThemesOpenTheDialogOnceInstalled) {
   world->ShowProperties(manager, &view);
   EXPECT_EQ(world->EditingProperties.FormCaption, "From the theme properties");
   dialogs.setFormHandler([](QDialog& form) {
-    auto* editing = dynamic_cast<Form*>(&form);
+    auto* editing = dynamic_cast<EditingForm*>(&form);
     if (editing) editing->edtFormCaption->setText("From a script");
     return editing && pressOk(form);
   });

@@ -27,17 +27,13 @@
 #include "styling/symbol_swatch_widget.h"
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_properties_dialog.h"
+#include "dialog_buttons.h"
 
 namespace {
 
-using Form = TformLayerProperties;
+using PropertiesForm = TformLayerProperties;
 
 // Presses Ok of a form the way a user does; true when the form was accepted.
-bool pressOk(QDialog& form) {
-  form.findChild<QPushButton*>("btnOk")->click();
-  return form.result() == QDialog::Accepted;
-}
-
 // A renderer dialog of a kind standing in for the real one while a test runs.
 class StandInDialog {
 public:
@@ -66,19 +62,19 @@ protected:
 
   // Shows the theme's properties; act fills in the Theme Properties form and says whether it was
   // accepted. Other forms are answered by others (empty: cancelled).
-  bool show(TLayer& layer, const std::function<bool(Form&)>& act,
+  bool show(TLayer& layer, const std::function<bool(PropertiesForm&)>& act,
             const std::function<bool(QDialog&)>& others = {}) {
     dialogs.setFormHandler([&](QDialog& form) {
-      if (auto* properties = dynamic_cast<Form*>(&form)) return act(*properties);
+      if (auto* properties = dynamic_cast<PropertiesForm*>(&form)) return act(*properties);
       return others ? others(form) : false;
     });
-    Form form(manager, layer, &view);
+    PropertiesForm form(manager, layer, &view);
     const bool accepted = form.Execute();
     dialogs.setFormHandler({});
     return accepted;
   }
 
-  static void choose(Form& form, const QString& item) {
+  static void choose(PropertiesForm& form, const QString& item) {
     const int index = form.cmbRenderer->findText(item);
     ASSERT_GE(index, 0) << item.toStdString();
     form.cmbRenderer->setCurrentIndex(index);
@@ -115,7 +111,7 @@ TEST_F(ThemePropertiesTest, ShowingFillsEveryPageFromTheTheme) {
   auto breaks = std::make_shared<cv::mc::ClassBreaksRenderer>();
   world->SetRenderer(breaks, rendererClassBreaks);
 
-  Form form(manager, *world, &view);
+  PropertiesForm form(manager, *world, &view);
   EXPECT_EQ(form.windowTitle(), "Theme Properties");
   EXPECT_EQ(form.pgcProperties->currentIndex(), 0) << "the General page comes first";
   EXPECT_EQ(form.editName->text(), "World");
@@ -185,7 +181,7 @@ TEST_F(ThemePropertiesTest, ShowingFillsEveryPageFromTheTheme) {
 
 TEST_F(ThemePropertiesTest, OkWritesEveryPageBack) {
   TLayer* world = theme("vector/world.shp", "World");
-  const bool accepted = show(*world, [](Form& f) {
+  const bool accepted = show(*world, [](PropertiesForm& f) {
     f.editName->setText("Countries");
     f.edtID->setText("  land  ");
     f.editMaxScale->setText("50000");
@@ -270,7 +266,7 @@ TEST_F(ThemePropertiesTest, OkWithoutChangesKeepsTheThemesMapLines) {
   world->SetRenderer(breaks, rendererClassBreaks);
   QStringList before, after;
   WriteLayer(*world, path("map.map"), before);
-  ASSERT_TRUE(show(*world, [](Form& f) { return pressOk(f); }));
+  ASSERT_TRUE(show(*world, [](PropertiesForm& f) { return pressOk(f); }));
   WriteLayer(*world, path("map.map"), after);
   EXPECT_EQ(after, before);
 }
@@ -282,7 +278,7 @@ TEST_F(ThemePropertiesTest, UnreadableNumbersTakeTheirDefaults) {
   world->MaxScale = 90000;
   world->MinScale = 500;
   world->SetFilterOrder(0);
-  ASSERT_TRUE(show(*world, [](Form& f) {
+  ASSERT_TRUE(show(*world, [](PropertiesForm& f) {
     EXPECT_TRUE(f.checkboxDrawScale->isChecked());
     f.checkboxDrawScale->setChecked(false);
     f.editMinScale->setText("small");
@@ -303,7 +299,7 @@ TEST_F(ThemePropertiesTest, UnreadableNumbersTakeTheirDefaults) {
 TEST_F(ThemePropertiesTest, ABadFilterExpressionIsReportedAndTheOldOneKept) {
   TLayer* world = theme("vector/world.shp", "World");
   world->SetFilterExpression("pop > 1");
-  ASSERT_TRUE(show(*world, [](Form& f) {
+  ASSERT_TRUE(show(*world, [](PropertiesForm& f) {
     f.edtExpression->setText("pop >>> 'x");
     return pressOk(f);
   }));
@@ -319,7 +315,7 @@ TEST_F(ThemePropertiesTest, NamesStayUsableByScripts) {
   TLayer* world = theme("vector/world.shp", "World");
   const std::pair<QString, QString> cases[] = {{"  ", "World"}, {"DOCKS", "Docks 1"}, {"docks 1", "docks 1"}};
   for (const auto& [typed, expected] : cases) {
-    show(*world, [&](Form& f) {
+    show(*world, [&](PropertiesForm& f) {
       f.editName->setText(typed);
       return pressOk(f);
     });
@@ -338,7 +334,7 @@ TEST_F(ThemePropertiesTest, CancelWritesNothingAndKeepsTheRendererAndTheMapTips)
 
   InstallThemePropertiesDialogs();
   dialogs.setFormHandler([](QDialog& form) {
-    if (auto* f = dynamic_cast<Form*>(&form)) {
+    if (auto* f = dynamic_cast<PropertiesForm*>(&form)) {
       f->editName->setText("Elsewhere");
       f->edtSnappingTolerance->setText("7");
       choose(*f, "class breaks");
@@ -376,7 +372,7 @@ TEST_F(ThemePropertiesTest, SymbolsAreEditedAsCopiesAndWrittenOnOk) {
     form.findChild<QSpinBox*>("edtSize")->setValue(7);
     return ++editors == 1;  // the first is accepted, the second cancelled
   };
-  auto edit = [&](Form& f) {
+  auto edit = [&](PropertiesForm& f) {
     f.paintboxSymbol->click();
     EXPECT_EQ(f.DefaultSymbol().size(), 7);
     EXPECT_EQ(f.paintboxSymbol->Symbol()->size(), 7) << "the swatch shows the edited symbol";
@@ -384,13 +380,13 @@ TEST_F(ThemePropertiesTest, SymbolsAreEditedAsCopiesAndWrittenOnOk) {
     f.pbSelection->click();
     EXPECT_EQ(f.SelectionSymbol(), selection);
   };
-  show(*world, [&](Form& f) {
+  show(*world, [&](PropertiesForm& f) {
     edit(f);
     return false;
   }, editor);
   EXPECT_NE(world->DefaultSymbol().size(), 7);
   editors = 0;
-  show(*world, [&](Form& f) {
+  show(*world, [&](PropertiesForm& f) {
     edit(f);
     return pressOk(f);
   }, editor);
@@ -401,7 +397,7 @@ TEST_F(ThemePropertiesTest, SymbolsAreEditedAsCopiesAndWrittenOnOk) {
 
 TEST_F(ThemePropertiesTest, ChoosingARendererFollowsTheCataloguesRules) {
   TLayer* rail = theme("vector/railroads.shp", "Rail");
-  show(*rail, [&](Form& f) {
+  show(*rail, [&](PropertiesForm& f) {
     EXPECT_EQ(f.cmbRenderer->currentText(), "(none)");
     EXPECT_FALSE(f.buttonEditRenderer->isEnabled());
 
@@ -446,7 +442,7 @@ TEST_F(ThemePropertiesTest, CopyEditedRenderersChangeOnlyOnOk) {
   auto fieldOf = [](const std::shared_ptr<cv::mc::Renderer>& r) {
     return static_cast<cv::mc::ClassBreaksRenderer&>(*r).field();
   };
-  show(*world, [&](Form& f) {
+  show(*world, [&](PropertiesForm& f) {
     EXPECT_TRUE(f.buttonEditRenderer->isEnabled());
     f.buttonEditRenderer->click();
     EXPECT_EQ(f.EditedRenderer(), original) << "cancelled: the renderer stays";
@@ -462,7 +458,7 @@ TEST_F(ThemePropertiesTest, CopyEditedRenderersChangeOnlyOnOk) {
   EXPECT_EQ(world->MapRenderer(), original);
   EXPECT_EQ(fieldOf(original), "pop");
 
-  show(*world, [&](Form& f) {
+  show(*world, [&](PropertiesForm& f) {
     f.buttonEditRenderer->click();
     return pressOk(f);
   });
@@ -485,7 +481,7 @@ TEST_F(ThemePropertiesTest, RenderersOfTheLibraryAreAttachedBeforeTheirEditorAnd
     if (buffer) buffer->setProperty("Display", "Within reach");
     return true;
   });
-  const bool accepted = show(*world, [&](Form& f) {
+  const bool accepted = show(*world, [&](PropertiesForm& f) {
     choose(f, "buffer");
     EXPECT_TRUE(f.buttonEditRenderer->isEnabled());
     f.buttonEditRenderer->click();
@@ -505,7 +501,7 @@ TEST_F(ThemePropertiesTest, RenderersOfTheLibraryAreAttachedBeforeTheirEditorAnd
 TEST_F(ThemePropertiesTest, AKindWithoutEditorKeepsEditGreyedWithAHint) {
   TLayer* world = theme("vector/world.shp", "World");
   StandInDialog none(rendererDissolve, {});
-  show(*world, [&](Form& f) {
+  show(*world, [&](PropertiesForm& f) {
     choose(f, "dissolve");
     EXPECT_FALSE(f.buttonEditRenderer->isEnabled());
     EXPECT_EQ(f.buttonEditRenderer->toolTip(), "The settings of this kind of renderer cannot be edited yet.");
@@ -519,7 +515,7 @@ TEST_F(ThemePropertiesTest, AKindWithoutEditorKeepsEditGreyedWithAHint) {
 
 TEST_F(ThemePropertiesTest, FilterFieldsAreAddedOnceAndDeletedInPlace) {
   TLayer* world = theme("vector/world.shp", "World");
-  Form form(manager, *world, &view);
+  PropertiesForm form(manager, *world, &view);
   dialogs.setAnswers({"NAME", "KIND", "name", "", "ZONE"});
   // The page is a database theme's; its buttons act the same on any list.
   for (int i = 0; i < 5; ++i) form.AddFilterFieldClick();
@@ -548,7 +544,7 @@ TEST_F(ThemePropertiesTest, TheCoordinateSystemIsChosenClearedAndExported) {
 
   // No system yet: nothing to export; then one is chosen from a projection file.
   dialogs.setAnswers({prj});
-  ASSERT_TRUE(show(*lines, [](Form& f) {
+  ASSERT_TRUE(show(*lines, [](PropertiesForm& f) {
     EXPECT_EQ(f.edtCoordinateSystem->text(), "");
     EXPECT_TRUE(f.btnCoordinateSystem->isEnabled());
     f.btnExportCoordinateSystem->click();
@@ -566,7 +562,7 @@ TEST_F(ThemePropertiesTest, TheCoordinateSystemIsChosenClearedAndExported) {
   const QString exported = path("out.prj");
   dialogs.clear();
   dialogs.setAnswers({exported});
-  ASSERT_TRUE(show(*lines, [&](Form& f) {
+  ASSERT_TRUE(show(*lines, [&](PropertiesForm& f) {
     EXPECT_EQ(f.edtCoordinateSystem->text(), prj);
     f.btnExportCoordinateSystem->click();
     f.btnClearCoordinateSystem->click();
@@ -579,7 +575,7 @@ TEST_F(ThemePropertiesTest, TheCoordinateSystemIsChosenClearedAndExported) {
 
   // Not touching the page changes nothing.
   lines->SetCoordinateSystemFile(prj);
-  ASSERT_TRUE(show(*lines, [](Form& f) { return pressOk(f); }));
+  ASSERT_TRUE(show(*lines, [](PropertiesForm& f) { return pressOk(f); }));
   EXPECT_EQ(lines->CoordinateSystemFilename, prj);
 }
 
@@ -587,7 +583,7 @@ TEST_F(ThemePropertiesTest, TheExtentButtonTakesTheViewInTheThemesCoordinates) {
   TLayer* lines = theme("vector/fylk-val-ll.shp", "Counties");
   view.setExtent(cv::mc::Rect{4.5, 71.25, 31.125, 57.5});
   const cv::mc::Rect shown = view.extent();
-  Form plain(manager, *lines, &view);
+  PropertiesForm plain(manager, *lines, &view);
   plain.btnExtent->click();
   EXPECT_EQ(cv::toNumber(plain.edtXMin->text(), 0), shown.left);
   EXPECT_EQ(cv::toNumber(plain.edtYMin->text(), 0), shown.bottom);
@@ -600,7 +596,7 @@ TEST_F(ThemePropertiesTest, TheExtentButtonTakesTheViewInTheThemesCoordinates) {
   manager.MapCoordinateSystem =
       std::make_shared<cv::mc::CoordinateSystem>(cv::mc::CoordinateSystem::fromEpsg(4326));
   view.setExtent(cv::mc::Rect{-76.2, 42.2, -75.8, 41.9});
-  Form projected(manager, *tracts, &view);
+  PropertiesForm projected(manager, *tracts, &view);
   projected.btnExtent->click();
   const double xmin = cv::toNumber(projected.edtXMin->text(), 0), ymax = cv::toNumber(projected.edtYMax->text(), 0);
   EXPECT_NEAR(xmin, 400000, 10000) << projected.edtXMin->text().toStdString();
@@ -610,7 +606,7 @@ TEST_F(ThemePropertiesTest, TheExtentButtonTakesTheViewInTheThemesCoordinates) {
 TEST_F(ThemePropertiesTest, EditingIsOfferedOnlyForWritableThemes) {
   TLayer* drawing = theme("cad/assorted.dxf", "Drawing");
   drawing->AllowEditing = true;
-  ASSERT_TRUE(show(*drawing, [](Form& f) {
+  ASSERT_TRUE(show(*drawing, [](PropertiesForm& f) {
     EXPECT_FALSE(f.cbAllowEditing->isEnabled());
     EXPECT_FALSE(f.cbAllowEditing->isChecked());
     return pressOk(f);
@@ -623,7 +619,7 @@ TEST_F(ThemePropertiesTest, MissingQueryBuilderAndEditingDialogGreyTheirButtons)
   TformLayerProperties::QueryBuilder() = {};
   TLayer::hooks().editingProperties = {};
   {
-    Form form(manager, *world, &view);
+    PropertiesForm form(manager, *world, &view);
     EXPECT_FALSE(form.btnExpression->isEnabled());
     EXPECT_FALSE(form.btnAdvancedEditing->isEnabled());
   }
@@ -634,7 +630,7 @@ TEST_F(ThemePropertiesTest, MissingQueryBuilderAndEditingDialogGreyTheirButtons)
     return true;
   };
   TLayer::hooks().editingProperties = [&](TLayer&, TLayerManager&, cv::mc::MapView*) { return ++editing > 0; };
-  Form form(manager, *world, &view);
+  PropertiesForm form(manager, *world, &view);
   form.edtExpression->setText("pop > 5");
   form.btnExpression->click();
   form.btnAdvancedEditing->click();

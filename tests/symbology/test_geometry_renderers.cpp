@@ -42,7 +42,7 @@ Shape square(double x, double y, double side = 1) {
 
 Shape line(std::vector<Point> points) { return Shape::line({std::move(points)}); }
 
-cv::mc::Symbol fill(const QColor& colour) {
+cv::mc::Symbol solidFill(const QColor& colour) {
   cv::mc::Symbol s(cv::mc::symbolFill);
   s.setColour(colour);
   s.setOutlineColour(colour);
@@ -388,7 +388,7 @@ TEST_F(GeometryRenderers, DerivedShapesAreDrawnOverTheFeaturesOrInsteadOfThem) {
   points->setSymbol(std::make_shared<cv::mc::Symbol>(dot));
   auto buffer = std::make_shared<cv::sym::R_Buffer>();
   buffer->setDistance(20);
-  buffer->setSymbol(fill(Qt::blue));
+  buffer->setSymbol(solidFill(Qt::blue));
   points->setRenderer(buffer);
   const Rect view{0, 100, 100, 0};  // one map unit a pixel
 
@@ -398,7 +398,7 @@ TEST_F(GeometryRenderers, DerivedShapesAreDrawnOverTheFeaturesOrInsteadOfThem) {
   EXPECT_EQ(image.pixelColor(50 + 25, 50), QColor(Qt::white));  // beyond the zone
 
   // The feature goes under the zone; a hollow zone lets it show.
-  cv::mc::Symbol hollow = fill(Qt::blue);
+  cv::mc::Symbol hollow = solidFill(Qt::blue);
   hollow.setStyle(cv::mc::fillTransparent);
   buffer->setSymbol(hollow);
   buffer->setBackground(true);
@@ -414,7 +414,7 @@ TEST_F(GeometryRenderers, MarksAndLabelsAreDrawnWithTheirSymbols) {
   const Rect view{0, 100, 100, 0};
   auto intersection = std::make_shared<cv::sym::R_Intersection>();
   intersection->setSize(10);
-  intersection->setSymbol(fill(Qt::green));
+  intersection->setSymbol(solidFill(Qt::green));
   lines->setRenderer(intersection);
   QImage image = draw(lines, view);
   EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::green));
@@ -422,7 +422,7 @@ TEST_F(GeometryRenderers, MarksAndLabelsAreDrawnWithTheirSymbols) {
   EXPECT_EQ(image.pixelColor(58, 58), QColor(Qt::white));
 
   auto dangles = std::make_shared<cv::sym::R_Dangles>();  // size 0: marks of a fixed size on screen
-  dangles->setSymbol(fill(Qt::magenta));
+  dangles->setSymbol(solidFill(Qt::magenta));
   lines->setRenderer(dangles);
   image = draw(lines, view);
   for (const QPoint end : {QPoint(10, 50), QPoint(89, 50), QPoint(50, 10), QPoint(50, 89)})
@@ -454,10 +454,10 @@ TEST_F(GeometryRenderers, MarksAndLabelsAreDrawnWithTheirSymbols) {
 TEST_F(GeometryRenderers, AMissingFieldDrawsTheFeaturesPlainlyAndSaysSoOnce) {
   auto grid = layer("blocks", cv::mc::shapePolygon, {{square(20, 20, 60), "A", 0, ""}});
   ASSERT_TRUE(grid);
-  grid->setSymbol(std::make_shared<cv::mc::Symbol>(fill(Qt::yellow)));
+  grid->setSymbol(std::make_shared<cv::mc::Symbol>(solidFill(Qt::yellow)));
   auto dissolve = std::make_shared<cv::sym::R_Dissolve>();
   dissolve->setDissolveField("DISTRICT");
-  dissolve->setSymbol(fill(Qt::blue));
+  dissolve->setSymbol(solidFill(Qt::blue));
   grid->setRenderer(dissolve);
   const Rect view{0, 100, 100, 0};
   for (int i = 0; i < 3; ++i) {

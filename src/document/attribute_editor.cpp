@@ -1,4 +1,4 @@
-#include "records/attribute_editor.h"
+#include "document/attribute_editor.h"
 
 #include "component/map_layer.h"
 #include "component/record_set.h"
