@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/settings.h"
 #include "bench_main.h"
+#include "common/settings.h"
 
 inline int RunBenchmarksWithPrivateSettings(int argc, char** argv) {
   QTemporaryDir settingsDir;

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <ogrsf_frmts.h>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "document/layer_manager.h"
 
 namespace {

@@ -26,15 +26,15 @@
 #include <gdal_utils.h>
 #include <ogrsf_frmts.h>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "document/data_connection_list.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "document/navigation.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
-#include "document/navigation.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <map>
 #include <memory>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "document/layer_manager.h"
 #include "document/map_writer.h"

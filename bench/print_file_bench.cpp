@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "component/map_view.h"
 #include "document/layer_manager.h"
 #include "export/metafile_device.h"

@@ -17,7 +17,7 @@
 #include <ogrsf_frmts.h>
 #include <random>
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "component/map_layer.h"
 #include "document/field_index.h"
 #include "document/layer.h"

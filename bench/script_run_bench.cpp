@@ -1,8 +1,8 @@
 // Running scripts: the cost of RunScriptLines as the script grows and as the number of variables
 // grows. Both curves are fitted (BigO) so a non-linear cost shows at once.
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "script/script_interpreter.h"
 
 #include <QCoreApplication>

@@ -3,14 +3,14 @@
 // runs them. Prints the process's resident memory at the start, after 500 and after 1,000 jobs;
 // a service that leaks per job grows between the two later figures.
 //   spool_service_bench [jobs]
-#include "source_tree.h"
 #include "app/frame.h"
-#include "app/settings.h"
+#include "app/spool_service.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "mapwindow/map_window_factory.h"
-#include "printing/spool_service.h"
+#include "source_tree.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 # Linking a shared library lazily: the target gets generated trampolines for the library's
 # functions (cmake/lazy-library-stubs) and the library's headers, but no link to the library, which
-# the first call of one of its functions loads (src/component/lazy_library.cpp). Where the
+# the first call of one of its functions loads (src/common/lazy_library.cpp). Where the
 # generator cannot work (another processor, or CARTOVERIS_LAZY_LIBRARIES off) the target links the
 # library as usual.
 

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes through what every script line goes through before a command sees it:
 // decoding, line splitting, variable substitution, placeholder expansion and the argument decoders.
 // Commands are not dispatched (they would touch files and start programs).
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "script/script_interpreter.h"
 

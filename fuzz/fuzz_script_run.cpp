@@ -4,10 +4,10 @@
 // next sub-script file (1.scr, 2.scr, ... in a sandbox folder whose path, with a trailing "/", is
 // the variable d). Commands that write files, delete them or start programs are filtered out; a
 // line limit, a wait limit of one millisecond and the interpreter's own limits keep runs short.
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"

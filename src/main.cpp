@@ -2,16 +2,17 @@
 #include "app/batch_runner.h"
 #include "app/frame.h"
 #include "app/script_hand_over.h"
-#include "app/settings.h"
 #include "app/splash.h"
+#include "app/spool_headless.h"
+#include "app/spool_service.h"
 #include "common/dialogs.h"
-#include "common/qtdialogs.h"
+#include "common/settings.h"
 #include "component/ogr_source.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
-#include "printing/spool_headless.h"
-#include "printing/spool_service.h"
+#include "widgets/email_form.h"
+#include "widgets/qtdialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,6 +125,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Cartoveris"));
   QApplication::setOrganizationName(QStringLiteral("Cartoveris"));
   RegisterMapWindows();
+  InstallMailComposer();
 
   if (!interactive) {
     const int result = SpoolParameter(options.files).isEmpty() ? RunBatch(options) : RunSpoolHeadless(options);

@@ -1,5 +1,7 @@
 #include "app/about_box.h"
 
+#include "widgets/cartoveris_logo.h"
+
 #include "app/about_box_rtf.h"
 #include "app/splash.h"
 #include "common/paths.h"

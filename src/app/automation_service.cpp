@@ -1,7 +1,7 @@
 #include "app/automation_service.h"
 
 #include "app/frame.h"
-#include "app/map_window_factory.h"
+#include "mapwindow/map_window_host.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -1,16 +1,16 @@
 #include "app/batch_runner.h"
 
-#include "app/extension_library.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "component/png_writer.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "script/extension_library.h"
 #include "script/script_interpreter.h"
 
 #include <QCoreApplication>

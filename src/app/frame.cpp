@@ -2,12 +2,14 @@
 // child's toolbar panel and menus, and the window placement.
 #include "app/frame.h"
 
-#include "app/extension_library.h"
-#include "app/extension_manager_dialog.h"
-#include "app/settings.h"
+#include "widgets/cartoveris_logo.h"
+
 #include "app/splash.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/settings.h"
+#include "script/extension_library.h"
+#include "widgets/extension_manager_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/map_window_factory.h"
-#include "app/recent_files.h"
 #include "app/startup_items.h"
+#include "common/recent_files.h"
+#include "mapwindow/map_window_host.h"
 
 #include <QIcon>
 #include <QList>
@@ -47,7 +47,7 @@ struct TSpoolRequest {
 // and the frame toolbar, creates, opens, saves and closes maps, keeps the recently used maps,
 // routes each of its commands through the startup items and remembers its window placement.
 // Components carry the names scripts and extensions look them up by.
-class TfrmCartoveris : public QMainWindow {
+class TfrmCartoveris : public QMainWindow, public TMapFrame {
   Q_OBJECT
 
 public:
@@ -60,10 +60,10 @@ public:
 
   // Map windows.
   TMapWindowHost* ActiveMap() const;
-  TMapWindowHost* MapWindow(int n) const;   // the n-th map window (0-based), in creation order
-  int MapWindowCount() const;
+  TMapWindowHost* MapWindow(int n) const override;   // the n-th map window (0-based), in creation order
+  int MapWindowCount() const override;
   int ChildWindowCount() const;              // every open child window, maps or not
-  QMdiArea* Workspace() const { return mdiArea; }
+  QMdiArea* Workspace() const override { return mdiArea; }
   static TMapWindowHost* MapWindowOf(QWidget* window);
 
   TMapWindowHost* CreateNewMap(const QString& caption);
@@ -79,16 +79,16 @@ public:
   void SaveActiveMap(const QString& file);
   // Saves a map as SaveActiveMap does; true when the file was written (it then joins the recent
   // maps).
-  bool SaveMap(TMapWindowHost* map, const QString& file);
+  bool SaveMap(TMapWindowHost* map, const QString& file) override;
   void CloseActiveMap();
   void CloseAllMaps();
   void ShowSetup();
   void ShowAbout();
 
   // Merges a startup item file (when it exists) and refreshes the commands.
-  bool LoadStartupItems(const QString& file);
+  bool LoadStartupItems(const QString& file) override;
   GStartupItemList& StartupItems() { return m_startupItems; }
-  void RefreshCommands();
+  void RefreshCommands() override;
 
   // Parameters of the command line after the program name, in order.
   void ApplyCommandLine(const QStringList& parameters);
@@ -102,13 +102,13 @@ public:
   static QString HandOverFile();
 
   // A child's toolbar panel shown in the frame's toolbar area while the child is active.
-  void HostPanel(QWidget* panel, QWidget* form);
-  void ReleaseHostedPanel();
+  void HostPanel(QWidget* panel, QWidget* form) override;
+  void ReleaseHostedPanel() override;
   QWidget* HostedPanel() const { return m_hostedPanel; }
-  QWidget* HostedForm() const { return m_hostedForm; }
+  QWidget* HostedForm() const override { return m_hostedForm; }
   // A child's menus shown between File and Window while the child is active.
-  void HostMenus(const QList<QMenu*>& menus, QWidget* form);
-  void ReleaseHostedMenus(QWidget* form);
+  void HostMenus(const QList<QMenu*>& menus, QWidget* form) override;
+  void ReleaseHostedMenus(QWidget* form) override;
 
   TRecentFileList& RecentMaps() { return *m_recentMaps; }
   QString StatusText() const;

@@ -4,15 +4,15 @@
 #include "app/frame.h"
 
 #include "app/about_box.h"
-#include "app/extension_library.h"
-#include "app/map_file_dialog.h"
-#include "app/settings.h"
 #include "app/setup_dialog.h"
-#include "app/setup_dialog_printers.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/settings.h"
+#include "script/extension_library.h"
 #include "script/script_interpreter.h"
+#include "widgets/map_file_dialog.h"
+#include "widgets/printers.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,13 +32,6 @@ std::function<bool(const QUrl&)>& urlOpener() {
 }
 
 // "name=value,name=value": each pair becomes a variable of the interpreter.
-void setVariables(TScriptInterpreter& interpreter, const QString& variables) {
-  for (const QString& pair : cv::splitList(variables, u',')) {
-    const QString name = cv::field(pair, 1, u'=');
-    if (!name.isEmpty()) interpreter.SetVariable(name, cv::field(pair, 2, u'='));
-  }
-}
-
 // The value after a keyword at the very start of a parameter, compared upper-cased.
 bool keywordValue(const QString& parameter, const char* keyword, QString& value) {
   if (!parameter.toUpper().startsWith(QLatin1String(keyword))) return false;
@@ -139,17 +132,6 @@ void TfrmCartoveris::SuspendResizing(bool suspend) {
   for (int i = 0; i < MapWindowCount(); ++i) MapWindow(i)->SetCanResize(!suspend);
 }
 
-void TMapWindowHost::RunScriptFile(const QString& file, const QString& variables) {
-  TScriptInterpreter& interpreter = Interpreter();
-  interpreter.ClearScript();
-  setVariables(interpreter, variables);
-  const QString path = cv::extractFilePath(file).isEmpty() ? cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file : file;
-  if (!interpreter.LoadScriptFile(path)) return;
-  interpreter.CheckDataSets(false, ServerInitialize().importScripts());
-  interpreter.RunScriptLines();
-  RefreshMapWindow();
-}
-
 TMapWindowHost* TfrmCartoveris::AddMapWindow() {
   if (!m_factory) return nullptr;
   TMapWindowHost* map = m_factory->CreateMapWindow(*this);
@@ -240,7 +222,7 @@ TMapWindowHost* TfrmCartoveris::OpenDataFile(const QString& path, const QString&
 TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll,
                                                        qint64 timeLimit, bool* timedOut) {
   TScriptInterpreter interpreter;
-  setVariables(interpreter, variables);
+  SetScriptVariables(interpreter, variables);
   interpreter.LoadScriptFile(file);
   const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
   if (found) runWithin(interpreter, timeLimit, timedOut);
@@ -268,7 +250,7 @@ TMapWindowHost* TfrmCartoveris::RunScriptInNewMap(const QString& file, const QSt
   window->repaint();
   TScriptInterpreter& interpreter = map->Interpreter();
   interpreter.ClearScript();
-  setVariables(interpreter, variables);
+  SetScriptVariables(interpreter, variables);
   interpreter.LoadScriptFile(path);
   const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
   if (found) runWithin(interpreter, timeLimit, timedOut);

@@ -2,8 +2,8 @@
 
 #include "app/automation_service.h"
 #include "app/frame.h"
-#include "app/settings.h"
 #include "common/paths.h"
+#include "common/settings.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,12 +1,12 @@
 #include "app/setup_dialog.h"
 
-#include "app/settings.h"
-#include "app/setup_dialog_printers.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
-#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
+#include "common/settings.h"
+#include "widgets/named_widgets.h"
+#include "widgets/printers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

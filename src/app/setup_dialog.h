@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/setup_dialog_printers.h"
+#include "widgets/printers.h"
 
 #include <QDialog>
 #include <QStringList>

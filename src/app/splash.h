@@ -6,10 +6,6 @@
 
 class QLabel;
 
-// The program's emblem and name drawn at any size: the splash picture and the frame's default
-// logo (an installation replaces the logo with "cartoveris.bmp" in its startup folder).
-QPixmap CartoverisLogo(const QSize& size, bool withSubtitle);
-
 // The start-up window: borderless, centred on the frame, a lowered panel with a 6-pixel border
 // around a white panel that shows the picture.
 class TformOpenApplication : public QWidget {

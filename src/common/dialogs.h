@@ -49,7 +49,7 @@ public:
   // A form of the system's own (theme properties, renderer and symbol editors, ...), built and
   // filled by its caller; true when it was accepted. The screen shows it modally; scripted
   // dialogs hand it to their form handler or answer without showing it.
-  virtual bool runForm(QDialog& form) = 0;
+  virtual bool runForm(QDialog& form, const QString& caption) = 0;
   // The shared "Operation Progress" window.
   virtual void showProgress(const QString& caption, int percent) = 0;
   virtual void closeProgress() = 0;

@@ -1,6 +1,5 @@
 #include "common/scripteddialogs.h"
 
-#include <QDialog>
 
 #include "common/fields.h"
 #include "common/textcodec.h"
@@ -175,8 +174,8 @@ bool ScriptedDialogs::chooseScale(const QString& caption, double& scale) {
 
 void ScriptedDialogs::setFormHandler(std::function<bool(QDialog&)> handler) { m_formHandler = std::move(handler); }
 
-bool ScriptedDialogs::runForm(QDialog& form) {
-  record(QStringLiteral("FORM"), form.windowTitle(), form.windowTitle());
+bool ScriptedDialogs::runForm(QDialog& form, const QString& caption) {
+  record(QStringLiteral("FORM"), caption, caption);
   if (m_formHandler)
     return m_formHandler(form);
   QString answer;

@@ -1,13 +1,14 @@
 #include "document/add_theme_command.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "component/map_view.h"
 #include "document/add_theme_dialog.h"
 #include "document/layer_manager.h"
 #include "document/sde_themes_dialog.h"
+#include "widgets/run_form.h"
 
 #include <QDir>
 
@@ -61,7 +62,7 @@ int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
   openInLastFolder(form);
 
   int added = 0;
-  if (cv::dialogs().runForm(form)) {
+  if (cv::runForm(form)) {
     cv::BusyCursor busy;
     for (const TMOFile& entry : form.ChosenFiles())
       if (AddDiscoveredDataSet(layers, entry, form.SharedWriteAccess(), importThemeFile)) ++added;
@@ -74,7 +75,7 @@ int AddSDEThemesThroughDialog(TLayerManager& layers, QWidget* parent) {
   if (!layers.DataConnections) return 0;
   TformSDEThemes form(*layers.DataConnections, parent);
   int added = 0;
-  if (cv::dialogs().runForm(form)) {
+  if (cv::runForm(form)) {
     cv::BusyCursor busy;
     // "server,database,user,version,data set": the theme finds the connection by the first three.
     for (const QString& chosen : form.ChosenDataSets())
@@ -91,7 +92,7 @@ bool LocateThroughAddThemeDialog(const QString& missingPath, bool isCoverage, QS
   form.SetMultipleChoice(false);
   form.SetTypeMask(isCoverage ? DataSetMask::Coverages : MaskForExtension(cv::extractFileExt(missingPath)));
   openInLastFolder(form);
-  if (!cv::dialogs().runForm(form) || form.ChosenFiles().isEmpty()) return false;
+  if (!cv::runForm(form) || form.ChosenFiles().isEmpty()) return false;
   const TMOFile picked = form.ChosenFiles().first();
   chosen = picked.Kind == dataSetCoverage ? cv::resolvePath(cv::changeFileExt(picked.FileName, {})) : picked.FileName;
   return true;

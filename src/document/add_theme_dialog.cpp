@@ -1,9 +1,9 @@
 #include "document/add_theme_dialog.h"
 
-#include "app/recent_files.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/recent_files.h"
+#include "common/settings.h"
 #include "document/data_set_pictures.h"
 #include "document/data_set_scanner.h"
 

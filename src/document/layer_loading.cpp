@@ -6,9 +6,9 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "component/coordinate_system.h"
 #include "component/data_connection.h"
 #include "component/image_layer.h"

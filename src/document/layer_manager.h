@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "component/geometry_types.h"
+#include "document/data_set_locator.h"
 #include "document/extent_history.h"
 #include "document/layer.h"
 #include "document/layer_name_index.h"
 #include "document/layer_types.h"
 #include "document/placeholder_spellings.h"
-#include "script/data_set_locator.h"
 
 namespace cv::mc {
 class CoordinateSystem;

@@ -5,7 +5,6 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
-#include "styling/renderer_persistence.h"
 
 namespace {
 
@@ -14,6 +13,14 @@ const QString kExtensionsBanner = QStringLiteral("rem *** Map Extensions        
 const QString kPropertiesBanner = QStringLiteral("rem *** Map Properties                                       ***");
 const QString kTailBanner = QStringLiteral("rem *** Map Properties, Default Extent and Projection        ***");
 const QString kLoadingData = QStringLiteral("Loading Data");
+
+TRendererLineWriter g_rendererLineWriter = nullptr;
+
+QStringList rendererLines(const TLayer& layer) {
+  // Without the codecs a theme's renderer would be dropped from the file in silence.
+  if (!g_rendererLineWriter) qFatal("The map writer has no renderer codecs installed.");
+  return g_rendererLineWriter(layer);
+}
 
 QString line(const char* command, const QStringList& fields) {
   return QLatin1String(command) + u' ' + fields.join(u',');
@@ -237,7 +244,7 @@ void TLineWriter::writeLayer(const TLayer& layer, QStringList& lines) const {
                                         boolean(layer.EnforceTopology), boolean(layer.AllowUndo())});
     for (const auto& r : layer.RelateList)
       if (r) lines << relate(name, *r);
-    for (const QString& rendererLine : RendererLines(layer)) lines << spelled(rendererLine);
+    for (const QString& rendererLine : rendererLines(layer)) lines << spelled(rendererLine);
   }
   lines << QString();
 }
@@ -298,3 +305,5 @@ QStringList WriteMap(const TLayerManager& manager, const TMapWindowSettings& win
 void WriteLayer(const TLayer& layer, const QString& targetFile, QStringList& lines) {
   TLineWriter(layer.Owner ? &layer.Owner->PlaceholderSpellings : nullptr, targetFile).writeLayer(layer, lines);
 }
+
+void SetRendererLineWriter(TRendererLineWriter writer) { g_rendererLineWriter = writer; }

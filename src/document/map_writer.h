@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "script/script_parent.h"
+#include "document/map_window_properties.h"
 
 class TLayer;
 class TLayerManager;
@@ -36,3 +36,9 @@ bool IsThemeBlock(const QStringList& lines);
 
 // The banner line of a theme: its encoded name padded with blanks to 45 characters.
 QString ThemeBanner(const QString& themeName);
+
+// The renderer command lines of a theme ("add_classbreaks_renderer ..."): the renderer codecs
+// above the document write them, and install their writer before any map is read or written (the
+// script interpreter does when it is made).
+using TRendererLineWriter = QStringList (*)(const TLayer& layer);
+void SetRendererLineWriter(TRendererLineWriter writer);

@@ -4,7 +4,7 @@
 
 #include "common/fields.h"
 #include "common/paths.h"
-#include "script/script_interpreter.h"
+#include "common/settings.h"
 
 void TPlaceholderSpellings::Remember(const QString& value, const QString& asWritten) {
   if (value.isEmpty() || asWritten.isEmpty()) return;

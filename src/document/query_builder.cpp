@@ -24,6 +24,7 @@
 #include "document/map_selection.h"
 #include "document/query_expression.h"
 #include "document/relate_table.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ namespace {
 
 bool runBuilder(TLayer& theme, QString& expression, int& mode, QWidget* parent) {
   TfrmQueryBuilder builder(theme, expression, mode, parent);
-  if (!cv::dialogs().runForm(builder)) return false;
+  if (!cv::runForm(builder)) return false;
   const QString query = builder.QueryText();
   if (query.trimmed().isEmpty()) return false;
   builder.AddToHistory(query);

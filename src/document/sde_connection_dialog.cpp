@@ -1,11 +1,11 @@
 #include "document/sde_connection_dialog.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
+#include "common/settings.h"
 #include "component/data_connection.h"
 #include "document/data_connection_list.h"
 #include "document/sde_profiles.h"
+#include "widgets/named_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

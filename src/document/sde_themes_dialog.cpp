@@ -1,11 +1,12 @@
 #include "document/sde_themes_dialog.h"
 
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
 #include "component/geometry_types.h"
 #include "document/data_connection_list.h"
 #include "document/data_set_pictures.h"
 #include "document/sde_connection_dialog.h"
+#include "widgets/named_widgets.h"
+#include "widgets/run_form.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -161,7 +162,7 @@ void TformSDEThemes::BuildTree() {
 
 void TformSDEThemes::ConnectCommand() {
   TfrmSDEConnection dialog(this);
-  if (!cv::dialogs().runForm(dialog)) return;
+  if (!cv::runForm(dialog)) return;
   auto connection = std::make_unique<TDataConnection>();
   connection->SetServer(dialog.ServerText());
   connection->SetDatabase(dialog.DatabaseText());

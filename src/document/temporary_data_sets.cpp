@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/settings.h"
 #include "common/paths.h"
+#include "common/settings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "common/fields.h"
 #include "common/numberformat.h"
+#include "common/settings.h"
 #include "component/colour.h"
 #include "component/custom_symbol.h"
-#include "script/script_interpreter.h"
 #include "symbology/custom_symbols.h"
 
 #include <QFont>

@@ -16,7 +16,19 @@
 #include "component/symbol.h"
 #include "component/text_symbol.h"
 
-struct TTextSymbolFields;
+// The ten properties of a text symbol in the order of its text form.
+struct TTextSymbolFields {
+  QString fontName;
+  int fontSize = 0;
+  bool bold = false;
+  bool italic = false;
+  int colour = 0;
+  bool fitted = false;
+  double height = 0;
+  int horizontalAlignment = 0;
+  int verticalAlignment = 0;
+  double rotation = 0;
+};
 
 // A symbol text that cannot become a symbol: its outline colour is not an integer, or its custom
 // symbol cannot be created. The command reading it fails; the script goes on with the next line.

@@ -2,8 +2,9 @@
 
 #include "common/dialogs.h"
 #include "common/paths.h"
-#include "geocode_manager_dialog.h"
 #include "geo_index_manager.h"
+#include "geocode_manager_dialog.h"
+#include "widgets/run_form.h"
 
 TGeoIndexOptions::TGeoIndexOptions(QObject* parent) : QObject(parent) {}
 
@@ -44,7 +45,7 @@ bool TGeoIndexOptions::ShowOptions(QWidget* parent) {
     return false;
   }
   TfrmGeocodeManager dialog(*manager_, *this, parent);
-  if (!cv::dialogs().runForm(dialog)) return false;
+  if (!cv::runForm(dialog)) return false;
   dialog.Accept();
   return true;
 }

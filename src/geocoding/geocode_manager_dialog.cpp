@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
 #include "geo_index_manager.h"
 #include "geo_index_options.h"
 #include "geocode_check_list_box.h"
+#include "widgets/named_widgets.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "common/dialogs.h"
 #include "common/numberformat.h"
-#include "common/qtdialogs.h"
+#include "widgets/qtdialogs.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "mapwindow/email_view.h"
 
-#include "app/send_email.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/send_email.h"
+#include "common/settings.h"
 #include "component/map_view.h"
 #include "document/layer_manager.h"
 #include "export/view_picture.h"

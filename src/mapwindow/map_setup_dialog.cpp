@@ -1,11 +1,10 @@
 #include "mapwindow/map_setup_dialog.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/inifile.h"
-#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "component/colour.h"
 #include "component/map_view.h"
 #include "document/layer.h"
@@ -13,6 +12,7 @@
 #include "mapwindow/map_window.h"
 #include "mapwindow/projection_file_dialog.h"
 #include "styling/symbol_editors.h"
+#include "widgets/named_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

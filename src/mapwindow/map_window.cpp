@@ -3,8 +3,9 @@
 // map_window_tools.cpp, scripts, timers and closing in map_window_script.cpp, the theme and view
 // commands in map_window_commands.cpp.
 #include "mapwindow/map_window.h"
-#include "mapwindow/map_window_geocoding.h"
+
 #include "geocoding/geocode_check_list_box.h"
+#include "mapwindow/map_window_geocoding.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,33 +29,33 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/extension_manager_dialog.h"
-#include "app/frame.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "component/colour.h"
 #include "document/add_theme_command.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
-#include "mapwindow/command_states.h"
-#include "mapwindow/coordinate_readout.h"
-#include "mapwindow/glyphs.h"
-#include "mapwindow/map_canvas.h"
-#include "records/relate_commands.h"
 #include "document/navigation.h"
 #include "document/survey_project.h"
 #include "editing/edit_log_attribute_editor.h"
-#include "mapwindow/email_view.h"
-#include "mapwindow/view_export.h"
 #include "editing/marker_list.h"
+#include "mapwindow/command_states.h"
+#include "mapwindow/coordinate_readout.h"
+#include "mapwindow/email_view.h"
+#include "mapwindow/glyphs.h"
+#include "mapwindow/map_canvas.h"
+#include "mapwindow/map_window_host.h"
+#include "mapwindow/view_export.h"
 #include "mapwindow/view_tracker.h"
 #include "printing/print_command.h"
 #include "printing/print_request.h"
 #include "records/record_set_window.h"
+#include "records/relate_commands.h"
 #include "styling/theme_editing_properties_dialog.h"
 #include "styling/theme_properties_dialog.h"
+#include "widgets/extension_manager_dialog.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ QLabel* heading(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TfrmMap::TfrmMap(TfrmCartoveris* frame, TDataConnectionList* connections, QWidget* parent, TCommandsBuild build)
+TfrmMap::TfrmMap(TMapFrame* frame, TDataConnectionList* connections, QWidget* parent, TCommandsBuild build)
     : QWidget(parent), frame_(frame), connections_(connections) {
   setObjectName(QStringLiteral("frmMap"));
   setAttribute(Qt::WA_DeleteOnClose, frame == nullptr);

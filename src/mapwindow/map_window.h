@@ -16,11 +16,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/map_window_factory.h"
 #include "component/geometry_types.h"
 #include "document/map_writer.h"
 #include "editing/snapping_manager.h"
 #include "mapwindow/map_tips.h"
+#include "mapwindow/map_window_host.h"
 #include "mapwindow/toolbar_collection.h"
 #include "script/script_control_host.h"
 #include "script/script_interpreter.h"
@@ -54,7 +54,7 @@ class TMapCanvas;
 class TMapNavigator;
 class TMapGeocoding;
 class TGeocodeCheckListBox;
-class TfrmCartoveris;
+class TMapFrame;
 class TfrmFeatureIdentity;
 class TformLayerSearch;
 class TScriptButton;
@@ -79,7 +79,7 @@ public:
   enum class TCommandsBuild { AtOnce, WhenNeeded };
 
   // frame may be null (batch runs and tests): frame commands then do nothing.
-  explicit TfrmMap(TfrmCartoveris* frame = nullptr, TDataConnectionList* connections = nullptr,
+  explicit TfrmMap(TMapFrame* frame = nullptr, TDataConnectionList* connections = nullptr,
                    QWidget* parent = nullptr, TCommandsBuild build = TCommandsBuild::AtOnce);
   ~TfrmMap() override;
 
@@ -413,7 +413,7 @@ private:
   void RememberScript(const QString& file);
   void RebuildScriptMenu();
 
-  TfrmCartoveris* frame_ = nullptr;
+  TMapFrame* frame_ = nullptr;
   TDataConnectionList* connections_ = nullptr;
   std::unique_ptr<TMapNavigator> navigator_;
   TMapGeocoding* geocoding_ = nullptr;  // a child of the window

@@ -8,11 +8,11 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "app/recent_files.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/inifile.h"
 #include "common/paths.h"
+#include "common/recent_files.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "component/map_view.h"
 #include "document/layer.h"

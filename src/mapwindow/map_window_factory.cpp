@@ -12,7 +12,7 @@ TMapWindows::TMapWindows()
 
 TMapWindows::~TMapWindows() = default;
 
-TMapWindowHost* TMapWindows::CreateMapWindow(TfrmCartoveris& frame) {
+TMapWindowHost* TMapWindows::CreateMapWindow(TMapFrame& frame) {
   auto* window = new TfrmMap(&frame, connections_.get());
   window->Geocoding().SetManager(geoIndices_.get());
   return window;

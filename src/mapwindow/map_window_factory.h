@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/map_window_factory.h"
+#include "mapwindow/map_window_host.h"
 
 class TDataConnectionList;
 class TGeoIndexManager;
@@ -13,7 +13,7 @@ class TMapWindows : public TMapWindowFactory {
 public:
   TMapWindows();
   ~TMapWindows() override;
-  TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) override;
+  TMapWindowHost* CreateMapWindow(TMapFrame& frame) override;
   // The data sets the table of contents takes when dropped.
   bool IsDataFile(const QString& file) const override;
   TDataConnectionList& DataConnections() { return *connections_; }

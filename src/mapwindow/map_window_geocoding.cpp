@@ -7,9 +7,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
 #include "geocoding/geo_index_manager.h"

@@ -14,13 +14,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/frame.h"
-#include "app/map_file_dialog.h"
-#include "app/recent_files.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/recent_files.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "component/colour.h"
 #include "document/data_connection_list.h"
@@ -32,7 +30,10 @@
 #include "mapwindow/map_setup_dialog.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_geocoding.h"
+#include "mapwindow/map_window_host.h"
 #include "mapwindow/view_lock.h"
+#include "widgets/map_file_dialog.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ void TfrmMap::MapSetup() {
   {
     TfrmMapSetup form(*this, this);
     form.Fill();
-    if (cv::dialogs().runForm(form))
+    if (cv::runForm(form))
       form.Apply();
     else
       RestartMapTimer();

@@ -17,6 +17,7 @@
 #include "mapwindow/measure.h"
 #include "mapwindow/spatial_overlay_dialog.h"
 #include "script/feature_lookup.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void TfrmMap::SpatialOverlay() {
   if (!other || other->TypeOfLayer == layerSDE) return;
   TfrmSpatialOverlay options(this);
   options.setWindowTitle(QStringLiteral("Current Theme Selection Criteria..."));
-  if (!cv::dialogs().runForm(options)) return;
+  if (!cv::runForm(options)) return;
   QString expression;
   if (!cv::dialogs().inputBox(QStringLiteral("Optional SQL Statement..."), QStringLiteral("SQL"), expression)) return;
   {

@@ -11,23 +11,23 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/frame.h"
 #include "component/geometry.h"
-#include "component/map_view.h"
 #include "component/map_layer.h"
+#include "component/map_view.h"
 #include "component/record_set.h"
 #include "document/dynamic_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
+#include "document/navigation.h"
+#include "editing/marker_list.h"
 #include "mapwindow/command_states.h"
 #include "mapwindow/coordinate_entry.h"
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/map_window_host.h"
 #include "printing/print_request.h"
-#include "document/navigation.h"
-#include "editing/marker_list.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "mapwindow/projection_file_dialog.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/settings.h"
 
 bool ChooseProjectionFile(QString& path) {
   cv::FileDialogOptions options;

@@ -8,10 +8,10 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-#include "app/frame.h"
 #include "common/paths.h"
 #include "document/layer_toc.h"
 #include "mapwindow/map_window.h"
+#include "mapwindow/map_window_host.h"
 #include "mapwindow/script_controls.h"
 
 namespace {

@@ -18,18 +18,19 @@
 
 #include "common/dialogs.h"
 #include "component/coordinate_system.h"
+#include "component/geometry.h"
+#include "component/map_layer.h"
 #include "component/map_view.h"
+#include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "export/dxf_export.h"
-#include "component/geometry.h"
-#include "component/map_layer.h"
-#include "component/record_set.h"
 #include "export/page_rectangle.h"
 #include "export/shapefile_export.h"
 #include "export/view_metafile.h"
 #include "export/view_picture.h"
 #include "script/script_parent.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void TViewExport::ExportPicture(int tag) {
 
 void TViewExport::ExportDXF() {
   TfrmDxfOptions options(manager_);
-  if (!cv::dialogs().runForm(options)) return;
+  if (!cv::runForm(options)) return;
   QString file;
   if (!cv::dialogs().saveFile(saveDialog("Save AutoCAD DXF...", "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*", "dxf"),
                               file))
@@ -303,7 +304,7 @@ void TViewExport::QuickPrint() {
   if (!manager_.Map()) return;
   QPrintDialog dialog(printer_.get());
   dialog.setWindowTitle(QStringLiteral("Print"));
-  if (!cv::dialogs().runForm(dialog)) return;
+  if (!cv::runForm(dialog)) return;
 
   panel_.ShowHidePanel(QStringLiteral("Generating Quick Print..."), true);
   const cv::mc::Rect metres = ExtentInMetres();

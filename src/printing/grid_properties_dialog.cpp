@@ -13,6 +13,7 @@
 #include "component/colour.h"
 #include "printing/print_dialog_support.h"
 #include "styling/symbol_editors.h"
+#include "widgets/run_form.h"
 
 TfrmSelectGrid::TfrmSelectGrid(const TPrintGridSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
@@ -93,7 +94,7 @@ bool TfrmSelectGrid::eventFilter(QObject* watched, QEvent* event) {
 
 bool ShowGridDialog(TPrintGridSettings& settings, QWidget* parent) {
   TfrmSelectGrid form(settings, parent);
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   settings = form.Settings();
   return true;
 }

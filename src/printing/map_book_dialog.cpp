@@ -13,6 +13,7 @@
 #include "printing/print_dialog_support.h"
 #include "styling/library_renderer_form.h"
 #include "styling/symbol_editors.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ bool TfrmSelectMapBook::eventFilter(QObject* watched, QEvent* event) {
 
 bool ShowMapBookDialog(TMapBookSettings& settings, QWidget* parent) {
   TfrmSelectMapBook form(settings, parent);
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   settings = form.Settings();
   return true;
 }

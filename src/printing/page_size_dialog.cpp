@@ -18,6 +18,7 @@
 #include "printing/grid_properties_dialog.h"
 #include "printing/map_book_dialog.h"
 #include "printing/print_dialog_support.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ void TfrmSelectPage::keyPressEvent(QKeyEvent* event) {
 bool ShowPageDialog(GPrint& print, const QStringList& pageSizes, const QStringList& scales) {
   TfrmSelectPage form(print, pageSizes, scales);
   // The form copies its settings back itself when Ok is pressed on screen; a scripted Ok does here.
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   if (form.result() != QDialog::Accepted) {
     if (!form.OkEnabled()) return false;
     form.CopyBack();

@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-#include "common/named_widgets.h"  // LayOutWithOkCancel
+#include "widgets/named_widgets.h"  // LayOutWithOkCancel
 
 class QLabel;
 

@@ -7,18 +7,18 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
+#include "common/zip_archive.h"
 #include "document/layer_manager.h"
 #include "export/legend_metafile.h"
 #include "export/view_metafile.h"
 #include "printing/map_book_index.h"
 #include "printing/page_size_dialog.h"
 #include "printing/print_package.h"
-#include "script/zip_archive.h"
 
 namespace {
 

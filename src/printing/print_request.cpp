@@ -3,9 +3,9 @@
 #include <QProcess>
 #include <QWidget>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
 #include "records/relate_dialog.h"
+#include "widgets/named_widgets.h"
 
 TfrmADORelate::TfrmADORelate(const QString& themeName, int commandType, const QString& connection,
                              const QString& command, const QString& themeField, const QString& tableField,

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
+#include "widgets/named_widgets.h"
 
 QString FieldTypeText(TRecordSetFieldType type) {
   switch (type) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "script/zip_archive.h"
+#include "common/zip_archive.h"
 
 namespace {
 

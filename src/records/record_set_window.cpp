@@ -10,7 +10,6 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "app/setup_dialog_printers.h"
 #include "common/dialogs.h"
 #include "common/numberformat.h"
 #include "component/geometry.h"
@@ -27,6 +26,8 @@
 #include "records/record_set_model.h"
 #include "records/record_set_print.h"
 #include "styling/symbol_editors.h"
+#include "widgets/printers.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -490,7 +491,7 @@ void TRecordSetWindow::ColumnProperties() {
   if (!current.isValid()) return;
   const int column = current.column();
   TfrmFieldProperties form(model_->Fields()[column], this);
-  if (!cv::dialogs().runForm(form) || form.DisplayName().isEmpty()) return;
+  if (!cv::runForm(form) || form.DisplayName().isEmpty()) return;
   model_->SetFieldAppearance(column, form.DisplayName(), form.Decimals());
   StoreLayout();
 }
@@ -542,7 +543,7 @@ void TRecordSetWindow::PrinterSetup() {
   QPrintDialog dialog(&ApplicationPrinter(), this);
   dialog.setObjectName(QStringLiteral("dialogPrinterSetup"));
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-  cv::dialogs().runForm(dialog);
+  cv::runForm(dialog);
 }
 
 void TRecordSetWindow::Print() {
@@ -550,7 +551,7 @@ void TRecordSetWindow::Print() {
   QPrintDialog dialog(&printer, this);
   dialog.setObjectName(QStringLiteral("dialogPrint"));
   dialog.setWindowTitle(QStringLiteral("Print"));
-  if (!cv::dialogs().runForm(dialog)) return;
+  if (!cv::runForm(dialog)) return;
   cv::BusyCursor busy;
   QString error;
   if (!TRecordSetPrint(*model_, *table_->horizontalHeader(), table_->font(), table_->verticalHeader()->defaultSectionSize())

@@ -4,6 +4,7 @@
 #include "document/layer.h"
 #include "records/ado_relate_dialog.h"
 #include "records/relate_dialog.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool AddRelatedTableCommand(TLayer* theme, QWidget* parent) {
   QStringList themeFields;
   theme->GetFieldNames(kKeyFieldTypes, &themeFields, false, false);
   TfrmLayerRelate dialog(theme->Name(), themeFields, parent);
-  if (!cv::dialogs().runForm(dialog)) return false;
+  if (!cv::runForm(dialog)) return false;
   const TRelateKeys keys =
       SpatialRelateKeys({dialog.ThemeField(), dialog.Table(), dialog.TableField()}, theme->Filename(),
                         theme->TypeOfLayer == layerSDE, dialog.IsSDE(), dialog.User());
@@ -72,7 +73,7 @@ bool AddADORelatedTableCommand(TLayer* theme, QWidget* parent) {
     return false;
   }
   TfrmADORelate dialog(theme->Name(), kTableOrQuery, {}, {}, {}, {}, false, parent);
-  if (!cv::dialogs().runForm(dialog)) return false;
+  if (!cv::runForm(dialog)) return false;
   QString errorText;
   bool added = false;
   {

@@ -12,13 +12,14 @@
 #include <QVBoxLayout>
 
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
 #include "common/paths.h"
 #include "document/relate_database.h"
 #include "document/relate_table.h"
 #include "document/sde_connection_dialog.h"
 #include "document/theme_parts.h"
 #include "styling/form_buttons.h"
+#include "widgets/named_widgets.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void TfrmLayerRelate::Browse() {
   switch (type) {
     case relateSDE: {
       TfrmSDEConnection connection(this);
-      if (!cv::dialogs().runForm(connection)) return;
+      if (!cv::runForm(connection)) return;
       server_ = connection.ServerText();
       edtDatabase->setText(connection.DatabaseText());
       edtUser->setText(connection.User());

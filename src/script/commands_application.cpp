@@ -1,9 +1,9 @@
 // Application and map window control: startup, close_map, close_other_maps, update_application,
 // disable_save, hide, info, refresh_information, refresh_map. Without a map window only
 // update_application acts.
-#include "app/settings.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"

@@ -1,9 +1,9 @@
 // E-mail: email, which sends a message composed by the script through the mail server of the
 // settings, optionally shown for editing first. It acts without a map window too.
-#include "app/send_email.h"
-#include "app/settings.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/send_email.h"
+#include "common/settings.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
 

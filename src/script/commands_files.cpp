@@ -4,9 +4,9 @@
 #include "common/fields.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
+#include "common/zip_archive.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
-#include "script/zip_archive.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

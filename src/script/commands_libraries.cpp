@@ -1,10 +1,10 @@
 // Extension library calls: run, execute, execute_interactive. The library is loaded on its first
 // call and stays loaded; the procedure answers whether the script goes on.
-#include "app/extension_library.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
 #include "script/command_catalogue.h"
+#include "script/extension_library.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
 

@@ -6,10 +6,10 @@
 // set_internet_properties, set_map_full_extent, disable_save. Each reads its line as the map
 // writer lays it out and applies the reader defaults to fields that older files lack. Without a
 // layer manager they do nothing.
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "component/map_layer.h"
 #include "document/field_index_manager.h"
 #include "document/layer_manager.h"

@@ -1,11 +1,11 @@
 // Variables and attribute files: set, variable, check_variable, load_variables,
 // set_variables_in_attribute_file, add_to_attribute_file, prompt.
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/inifile.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "document/text_encodings.h"
 #include "export/degree_sheets.h"

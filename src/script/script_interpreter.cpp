@@ -1,14 +1,15 @@
 #include "script/script_interpreter.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "document/layer_manager.h"
 #include "script/command_catalogue.h"
 #include "script/script_parent.h"
 #include "script/script_toc.h"
+#include "styling/renderer_persistence.h"
 
 #include <algorithm>
 #include <vector>
@@ -29,7 +30,9 @@ QString ScriptArgumentText(const QString& line) {
   return blank < 0 ? QString() : line.mid(blank + 1);
 }
 
-TScriptInterpreter::TScriptInterpreter() = default;
+// Maps are read through this interpreter and written back by the map writer: both must know the
+// renderer commands.
+TScriptInterpreter::TScriptInterpreter() { InstallRendererPersistence(); }
 TScriptInterpreter::~TScriptInterpreter() = default;
 
 TRelocationMemory& TScriptInterpreter::Relocations() {
@@ -133,25 +136,6 @@ QString TScriptInterpreter::PrepareLine(const QString& line, bool* tooLong) cons
   const QString substituted = SubstituteVariables(line, &grew);
   if (tooLong) *tooLong = grew;
   return grew ? line : ExpandPlaceholders(substituted);
-}
-
-QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder) {
-  if (!text.contains(u'<')) return text;
-  const TServerInitialize& settings = ServerInitialize();
-  const std::pair<const char*, QString> placeholders[] = {
-      {"<installdir>", settings.installDir()},   {"<workdir>", settings.workDir()},
-      {"<scriptdir>", settings.scriptDir()},     {"<tempdir>", settings.tempDir()},
-      {"<resourcedir>", settings.resourceDir()}, {"<startupdir>", settings.startupDir()},
-      {"<mapdir>", settings.mapDir()},           {"<internetdir>", settings.internetDir()},
-  };
-  QString line = text;
-  for (const auto& [name, dir] : placeholders) {
-    if (dir.trimmed().isEmpty()) continue;
-    line.replace(QLatin1String(name), cv::withTrailingSeparator(dir), Qt::CaseInsensitive);
-  }
-  if (!runFolder.isEmpty())
-    line.replace(QLatin1String("<rundir>"), cv::withTrailingSeparator(runFolder), Qt::CaseInsensitive);
-  return line;
 }
 
 QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {

@@ -10,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "script/data_set_locator.h"
+#include "document/data_set_locator.h"
+#include "document/text_encodings.h"
 
 class TLayer;
 class TLayerManager;
@@ -34,20 +35,6 @@ constexpr qsizetype kMaxPreparedLineLength = 16 * 1024 * 1024;
 class TScriptInterpreter;
 using TScriptInterpreterOnProgress = std::function<void(TScriptInterpreter* sender, int position, int count)>;
 using TScriptInterpreterOnScript = std::function<void(QObject* sender)>;
-
-// The ten properties of a text symbol in the order of its text form.
-struct TTextSymbolFields {
-  QString fontName;
-  int fontSize = 0;
-  bool bold = false;
-  bool italic = false;
-  int colour = 0;
-  bool fitted = false;
-  double height = 0;
-  int horizontalAlignment = 0;
-  int verticalAlignment = 0;
-  double rotation = 0;
-};
 
 // Runs scripts of the command language: maps, script files, button and menu scripts.
 class TScriptInterpreter {
@@ -174,7 +161,3 @@ private:
 // Helpers shared by the command families and the pre-pass.
 QString ScriptCommandWord(const QString& line);
 QString ScriptArgumentText(const QString& line);
-// Puts the folders of the settings in for the placeholders of a script text ("<mapdir>",
-// "<workdir>", ...; without regard to case); "<rundir>" becomes runFolder, and stays when
-// runFolder is empty.
-QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder);

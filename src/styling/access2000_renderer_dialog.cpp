@@ -14,6 +14,7 @@
 #include "document/layer.h"
 #include "styling/symbol_editors.h"
 #include "symbology/access2000_renderer.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -256,5 +257,5 @@ bool EditAccess2000Renderer(QWidget* parent, TLayer& layer, std::shared_ptr<cv::
   auto access = std::dynamic_pointer_cast<cv::sym::R_Access2000>(renderer);
   if (!access) return false;
   TformAccess2000Renderer form(parent, layer, access);
-  return cv::dialogs().runForm(form);
+  return cv::runForm(form);
 }

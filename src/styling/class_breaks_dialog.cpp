@@ -19,6 +19,7 @@
 #include "component/class_breaks_renderer.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/symbol_editors.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TformClassBreaksRenderer::TformClassBreaksRenderer(QWidget* parent) : QDialog(pa
 
 bool TformClassBreaksRenderer::Execute() {
   FormShow();
-  return cv::dialogs().runForm(*this);
+  return cv::runForm(*this);
 }
 
 void TformClassBreaksRenderer::FormShow() {

@@ -15,6 +15,7 @@
 #include "component/dot_density_renderer.h"
 #include "styling/colour_panel.h"
 #include "styling/renderer_form_parts.h"
+#include "widgets/run_form.h"
 
 TformDotDensityRenderer::TformDotDensityRenderer(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("formDotDensityRenderer"));
@@ -53,7 +54,7 @@ TformDotDensityRenderer::TformDotDensityRenderer(QWidget* parent) : QDialog(pare
 
 bool TformDotDensityRenderer::Execute() {
   FormShow();
-  return cv::dialogs().runForm(*this);
+  return cv::runForm(*this);
 }
 
 void TformDotDensityRenderer::FormShow() {

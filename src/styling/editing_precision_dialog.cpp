@@ -8,6 +8,7 @@
 
 #include "common/dialogs.h"
 #include "styling/form_buttons.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEditingPrecision TfrmPrecision::Precision() const { return TEditingPrecision(tb
 
 bool ChooseEditingPrecision(QWidget* parent, TEditingPrecision& precision) {
   TfrmPrecision form(parent);
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   precision = form.Precision();
   return true;
 }

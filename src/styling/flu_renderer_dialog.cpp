@@ -12,6 +12,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "symbology/flu_renderer.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -212,5 +213,5 @@ bool EditFLURenderer(QWidget* parent, TLayer& layer, std::shared_ptr<cv::mc::Ren
   auto flu = std::dynamic_pointer_cast<cv::sym::R_FLU>(renderer);
   if (!flu) return false;
   TformFLURenderer form(parent, layer, flu);
-  return cv::dialogs().runForm(form);
+  return cv::runForm(form);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Pieces the theme and image properties dialogs share: named controls (common/named_widgets.h),
+// Pieces the theme and image properties dialogs share: named controls (widgets/named_widgets.h),
 // browse buttons, the scale texts, and the renaming of a theme from a dialog.
 
 #include <QString>
 #include <QStringList>
 
-#include "common/named_widgets.h"
+#include "widgets/named_widgets.h"
 
 class QPushButton;
 class QWidget;

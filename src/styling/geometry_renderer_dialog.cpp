@@ -11,10 +11,8 @@
 
 #include "common/dialogs.h"
 #include "common/fields.h"
-#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "document/layer.h"
-#include "symbology/library_symbols.h"
 #include "styling/boundary_renderer_dialog.h"
 #include "styling/buffer_renderer_dialog.h"
 #include "styling/dangles_renderer_dialog.h"
@@ -26,6 +24,9 @@
 #include "symbology/dangles_renderer.h"
 #include "symbology/dissolve_renderer.h"
 #include "symbology/intersection_renderer.h"
+#include "symbology/library_symbols.h"
+#include "widgets/named_widgets.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TRendererDialog dialogOf() {
     auto* edited = dynamic_cast<Renderer*>(renderer.get());
     if (!edited) return false;
     Form form(parent, layer, *edited);
-    return cv::dialogs().runForm(form);
+    return cv::runForm(form);
   };
 }
 

@@ -13,6 +13,7 @@
 #include "styling/label_placer_dialog.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/renderer_type_chooser.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TformGroupRenderer::TformGroupRenderer(QWidget* parent) : QDialog(parent) {
 
 bool TformGroupRenderer::Execute() {
   FormShow();
-  return cv::dialogs().runForm(*this);
+  return cv::runForm(*this);
 }
 
 void TformGroupRenderer::FormShow() {

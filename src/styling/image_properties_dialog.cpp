@@ -13,6 +13,7 @@
 #include "styling/colour_panel.h"
 #include "styling/form_buttons.h"
 #include "styling/form_parts.h"
+#include "widgets/run_form.h"
 
 TformImageProperties::TformImageProperties(TLayer& layer, TLayerManager* manager, QWidget* parent)
     : QDialog(parent), layer_(layer), manager_(manager) {
@@ -76,7 +77,7 @@ TformImageProperties::TformImageProperties(TLayer& layer, TLayerManager* manager
 }
 
 bool TformImageProperties::Execute() {
-  if (!cv::dialogs().runForm(*this)) return false;
+  if (!cv::runForm(*this)) return false;
   Apply();
   return true;
 }

@@ -21,6 +21,7 @@
 #include "styling/renderer_form_parts.h"
 #include "styling/renderer_type_chooser.h"
 #include "styling/text_symbol_panel.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void TformLabelPlacerRenderer::SetAllowBackground(bool allow) {
 
 bool TformLabelPlacerRenderer::Execute() {
   FormShow();
-  return cv::dialogs().runForm(*this);
+  return cv::runForm(*this);
 }
 
 void TformLabelPlacerRenderer::FormShow() {

@@ -15,6 +15,7 @@
 #include "document/layer.h"
 #include "styling/renderer_form_parts.h"
 #include "styling/text_symbol_panel.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TformLabelRenderer::TformLabelRenderer(QWidget* parent) : QDialog(parent) {
 
 bool TformLabelRenderer::Execute() {
   FormShow();
-  return cv::dialogs().runForm(*this);
+  return cv::runForm(*this);
 }
 
 void TformLabelRenderer::FormShow() {

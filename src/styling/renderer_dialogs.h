@@ -16,7 +16,7 @@ class Renderer;
 }
 
 // Edits renderer, a renderer of the registered kind, for layer; the dialog may replace the object.
-// True when the user accepted. Dialogs are shown through the dialog seam (cv::dialogs().runForm),
+// True when the user accepted. Dialogs are shown through the dialog seam (cv::runForm),
 // so scripted runs and tests drive them.
 using TRendererDialog =
     std::function<bool(QWidget* parent, TLayer& layer, std::shared_ptr<cv::mc::Renderer>& renderer)>;

@@ -3,6 +3,7 @@
 #include "component/label_placer_renderer.h"
 #include "component/renderer.h"
 #include "document/layer.h"
+#include "document/map_writer.h"
 #include "document/text_encodings.h"
 #include "styling/component_renderer_codec.h"
 #include "styling/renderer_catalogue.h"
@@ -48,3 +49,5 @@ QStringList RendererLines(const TLayer& layer) {
   if (!text.isEmpty()) lines << line(command, reference + u',' + text);
   return lines;
 }
+
+void InstallRendererPersistence() { SetRendererLineWriter(&RendererLines); }

@@ -13,3 +13,6 @@ QStringList RendererLines(const TLayer& layer);
 
 // The layer reference of a renderer line: the theme's name as an encoded text.
 QString RendererLayerReference(const TLayer& layer);
+
+// Makes the map writer write each theme's renderer lines with RendererLines.
+void InstallRendererPersistence();

@@ -14,6 +14,7 @@
 #include "styling/symbol_editors.h"
 #include "symbology/sql_class_breaks_renderer.h"
 #include "symbology/sql_value_map_renderer.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -304,5 +305,5 @@ bool EditSQLRenderer(QWidget* parent, TLayer& layer, std::shared_ptr<cv::mc::Ren
   auto sql = std::dynamic_pointer_cast<cv::sym::SQLRenderer>(renderer);
   if (!sql) return false;
   TformSQLRenderer form(parent, layer, sql);
-  return cv::dialogs().runForm(form);
+  return cv::runForm(form);
 }

@@ -9,12 +9,13 @@
 #include "styling/font_symbol_chooser.h"
 #include "styling/symbol_editor.h"
 #include "styling/text_symbol_editor.h"
+#include "widgets/run_form.h"
 
 bool EditSymbol(QWidget* parent, cv::mc::Symbol& symbol, int symbolKind) {
   cv::mc::Symbol copy;
   CopySymbol(symbol, copy);
   TformSymbolEditor form(copy, symbolKind, parent);
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   CopySymbol(copy, symbol);
   return true;
 }
@@ -22,7 +23,7 @@ bool EditSymbol(QWidget* parent, cv::mc::Symbol& symbol, int symbolKind) {
 bool EditTextSymbol(QWidget* parent, cv::mc::TextSymbol& symbol, bool heightEnabled) {
   TformTextSymbolEditor form(symbol, parent);
   form.setHeightEnabled(heightEnabled);
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   cv::mc::TextSymbol edited;
   CopyTextSymbol(symbol, edited);
   form.store(edited);
@@ -32,7 +33,7 @@ bool EditTextSymbol(QWidget* parent, cv::mc::TextSymbol& symbol, bool heightEnab
 
 bool ChooseFontCharacter(QWidget* parent, QFont& font, int& characterCode) {
   TfrmFontSymbol form(font, characterCode, parent);
-  if (!cv::dialogs().runForm(form)) return false;
+  if (!cv::runForm(form)) return false;
   font = form.chosenFont();
   characterCode = form.chosenCode();
   return true;
@@ -41,7 +42,7 @@ bool ChooseFontCharacter(QWidget* parent, QFont& font, int& characterCode) {
 bool ChooseColour(QWidget* parent, QColor& colour) {
   QColorDialog dialog(colour, parent);
   dialog.setObjectName(QStringLiteral("dlgColour"));
-  if (!cv::dialogs().runForm(dialog)) return false;
+  if (!cv::runForm(dialog)) return false;
   colour = dialog.currentColor();
   return true;
 }
@@ -49,7 +50,7 @@ bool ChooseColour(QWidget* parent, QColor& colour) {
 bool ChooseFont(QWidget* parent, QFont& font) {
   QFontDialog dialog(font, parent);
   dialog.setObjectName(QStringLiteral("dlgFont"));
-  if (!cv::dialogs().runForm(dialog)) return false;
+  if (!cv::runForm(dialog)) return false;
   font = dialog.currentFont();
   return true;
 }

@@ -17,7 +17,6 @@
 
 #include "common/dialogs.h"
 #include "common/fields.h"
-#include "common/named_widgets.h"
 #include "common/numberformat.h"
 #include "component/map_view.h"
 #include "document/layer.h"
@@ -28,6 +27,8 @@
 #include "styling/library_renderer_form.h"
 #include "styling/symbol_swatch_widget.h"
 #include "styling/text_symbol_panel.h"
+#include "widgets/named_widgets.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -565,7 +566,7 @@ GEditingProperties TfrmThemeEditingProperties::EditedProperties() const {
 }
 
 bool TfrmThemeEditingProperties::Execute() {
-  if (!cv::dialogs().runForm(*this)) return false;
+  if (!cv::runForm(*this)) return false;
   layer_.EditingProperties = EditedProperties();
   return true;
 }

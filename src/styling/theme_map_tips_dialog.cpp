@@ -10,6 +10,7 @@
 #include "document/layer.h"
 #include "styling/form_buttons.h"
 #include "styling/form_parts.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TformThemeMapTips::TformThemeMapTips(TLayer& layer, QWidget* parent) : QDialog(p
 }
 
 bool TformThemeMapTips::Execute() {
-  if (!cv::dialogs().runForm(*this)) return false;
+  if (!cv::runForm(*this)) return false;
   layer_.Hints = UsedFields();
   return true;
 }

@@ -16,11 +16,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/numberformat.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "component/geometry_types.h"
 #include "component/map_layer.h"
 #include "component/map_view.h"
@@ -35,6 +35,7 @@
 #include "styling/symbol_swatch_widget.h"
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_renderer_choice.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -671,7 +672,7 @@ void TformLayerProperties::reject() {
 
 bool TformLayerProperties::Execute() {
   // Once a renderer was edited on the theme itself the dialog can only end with Ok.
-  if (!cv::dialogs().runForm(*this) && btnCancel->isEnabled()) {
+  if (!cv::runForm(*this) && btnCancel->isEnabled()) {
     AttachRenderer(openingRenderer_, openingRendererKind_);
     return false;
   }

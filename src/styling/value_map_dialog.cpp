@@ -19,9 +19,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "component/colour.h"
 #include "component/map_layer.h"
@@ -32,6 +32,7 @@
 #include "styling/symbol_editors.h"
 #include "styling/symbol_swatch_widget.h"
 #include "styling/value_map_builders.h"
+#include "widgets/run_form.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TformValueMapRenderer::TformValueMapRenderer(QWidget* parent) : QDialog(parent) 
 
 bool TformValueMapRenderer::Execute() {
   FormShow();
-  return cv::dialogs().runForm(*this);
+  return cv::runForm(*this);
 }
 
 void TformValueMapRenderer::FormShow() {

@@ -3,16 +3,16 @@
 // A map window stand-in for the frame's tests: a real interpreter wired to the window, files read
 // and written through the text module, dialogs through the seam. It records what the frame asked.
 
+#include "../support/test_session.h"
 #include "app/frame.h"
-#include "app/map_window_factory.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
+#include "mapwindow/map_window_host.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
-#include "../support/test_session.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -26,7 +26,7 @@
 
 class TestMapWindow : public QWidget, public TMapWindowHost, public TScriptParent {
 public:
-  explicit TestMapWindow(TfrmCartoveris& frame) : m_frame(frame) {
+  explicit TestMapWindow(TMapFrame& frame) : m_frame(frame) {
     m_interpreter.Parent = this;
     resize(300, 200);
   }
@@ -105,7 +105,7 @@ protected:
   }
 
 private:
-  TfrmCartoveris& m_frame;
+  TMapFrame& m_frame;
   TScriptInterpreter m_interpreter;
   QString m_title;
   QString m_file;
@@ -116,7 +116,7 @@ private:
 // Records, for every window it creates, whether the windows already open could be resized then.
 class TestMapWindowFactory : public TMapWindowFactory {
 public:
-  TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) override {
+  TMapWindowHost* CreateMapWindow(TMapFrame& frame) override {
     QList<bool> states;
     for (int i = 0; i < frame.MapWindowCount(); ++i)
       states.append(static_cast<TestMapWindow*>(frame.MapWindow(i))->canResize());

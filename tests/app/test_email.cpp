@@ -1,11 +1,11 @@
 // Sending e-mail: the message text, and whole exchanges with a real SMTP server on this machine.
 
-#include "app/email_form.h"
-#include "app/mail_message.h"
-#include "app/send_email.h"
-#include "script/script_interpreter.h"
 #include "../support/smtp_test_server.h"
 #include "../support/test_session.h"
+#include "common/mail_message.h"
+#include "common/send_email.h"
+#include "script/script_interpreter.h"
+#include "widgets/email_form.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -59,6 +59,7 @@ TEST(MailMessage, HeaderTextStaysOneHeader) {
 class EmailTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    InstallMailComposer();  // as the program does when it starts
     ASSERT_TRUE(dir.isValid());
     settings = temporarySettings(dir);
     SetServerInitialize(settings.get());

@@ -2,8 +2,8 @@
 // of each map window that closes and of the frame being minimised, and an interactive procedure
 // gets the calling map window.
 
-#include "app/extension_library.h"
 #include "frame_test_support.h"
+#include "script/extension_library.h"
 
 #include <QApplication>
 #include <QFile>

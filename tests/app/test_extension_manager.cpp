@@ -1,8 +1,8 @@
 // The extension manager dialog behind the frame's "Default Extensions..." and a map's "Map
 // Extensions...": what it lists, what checking and importing change, and what is stored.
 
-#include "app/extension_manager_dialog.h"
 #include "frame_test_support.h"
+#include "widgets/extension_manager_dialog.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -1,12 +1,12 @@
 #include "app/setup_dialog.h"
 
-#include "app/settings.h"
-#include "app/setup_dialog_printers.h"
+#include "../support/test_session.h"
 #include "common/dialogs.h"
 #include "common/inifile.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
-#include "../support/test_session.h"
+#include "widgets/printers.h"
 
 #include <QAbstractButton>
 #include <QApplication>

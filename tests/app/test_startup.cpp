@@ -86,7 +86,9 @@ TEST_F(StartupTest, AnEmptyScriptRunsWithoutGdalGeosZipOrCurl) {
   const ProgramRun run = runBatch("empty.scr");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   ASSERT_TRUE(loads(run, "libQt6Core")) << "the loader's report was not read:\n" << run.err.toStdString();
-  EXPECT_EQ(lazy, QStringList({"gdal", "geos", "curl", "zip"})) << "on this platform all four load lazily";
+  QStringList sorted = lazy;
+  sorted.sort();
+  EXPECT_EQ(sorted, QStringList({"curl", "gdal", "geos", "zip"})) << "on this platform all four load lazily";
   for (const QString& name : lazy)
     for (const QString& library : files.value(name)) EXPECT_FALSE(loads(run, library)) << library.toStdString() << " was loaded";
   EXPECT_FALSE(run.picture.isNull());

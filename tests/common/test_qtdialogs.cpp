@@ -1,4 +1,4 @@
-#include "common/qtdialogs.h"
+#include "widgets/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

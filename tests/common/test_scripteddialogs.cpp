@@ -172,15 +172,15 @@ TEST(ScriptedDialogs, FormsAreCancelledUnlessAnsweredOkOrHandled) {
   auto* name = new QLineEdit("Roads", &form);
   cv::ScriptedDialogs d;
   d.setAnswers({"ok", "cancel"});
-  EXPECT_TRUE(d.runForm(form));
-  EXPECT_FALSE(d.runForm(form));
-  EXPECT_FALSE(d.runForm(form));  // no answer left: unattended runs change nothing
+  EXPECT_TRUE(d.runForm(form, form.windowTitle()));
+  EXPECT_FALSE(d.runForm(form, form.windowTitle()));
+  EXPECT_FALSE(d.runForm(form, form.windowTitle()));  // no answer left: unattended runs change nothing
   d.setFormHandler([&](QDialog& shown) {
     EXPECT_EQ(&shown, &form);
     name->setText("Main roads");
     return true;
   });
-  EXPECT_TRUE(d.runForm(form));
+  EXPECT_TRUE(d.runForm(form, form.windowTitle()));
   EXPECT_EQ(name->text(), QString("Main roads"));
   EXPECT_EQ(d.records().size(), 4);
   EXPECT_EQ(d.records().last().kind, QString("FORM"));

@@ -18,16 +18,16 @@
 #include <tuple>
 #include <vector>
 
-#include "app/settings.h"
-#include "component/map_view.h"
+#include "../support/test_session.h"
+#include "../support/test_text.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
+#include "component/map_view.h"
 #include "document/data_connection_list.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "script/script_interpreter.h"
-#include "../support/test_session.h"
-#include "../support/test_text.h"
 
 
 class LayerTest : public ::testing::Test {

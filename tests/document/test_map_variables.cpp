@@ -1,9 +1,9 @@
 // The "variable" kinds that read the map's themes and the map, run as script lines against a
 // layer manager holding real shapefiles.
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "component/map_view.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"

@@ -14,22 +14,22 @@
 #include <memory>
 #include <ostream>
 
+#include "../support/test_session.h"
+#include "../support/test_text.h"
 #include "app/frame.h"
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "component/map_view.h"
 #include "component/tracking.h"
 #include "document/data_connection_list.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/layer_toc.h"
+#include "document/navigation.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
-#include "document/navigation.h"
-#include "../support/test_session.h"
-#include "../support/test_text.h"
 
 
 class MapWindowTest : public ::testing::Test {

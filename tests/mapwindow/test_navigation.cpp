@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "common/qtdialogs.h"
 #include "component/map_layer.h"
+#include "map_window_fixture.h"
 #include "mapwindow/coordinate_entry.h"
 #include "mapwindow/view_tracker.h"
-#include "map_window_fixture.h"
+#include "widgets/qtdialogs.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <QToolButton>
 #include <climits>
 
-#include "common/qtdialogs.h"
 #include "common/textcodec.h"
-#include "mapwindow/view_lock.h"
 #include "map_window_fixture.h"
+#include "mapwindow/view_lock.h"
+#include "widgets/qtdialogs.h"
 
 namespace {
 

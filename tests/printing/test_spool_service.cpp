@@ -1,15 +1,15 @@
 // The spool service: polling with the busy marker, field positions, retries at the end of the
 // queue, deleted scripts, the status line and "uptime.log", the information window, the settings
 // dialog and the frame's menu items; jobs in real map windows of a real frame with a time limit.
+#include "../support/test_session.h"
 #include "app/frame.h"
-#include "app/settings.h"
+#include "app/spool_information.h"
+#include "app/spool_service.h"
+#include "app/spool_service_dialog.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "mapwindow/map_window_factory.h"
-#include "printing/spool_information.h"
-#include "printing/spool_service.h"
-#include "printing/spool_service_dialog.h"
-#include "../support/test_session.h"
 
 #include <QAction>
 #include <QCheckBox>

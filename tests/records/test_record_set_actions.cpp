@@ -14,11 +14,11 @@
 
 #include <zip.h>
 
-#include "app/setup_dialog_printers.h"
-#include "component/map_layer.h"
-#include "records/field_properties_dialog.h"
 #include "../export/metafile_support.h"
+#include "component/map_layer.h"
 #include "record_set_fixture.h"
+#include "records/field_properties_dialog.h"
+#include "widgets/printers.h"
 
 namespace {
 

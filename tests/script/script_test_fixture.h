@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/settings.h"
+#include "../support/test_session.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 #include "common/textcodec.h"
 #include "script/script_interpreter.h"
-#include "../support/test_session.h"
 
 #include <QDir>
 #include <QFile>

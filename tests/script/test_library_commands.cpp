@@ -1,7 +1,7 @@
 // run, execute and execute_interactive against the example extension library, a real shared
 // object: each test calls its own copy, so the process loads a fresh library for it.
 
-#include "app/extension_library.h"
+#include "script/extension_library.h"
 #include "script_test_fixture.h"
 
 #include <QCoreApplication>

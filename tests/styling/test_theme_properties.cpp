@@ -13,21 +13,21 @@
 #include <QTableWidget>
 
 #include "../document/test_layer_support.h"
+#include "common/fields.h"
 #include "component/class_breaks_renderer.h"
 #include "component/coordinate_system.h"
 #include "component/dot_density_renderer.h"
 #include "component/external_renderer.h"
 #include "component/group_renderer.h"
 #include "component/map_view.h"
+#include "dialog_buttons.h"
 #include "document/map_writer.h"
 #include "script/script_interpreter.h"
-#include "common/fields.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/renderer_dialogs.h"
 #include "styling/symbol_swatch_widget.h"
 #include "styling/theme_map_tips_dialog.h"
 #include "styling/theme_properties_dialog.h"
-#include "dialog_buttons.h"
 
 namespace {
 
@@ -47,10 +47,10 @@ private:
   TRendererDialog saved_;
 };
 
-class ThemePropertiesTest : public LayerTest {
+class ThemePropertiesTest : public ScriptLayerTest {  // a theme of a map window, which reads and writes maps
 protected:
   void SetUp() override {
-    LayerTest::SetUp();
+    ScriptLayerTest::SetUp();
     view.resize(400, 300);
     manager.SetMap(&view);
   }

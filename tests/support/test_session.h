@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/settings.h"
 #include "common/scripteddialogs.h"
+#include "common/settings.h"
 
 // Settings read from and written to machine.ini and user.ini in dir, installed in dir, with
 // temporary files in dir/temp (made here). The caller makes them the system's settings.

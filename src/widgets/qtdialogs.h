@@ -27,7 +27,7 @@ public:
   bool saveFile(const FileDialogOptions& options, QString& path) override;
   bool browseFolder(const QString& title, QString& folder) override;
   bool chooseScale(const QString& caption, double& scale) override;
-  bool runForm(QDialog& form) override;
+  bool runForm(QDialog& form, const QString& caption) override;
   void showProgress(const QString& caption, int percent) override;
   void closeProgress() override;
 

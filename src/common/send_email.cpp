@@ -1,6 +1,5 @@
-#include "app/send_email.h"
+#include "common/send_email.h"
 
-#include "app/email_form.h"
 #include "common/dialogs.h"
 
 #include <QUrl>
@@ -12,6 +11,11 @@
 #include <mutex>
 
 namespace {
+
+TMailComposer& mailComposer() {
+  static TMailComposer composer;
+  return composer;
+}
 
 // Each wait of the exchange (connecting, every server reply, a stalled upload) ends after this.
 constexpr long kTimeOutSeconds = 30;
@@ -144,12 +148,7 @@ QString SendFailureText(const QString& reason) {
 
 bool SendEMail(TEMailMessage message, bool showDialog) {
   for (;;) {
-    if (showDialog) {
-      TfrmEMail form;
-      form.SetMessage(message);
-      if (!cv::dialogs().runForm(form)) return false;
-      form.TakeMessage(message);
-    }
+    if (showDialog && !(mailComposer() && mailComposer()(message))) return false;
     QString error;
     const SendResult result = sendOnce(message, error);
     if (result == SendResult::Sent) return true;
@@ -158,3 +157,5 @@ bool SendEMail(TEMailMessage message, bool showDialog) {
     if (!showDialog) return false;
   }
 }
+
+void SetMailComposer(TMailComposer composer) { mailComposer() = std::move(composer); }

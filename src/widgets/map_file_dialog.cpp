@@ -1,7 +1,7 @@
-#include "app/map_file_dialog.h"
+#include "widgets/map_file_dialog.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
+#include "common/settings.h"
 
 bool ChooseMapFileToOpen(QString& path) {
   cv::FileDialogOptions options;

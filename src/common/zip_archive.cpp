@@ -1,4 +1,4 @@
-#include "script/zip_archive.h"
+#include "common/zip_archive.h"
 
 #include "common/paths.h"
 

@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include <QList>
+
+class QMdiArea;
+class QMenu;
 class QWidget;
 class TScriptInterpreter;
-class TfrmCartoveris;
 
 // A map window as the frame sees it. The frame creates map windows through a factory, puts them
 // in its workspace, lists and activates them, hands them files to open and save, runs scripts in
@@ -58,6 +61,34 @@ public:
   virtual bool MayClose() const = 0;
 };
 
+// Sets each name=value pair of a comma list as a variable of the interpreter.
+void SetScriptVariables(TScriptInterpreter& interpreter, const QString& variables);
+
+// The frame as its map windows see it: the workspace they live in, the toolbar panel and menus of
+// the active window shown in the frame, the other map windows, saving, and the frame's startup
+// items and commands. The frame implements it.
+class TMapFrame {
+public:
+  virtual ~TMapFrame() = default;
+
+  virtual QMdiArea* Workspace() const = 0;
+  // A child's toolbar panel shown in the frame's toolbar area while the child is active.
+  virtual void HostPanel(QWidget* panel, QWidget* form) = 0;
+  virtual void ReleaseHostedPanel() = 0;
+  virtual QWidget* HostedForm() const = 0;
+  // A child's menus shown between File and Window while the child is active.
+  virtual void HostMenus(const QList<QMenu*>& menus, QWidget* form) = 0;
+  virtual void ReleaseHostedMenus(QWidget* form) = 0;
+  // The map windows (0-based, in creation order).
+  virtual int MapWindowCount() const = 0;
+  virtual TMapWindowHost* MapWindow(int n) const = 0;
+  // Saves a map as the frame's Save Map does; true when the file was written.
+  virtual bool SaveMap(TMapWindowHost* map, const QString& file) = 0;
+  // Merges a startup item file (when it exists) and refreshes the commands.
+  virtual bool LoadStartupItems(const QString& file) = 0;
+  virtual void RefreshCommands() = 0;
+};
+
 // Creates map windows for one frame. The frame owns its factory for its whole life, so the
 // objects shared by all its map windows (the data connection list, the geocode index manager)
 // are owned by the factory and live exactly as long as the frame.
@@ -67,7 +98,7 @@ public:
 
   // A new, not yet shown map window with its shared objects handed over. The frame adds the
   // window to its workspace and takes ownership of it.
-  virtual TMapWindowHost* CreateMapWindow(TfrmCartoveris& frame) = 0;
+  virtual TMapWindowHost* CreateMapWindow(TMapFrame& frame) = 0;
   // Whether a file is a data set that map windows add as a theme (rather than a map or script
   // to run), judged by its extension.
   virtual bool IsDataFile(const QString& file) const { (void)file; return false; }

@@ -1,4 +1,4 @@
-#include "component/lazy_library.h"
+#include "common/lazy_library.h"
 
 #include <dlfcn.h>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "common/named_widgets.h"
+#include "widgets/named_widgets.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,9 +1,10 @@
-#include "app/extension_manager_dialog.h"
+#include "widgets/extension_manager_dialog.h"
 
-#include "app/settings.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
+#include "common/settings.h"
+#include "widgets/run_form.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ bool EditDefaultExtensions() {
   TfrmExtensionManager dialog(settings.startupDir());
   dialog.SetNames(names);
   dialog.SetEntries(entries);
-  if (!cv::dialogs().runForm(dialog)) return false;
+  if (!cv::runForm(dialog)) return false;
   if (!settings.WriteExtensions(dialog.Names(), dialog.Entries()))
     cv::dialogs().error(QStringLiteral("Unable to store the default extensions."));
   return true;
@@ -152,7 +153,7 @@ QStringList EditMapExtensions(QStringList& mapExtensions) {
   TfrmExtensionManager dialog(settings.startupDir());
   dialog.SetNames(names);
   dialog.SetEntries(entries);
-  if (!cv::dialogs().runForm(dialog)) return {};
+  if (!cv::runForm(dialog)) return {};
   QStringList added;
   for (qsizetype i = 0; i < dialog.Names().size(); ++i) {
     const QString& name = dialog.Names().at(i);

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "common/settings.h"
 
 #include "common/dialogs.h"
 #include "common/fields.h"
@@ -438,4 +438,23 @@ TServerInitialize& ServerInitialize() {
 
 void SetServerInitialize(TServerInitialize* settings) {
   g_settings = settings;
+}
+
+QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder) {
+  if (!text.contains(u'<')) return text;
+  const TServerInitialize& settings = ServerInitialize();
+  const std::pair<const char*, QString> placeholders[] = {
+      {"<installdir>", settings.installDir()},   {"<workdir>", settings.workDir()},
+      {"<scriptdir>", settings.scriptDir()},     {"<tempdir>", settings.tempDir()},
+      {"<resourcedir>", settings.resourceDir()}, {"<startupdir>", settings.startupDir()},
+      {"<mapdir>", settings.mapDir()},           {"<internetdir>", settings.internetDir()},
+  };
+  QString line = text;
+  for (const auto& [name, dir] : placeholders) {
+    if (dir.trimmed().isEmpty()) continue;
+    line.replace(QLatin1String(name), cv::withTrailingSeparator(dir), Qt::CaseInsensitive);
+  }
+  if (!runFolder.isEmpty())
+    line.replace(QLatin1String("<rundir>"), cv::withTrailingSeparator(runFolder), Qt::CaseInsensitive);
+  return line;
 }

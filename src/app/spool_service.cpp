@@ -1,11 +1,12 @@
-#include "printing/spool_service.h"
+#include "app/spool_service.h"
 
+#include "app/spool_information.h"
+#include "app/spool_service_dialog.h"
 #include "common/dialogs.h"
 #include "common/fields.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
-#include "printing/spool_information.h"
-#include "printing/spool_service_dialog.h"
+#include "widgets/run_form.h"
 
 #include <QAction>
 #include <QDir>
@@ -144,7 +145,7 @@ bool TSpoolService::StartOrReport(const TSpoolRequest& settings) {
 void TSpoolService::StartFromDialog() {
   TfrmSpoolService dialog(m_frame);
   dialog.SetValues(m_settings);
-  if (!cv::dialogs().runForm(dialog)) return;
+  if (!cv::runForm(dialog)) return;
   StartOrReport(dialog.Values());
 }
 

@@ -2,7 +2,9 @@
 // Sending an e-mail over SMTP, the one way the system mails anything (the map window's
 // "E-Mail View..." and the script command email).
 
-#include "app/mail_message.h"
+#include "common/mail_message.h"
+
+#include <functional>
 
 // Sends message through its server (host, port, user identifier). With showDialog the compose
 // dialog shows it first: Cancel ends without sending, and after a failure the dialog shows again
@@ -12,3 +14,9 @@ bool SendEMail(TEMailMessage message, bool showDialog);
 
 // The error box text of a failed sending.
 QString SendFailureText(const QString& reason);
+
+// The compose dialog: shows the message to be completed and sent, false when the user cancelled.
+// The windows install it when the program starts; until then a message that asks for the dialog
+// is not sent.
+using TMailComposer = std::function<bool(TEMailMessage& message)>;
+void SetMailComposer(TMailComposer composer);

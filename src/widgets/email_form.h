@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/mail_message.h"
+#include "common/mail_message.h"
 
 class QComboBox;
 class QLineEdit;
@@ -35,3 +35,6 @@ private:
   QPlainTextEdit* memBody;
   QStatusBar* statusBar;
 };
+
+// Makes SendEMail show this form before each sending, as the program does from its start.
+void InstallMailComposer();

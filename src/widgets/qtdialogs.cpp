@@ -1,4 +1,4 @@
-#include "common/qtdialogs.h"
+#include "widgets/qtdialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,7 +182,7 @@ bool QtDialogs::browseFolder(const QString& title, QString& folder) {
   return true;
 }
 
-bool QtDialogs::runForm(QDialog& form) {
+bool QtDialogs::runForm(QDialog& form, const QString&) {
   if (!form.parentWidget() && m_parent)
     form.setParent(m_parent, form.windowFlags() | Qt::Dialog);
   return form.exec() == QDialog::Accepted;

@@ -1,4 +1,4 @@
-#include "script/data_set_locator.h"
+#include "document/data_set_locator.h"
 
 #include "common/paths.h"
 

@@ -1,8 +1,11 @@
-#include "app/email_form.h"
+#include "widgets/email_form.h"
 
-#include "app/splash.h"
+#include "widgets/cartoveris_logo.h"
+
 #include "common/dialogs.h"
-#include "common/named_widgets.h"
+#include "common/send_email.h"
+#include "widgets/named_widgets.h"
+#include "widgets/run_form.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -102,4 +105,14 @@ void TfrmEMail::AddAttachment() {
   if (!cv::dialogs().openFile(options, file)) return;
   cmbAttachments->addItem(file);
   cmbAttachments->setCurrentIndex(cmbAttachments->count() - 1);
+}
+
+void InstallMailComposer() {
+  SetMailComposer([](TEMailMessage& message) {
+    TfrmEMail form;
+    form.SetMessage(message);
+    if (!cv::runForm(form)) return false;
+    form.TakeMessage(message);
+    return true;
+  });
 }

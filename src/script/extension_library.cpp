@@ -1,4 +1,4 @@
-#include "app/extension_library.h"
+#include "script/extension_library.h"
 
 #include <cartoveris/extension.h>
 

@@ -1,4 +1,4 @@
-#include "app/recent_files.h"
+#include "common/recent_files.h"
 
 #include "common/inifile.h"
 #include "common/paths.h"

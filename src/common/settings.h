@@ -153,3 +153,8 @@ private:
 TServerInitialize& ServerInitialize();
 // Not owned; nullptr returns to the process's own instance.
 void SetServerInitialize(TServerInitialize* settings);
+
+// Puts the folders of the settings in for the placeholders of a script text ("<mapdir>",
+// "<workdir>", ...; without regard to case); "<rundir>" becomes runFolder, and stays when
+// runFolder is empty.
+QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder);

@@ -1,4 +1,4 @@
-#include "printing/spool_information.h"
+#include "app/spool_information.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

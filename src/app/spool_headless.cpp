@@ -1,10 +1,10 @@
-#include "printing/spool_headless.h"
+#include "app/spool_headless.h"
 
 #include "app/frame.h"
-#include "app/settings.h"
+#include "app/spool_service.h"
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
-#include "printing/spool_service.h"
+#include "common/settings.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "app/setup_dialog_printers.h"
+#include "widgets/printers.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/frame.h"
-#include "printing/spool_information.h"
+#include "app/spool_information.h"
 
 #include <QDateTime>
 #include <QObject>

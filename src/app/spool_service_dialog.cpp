@@ -1,4 +1,4 @@
-#include "printing/spool_service_dialog.h"
+#include "app/spool_service_dialog.h"
 
 #include "common/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "app/mail_message.h"
+#include "common/mail_message.h"
 
 #include <QFile>
 #include <QFileInfo>
