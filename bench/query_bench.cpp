@@ -4,8 +4,8 @@
 // feature at a point through the spatial index.
 #include <benchmark/benchmark.h>
 
-#include "bench_main.h"
 #include "bench_files.h"
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +15,7 @@
 #include "component/map_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/query_builder.h"
+#include "documentwindows/query_builder.h"
 #include "mapwindow/identify_feature.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "common/dialogs.h"
 #include "common/settings.h"
 #include "component/ogr_source.h"
+#include "mapview/map_widget.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
@@ -67,9 +68,10 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Paint || done_) return false;
-    auto* canvas = qobject_cast<TMapCanvas*>(watched);
+    auto* widget = qobject_cast<cv::mc::MapWidget*>(watched);
+    auto* canvas = widget ? qobject_cast<TMapCanvas*>(widget->view()) : nullptr;
     if (!canvas || canvas->layerCount() == 0 || !canvas->PictureCurrent()) return false;
-    for (QObject* o = canvas; o; o = o->parent())
+    for (QObject* o = widget; o; o = o->parent())
       if (auto* map = qobject_cast<TfrmMap*>(o); map && map->Interpreter().Busy) return false;
     done_ = true;
     // After this paint has reached the screen.

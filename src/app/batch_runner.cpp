@@ -7,7 +7,7 @@
 #include "component/png_writer.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
-#include "document/layer_toc.h"
+#include "documentwindows/layer_toc.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "script/extension_library.h"

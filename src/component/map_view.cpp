@@ -1,9 +1,6 @@
 #include "map_view.h"
 
-#include <QCursor>
 #include <QEventLoop>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
@@ -13,36 +10,11 @@
 #include "draw_transform.h"
 #include "layer.h"
 #include "text_symbol_painter.h"
-#include "tracking_interactive.h"
+#include "tracking.h"
 
 namespace cv::mc {
 
 namespace {
-
-QCursor pointerCursor(int code) {
-  switch (code) {
-    case pointerCross:
-    case pointerZoomIn:
-    case pointerZoomOut:
-    case pointerPencil: return QCursor(Qt::CrossCursor);
-    case pointerIBeam:
-    case pointerLabel: return QCursor(Qt::IBeamCursor);
-    case pointerSizeNESW: return QCursor(Qt::SizeBDiagCursor);
-    case pointerSizeNS: return QCursor(Qt::SizeVerCursor);
-    case pointerSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
-    case pointerSizeWE: return QCursor(Qt::SizeHorCursor);
-    case pointerUpArrow: return QCursor(Qt::UpArrowCursor);
-    case pointerHourglass: return QCursor(Qt::WaitCursor);
-    case pointerNoDrop: return QCursor(Qt::ForbiddenCursor);
-    case pointerArrowHourglass: return QCursor(Qt::BusyCursor);
-    case pointerArrowQuestion:
-    case pointerIdentify: return QCursor(Qt::WhatsThisCursor);
-    case pointerSizeAll: return QCursor(Qt::SizeAllCursor);
-    case pointerPan: return QCursor(Qt::OpenHandCursor);
-    case pointerPanning: return QCursor(Qt::ClosedHandCursor);
-    default: return QCursor(Qt::ArrowCursor);
-  }
-}
 
 bool validRect(const Rect& r) {
   return std::isfinite(r.left) && std::isfinite(r.right) && std::isfinite(r.top) && std::isfinite(r.bottom) &&
@@ -51,11 +23,17 @@ bool validRect(const Rect& r) {
 
 }  // namespace
 
-MapView::MapView(QWidget* parent) : QWidget(parent), tracker_(std::make_shared<InteractiveTracker>()) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);
-}
+namespace {
+
+// The default tracker of a view that no widget shows: nobody can draw on it.
+class NoTracker : public Tracker {
+public:
+  std::optional<Shape> track(MapView&, TrackKind) override { return std::nullopt; }
+};
+
+}  // namespace
+
+MapView::MapView(QObject* parent) : QObject(parent), tracker_(std::make_shared<NoTracker>()), defaultTracker_(tracker_) {}
 
 MapView::~MapView() = default;
 
@@ -148,6 +126,14 @@ void MapView::setFullExtent(const Rect& extent) {
 }
 
 void MapView::resetFullExtent() { fullExtent_.reset(); }
+
+void MapView::resize(const QSize& size) {
+  const QSize valid = size.expandedTo(QSize(0, 0));
+  if (valid == size_) return;
+  size_ = valid;
+  layersDirty_ = true;
+  update();
+}
 
 ViewTransform MapView::viewTransform() const { return ViewTransform(extent(), QSizeF(size()), rotation_); }
 
@@ -371,8 +357,12 @@ bool MapView::pan() {
   return true;
 }
 
-void MapView::setTracker(std::shared_ptr<Tracker> tracker) {
-  tracker_ = tracker ? std::move(tracker) : std::make_shared<InteractiveTracker>();
+void MapView::setTracker(std::shared_ptr<Tracker> tracker) { tracker_ = tracker ? std::move(tracker) : defaultTracker_; }
+
+void MapView::setDefaultTracker(std::shared_ptr<Tracker> tracker) {
+  if (!tracker) return;
+  if (tracker_ == defaultTracker_) tracker_ = tracker;
+  defaultTracker_ = std::move(tracker);
 }
 
 void MapView::setTrackingFeedback(const QPolygonF& outline, bool closed) {
@@ -383,12 +373,11 @@ void MapView::setTrackingFeedback(const QPolygonF& outline, bool closed) {
 
 void MapView::setMousePointer(int code) {
   mousePointer_ = code;
-  setCursor(pointerCursor(code));
+  emit mousePointerChanged(code);
 }
 
-void MapView::paintEvent(QPaintEvent*) {
+void MapView::paint(QPainter& painter, const QRect&) {
   const QImage picture = image();
-  QPainter painter(this);
   painter.drawImage(0, 0, picture);
   if (!feedback_.isEmpty()) {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -408,28 +397,5 @@ void MapView::paintEvent(QPaintEvent*) {
     drawShapeWithSymbol(painter, *flashShape_, flash, viewTransform(), 1.0);
   }
 }
-
-void MapView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  layersDirty_ = true;
-}
-
-void MapView::mousePressEvent(QMouseEvent* event) {
-  emit mouseDown(event->button(), event->modifiers(), event->position().x(), event->position().y());
-}
-
-void MapView::mouseMoveEvent(QMouseEvent* event) {
-  emit mouseMove(event->buttons(), event->modifiers(), event->position().x(), event->position().y());
-}
-
-void MapView::mouseReleaseEvent(QMouseEvent* event) {
-  emit mouseUp(event->button(), event->modifiers(), event->position().x(), event->position().y());
-}
-
-void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
-  emit doubleClick(event->button(), event->modifiers(), event->position().x(), event->position().y());
-}
-
-void MapView::keyPressEvent(QKeyEvent* event) { emit keyDown(event->key(), event->modifiers()); }
 
 }  // namespace cv::mc

@@ -1,12 +1,15 @@
 #pragma once
-// The map view widget: a collection of layers (index 0 on top) drawn over an extent, a tracking
-// layer of tagged shapes over them, tracking of shapes drawn by the user, and the mouse, key and
-// drawing events the application hooks into.
+// The map view: a collection of layers (index 0 on top) drawn over an extent into a picture of the
+// view's size, a tracking layer of tagged shapes over them, tracking of shapes drawn by the user,
+// and the mouse, key and drawing events the application hooks into. It is no widget: a map widget
+// (src/mapview) shows it on screen and passes the user's mouse and keys on as its events; a view
+// that no widget shows draws for files and tests alike.
 
 #include <QColor>
 #include <QImage>
+#include <QObject>
 #include <QPolygonF>
-#include <QWidget>
+#include <QSize>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -50,11 +53,21 @@ enum MousePointer {
   pointerPencil = 57
 };
 
-class MapView : public QWidget {
+class MapView : public QObject {
   Q_OBJECT
 public:
-  explicit MapView(QWidget* parent = nullptr);
+  explicit MapView(QObject* parent = nullptr);
   ~MapView() override;
+
+  // The size of the picture in pixels: the size of the widget that shows the view, or as set.
+  QSize size() const { return sizeSource_ ? sizeSource_() : size_; }
+  int width() const { return size().width(); }
+  int height() const { return size().height(); }
+  void resize(const QSize& size);
+  void resize(int width, int height) { resize(QSize(width, height)); }
+  // The widget that shows the view gives its own size, also while it is hidden (it gets no resize
+  // event then).
+  void setSizeSource(std::function<QSize()> source) { sizeSource_ = std::move(source); }
 
   // Layer collection; index 0 is drawn last, on top of the others.
   int layerCount() const { return int(layers_.size()); }
@@ -124,11 +137,20 @@ public:
   std::optional<Shape> trackCircle();
   // The user drags the map; the extent follows. False when cancelled.
   bool pan();
-  // The tracker the view asks (interactive by default).
+  // The tracker the view asks; null returns to the default one. The default answers none until a
+  // widget that shows the view puts its interactive tracker there.
   void setTracker(std::shared_ptr<Tracker> tracker);
+  void setDefaultTracker(std::shared_ptr<Tracker> tracker);
   Tracker& tracker() const { return *tracker_; }
   // Rubber band of an interactive tracking, in pixels (empty: none).
   void setTrackingFeedback(const QPolygonF& outline, bool closed);
+
+  // What the screen shows of the view within rect: the picture, the rubber band and a flashing
+  // shape. The widget that shows the view paints with it.
+  virtual void paint(QPainter& painter, const QRect& rect);
+  // The screen should show the view anew: soon (update), or at once (repaint, for flashes).
+  void update() { emit changed(); }
+  void repaint() { emit repaintNeeded(); }
 
   int mousePointer() const { return mousePointer_; }
   void setMousePointer(int code);
@@ -142,11 +164,14 @@ public:
   ViewTransform viewTransform() const;
 
 signals:
+  // The events of the widget that shows the view, in pixels of the view.
   void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
   void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
   void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
   void doubleClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y);
   void keyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The mouse wheel turned over the view: notches away from the user are positive.
+  void wheelTurned(double steps, const QPointF& at);
   void beforeLayerDraw(int index, QPainter* painter);
   void afterLayerDraw(int index, bool canceled, QPainter* painter);
   void afterTrackingLayerDraw(QPainter* painter);
@@ -154,6 +179,10 @@ signals:
   void extentChanged();
   // A flash turned on (true) or off (false).
   void flashing(bool on);
+  // For the widget that shows the view: repaint soon, repaint at once, show another pointer.
+  void changed();
+  void repaintNeeded();
+  void mousePointerChanged(int code);
 
 protected:
   // The picture of the layers is out of date: the next image() draws it again.
@@ -167,14 +196,6 @@ protected:
   virtual void drawOverTrackingLayer(QPainter& painter, const ViewTransform& transform, double symbolScale);
   // Shapes or texts drawn on the shown picture (drawShape, drawText) since it was composed.
   bool holdsDrawings() const { return holdsDrawings_; }
-
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void drawLayersNow();
@@ -191,6 +212,9 @@ private:
   std::shared_ptr<CoordinateSystem> coordinateSystem_;
   TrackingLayer trackingLayer_;
   std::shared_ptr<Tracker> tracker_;
+  std::shared_ptr<Tracker> defaultTracker_;
+  QSize size_{640, 480};  // until a widget or its owner sizes it, as a new window is
+  std::function<QSize()> sizeSource_;
   int mousePointer_ = pointerDefault;
   int flashInterval_ = 120;
 

@@ -593,9 +593,9 @@ void TLayer::ShowEditedFeatures(const std::vector<GEditFeature>& edits) {
 }
 
 void TLayer::CloseRecordSetWindow(bool closeIt) {
-  QWidget* window = RecordSetWindow;
+  QObject* window = RecordSetWindow;
   RecordSetWindow = nullptr;
-  if (closeIt && window) window->close();
+  if (closeIt && window) QMetaObject::invokeMethod(window, "close", Qt::DirectConnection);
 }
 
 

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,7 +92,7 @@ public:
   THotlinkType HotLinkType = hlDefaultApplication;
   QString HotLinkApplication;
   QString HotLinkCommandLine;
-  QPointer<QWidget> RecordSetWindow;  // not owned
+  QPointer<QObject> RecordSetWindow;  // the theme's attribute window, not owned
 
   // Virtual operations.
   virtual void SetTransparent(bool value);
@@ -224,9 +223,9 @@ public:
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> themeProperties;
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> imageProperties;
     std::function<bool(TLayer&, TLayerManager&, cv::mc::MapView*)> editingProperties;
-    std::function<QWidget*(TLayer&, TLayerManager&, bool onlySelected)> openRecordSetWindow;
-    std::function<void(QWidget*)> refreshRecordSetWindow;
-    std::function<void(QWidget*, const std::vector<GEditFeature>&)> showEditedFeatures;
+    std::function<QObject*(TLayer&, TLayerManager&, bool onlySelected)> openRecordSetWindow;
+    std::function<void(QObject*)> refreshRecordSetWindow;
+    std::function<void(QObject*, const std::vector<GEditFeature>&)> showEditedFeatures;
   };
   static Hooks& hooks();
 

@@ -30,7 +30,6 @@ class MapView;
 
 class TDataConnection;
 class TDataConnectionList;
-class TLayerTOC;
 class TMarkerList;
 
 // Converts a survey project (".PRJ") into shapefiles; installed by the project conversion.
@@ -98,7 +97,6 @@ public:
   int PrintWidth = 0;
   int PrintHeight = 0;
   bool SaveEnabled = true;
-  TLayerTOC* TOC = nullptr;
   int Decimals = 2;
   // The current theme of the table of contents bound to this manager (set by it); none without.
   std::function<TLayer*()> CurrentTOCLayer;

@@ -1,4 +1,4 @@
-#include "geo_images.h"
+#include "geocoding/geo_images.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "geo_index.h"
+#include "geocoding/geo_index.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +8,11 @@
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "common/textcodec.h"
-#include "geo_located_nodes.h"
-#include "geo_match.h"
-#include "geo_node_file_reader.h"
-#include "geo_search.h"
-#include "geo_table_builder.h"
+#include "geocoding/geo_located_nodes.h"
+#include "geocoding/geo_match.h"
+#include "geocoding/geo_node_file_reader.h"
+#include "geocoding/geo_search.h"
+#include "geocoding/geo_table_builder.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "geo_level_parameters.h"
-#include "geo_node.h"
+#include "geocoding/geo_level_parameters.h"
+#include "geocoding/geo_node.h"
 
 class TGeoMatchList;
 

@@ -1,7 +1,7 @@
-#include "geo_index_manager.h"
+#include "geocoding/geo_index_manager.h"
 
 #include "common/paths.h"
-#include "geo_match.h"
+#include "geocoding/geo_match.h"
 
 TGeoIndexManager::TGeoIndexManager(QObject* parent) : QObject(parent) {}
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "geo_index.h"
+#include "geocoding/geo_index.h"
 
 class TGeoMatchList;
 

@@ -1,10 +1,8 @@
-#include "geo_index_options.h"
+#include "geocoding/geo_index_options.h"
 
 #include "common/dialogs.h"
 #include "common/paths.h"
-#include "geo_index_manager.h"
-#include "geocode_manager_dialog.h"
-#include "widgets/run_form.h"
+#include "geocoding/geo_index_manager.h"
 
 TGeoIndexOptions::TGeoIndexOptions(QObject* parent) : QObject(parent) {}
 
@@ -36,17 +34,6 @@ bool TGeoIndexOptions::AddIndexFile(const QString& headerPath, bool loadNodes) {
   }
   TGeoIndex* index = manager_->Index(position);
   AddIndex(index->IndexName(), index);
-  return true;
-}
-
-bool TGeoIndexOptions::ShowOptions(QWidget* parent) {
-  if (!manager_) {
-    cv::dialogs().error(QStringLiteral("No manager assigned to options!"));
-    return false;
-  }
-  TfrmGeocodeManager dialog(*manager_, *this, parent);
-  if (!cv::runForm(dialog)) return false;
-  dialog.Accept();
   return true;
 }
 

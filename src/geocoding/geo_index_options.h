@@ -7,9 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
-class QWidget;
 
-#include "geo_index_manager.h"
+#include "geocoding/geo_index_manager.h"
 
 class TGeoIndexOptions : public QObject {
   Q_OBJECT
@@ -34,9 +33,6 @@ public:
   // Chooses or drops an index by name (the check list of the map window).
   void AddIndex(const QString& name, TGeoIndex* index);
   void RemoveName(const QString& name);
-  // The "Geocode Index Manager" dialog for the manager and this choice; "No manager assigned to
-  // options!" without a manager. True when it was accepted (the choice is the checked indices).
-  bool ShowOptions(QWidget* parent);
   // Renames a chosen entry (the manager dialog's Update).
   void RenameIndex(const QString& from, const QString& to);
   bool Contains(const QString& name) const;

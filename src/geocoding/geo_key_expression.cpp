@@ -1,4 +1,4 @@
-#include "geo_key_expression.h"
+#include "geocoding/geo_key_expression.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "geo_level_parameters.h"
+#include "geocoding/geo_level_parameters.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "geo_located_nodes.h"
+#include "geocoding/geo_located_nodes.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // The located geocode nodes: integer and double points and rectangles.
 
-#include "geo_node.h"
+#include "geocoding/geo_node.h"
 
 // An integer point.
 class TGeoNodeXY : public TGeoNode {

@@ -1,8 +1,8 @@
-#include "geo_match.h"
+#include "geocoding/geo_match.h"
 
 #include <algorithm>
 
-#include "geo_node.h"
+#include "geocoding/geo_node.h"
 
 namespace {
 

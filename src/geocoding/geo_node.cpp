@@ -1,4 +1,4 @@
-#include "geo_node.h"
+#include "geocoding/geo_node.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "geo_node_file_reader.h"
+#include "geocoding/geo_node_file_reader.h"
 
 #include <QtEndian>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "geo_index.h"
-#include "geo_located_nodes.h"
+#include "geocoding/geo_index.h"
+#include "geocoding/geo_located_nodes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "geo_search.h"
+#include "geocoding/geo_search.h"
 
 #include <QByteArrayList>
 
 #include "common/textcodec.h"
-#include "geo_index.h"
-#include "geo_match.h"
-#include "geo_node.h"
+#include "geocoding/geo_index.h"
+#include "geocoding/geo_match.h"
+#include "geocoding/geo_node.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "geo_show_plan.h"
+#include "geocoding/geo_show_plan.h"
 
-#include "geo_index.h"
+#include "geocoding/geo_index.h"
 
 TGeoShowPlan TGeoShowPlan::of(const TGeoNode& node, const TGeoIndex* index) {
   TGeoShowPlan plan;

@@ -1,4 +1,4 @@
-#include "geo_table_builder.h"
+#include "geocoding/geo_table_builder.h"
 
 #include <memory>
 
@@ -6,8 +6,8 @@
 #include "common/textcodec.h"
 #include "component/dbf_reader.h"
 #include "component/shapefile_reader.h"
-#include "geo_index.h"
-#include "geo_key_expression.h"
+#include "geocoding/geo_index.h"
+#include "geocoding/geo_key_expression.h"
 
 using cv::mc::DbfReader;
 using cv::mc::ShapefileReader;

@@ -4,16 +4,15 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QThread>
-#include <QWheelEvent>
 
-#include "component/draw_transform.h"
 #include "common/dialogs.h"
+#include "component/draw_transform.h"
 #include "component/layer.h"
 #include "component/map_layer.h"
 #include "component/renderer.h"
 #include "component/renderer_fields.h"
 
-TMapCanvas::TMapCanvas(QWidget* parent) : cv::mc::MapView(parent) {
+TMapCanvas::TMapCanvas(QObject* parent) : cv::mc::MapView(parent) {
   connect(&renderer_, &TBackgroundRenderer::Finished, this, &TMapCanvas::PictureFinished);
   connect(this, &cv::mc::MapView::flashing, this, [this](bool on) { flashing_ = on; });
   connect(this, &cv::mc::MapView::beforeLayerDraw, this, [this](int index, QPainter* painter) {
@@ -157,16 +156,15 @@ void TMapCanvas::DrawOverlays(QPainter& painter) {
   }
 }
 
-void TMapCanvas::paintEvent(QPaintEvent* event) {
+void TMapCanvas::paint(QPainter& painter, const QRect& rect) {
   // Shapes drawn on the view's own picture show until the layers change.
   if (!DrawsInBackground() || (holdsDrawings() && !layersOutOfDate())) {
-    cv::mc::MapView::paintEvent(event);
+    cv::mc::MapView::paint(painter, rect);
     return;
   }
   RequestPictureIfNeeded();
-  QPainter painter(this);
   const QColor background = backgroundColour().isValid() ? backgroundColour() : QColor(Qt::white);
-  painter.fillRect(rect(), background);
+  painter.fillRect(rect, background);
   if (!picture_.isNull()) {
     // The last picture, placed where its extent lies in the current view.
     const cv::mc::ViewTransform now = viewTransform();
@@ -177,15 +175,4 @@ void TMapCanvas::paintEvent(QPaintEvent* event) {
     if (pictureScene_.rotation == rotation()) painter.drawImage(target, picture_);
   }
   DrawOverlays(painter);
-}
-
-void TMapCanvas::wheelEvent(QWheelEvent* event) {
-  // 120 eighths of a degree make one notch of a common wheel; touchpads send parts of one.
-  const double steps = event->angleDelta().y() / 120.0;
-  if (steps == 0) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  emit WheelTurned(steps, event->position());
 }

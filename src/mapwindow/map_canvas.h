@@ -1,6 +1,6 @@
 #pragma once
 // The map window's view: the component's map view whose layers are drawn on a worker thread into
-// a picture. Until a new picture arrives the last one is shown moved and scaled to the current
+// a picture, shown by a map widget. Until a new picture arrives the last one is shown moved and scaled to the current
 // extent, so panning and zooming answer at once; while the user drags the map the picture
 // follows the mouse. The tracking layer and the rubber band are drawn over the picture on every
 // paint, without redrawing the layers.
@@ -22,7 +22,7 @@
 class TMapCanvas : public cv::mc::MapView {
   Q_OBJECT
 public:
-  explicit TMapCanvas(QWidget* parent = nullptr);
+  explicit TMapCanvas(QObject* parent = nullptr);
   ~TMapCanvas() override;
 
   // While it answers true the layers are drawn on the user-interface thread with the view's events.
@@ -53,14 +53,10 @@ public:
 signals:
   // A new picture from the worker is on the screen.
   void PictureShown();
-  // The mouse wheel turned over the view: notches away from the user are positive; at is the
-  // pointer's pixel.
-  void WheelTurned(double steps, const QPointF& at);
 
 protected:
   bool takeLayerPicture(QImage& picture) override;
-  void paintEvent(QPaintEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
+  void paint(QPainter& painter, const QRect& rect) override;
 
 private:
   // What a picture shows. Layers are told apart by their ids (an address can be reused); the

@@ -11,7 +11,7 @@
 #include "document/layer_manager.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/projection_file_dialog.h"
-#include "styling/symbol_editors.h"
+#include "stylingwindows/symbol_editors.h"
 #include "widgets/named_widgets.h"
 
 #include <QCheckBox>

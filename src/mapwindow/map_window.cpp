@@ -4,7 +4,7 @@
 // commands in map_window_commands.cpp.
 #include "mapwindow/map_window.h"
 
-#include "geocoding/geocode_check_list_box.h"
+#include "geocodingwindows/geocode_check_list_box.h"
 #include "mapwindow/map_window_geocoding.h"
 
 #include <QAction>
@@ -33,14 +33,15 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "component/colour.h"
-#include "document/add_theme_command.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/layer_toc.h"
 #include "document/navigation.h"
 #include "document/survey_project.h"
+#include "documentwindows/add_theme_command.h"
+#include "documentwindows/layer_toc.h"
 #include "editing/edit_log_attribute_editor.h"
 #include "editing/marker_list.h"
+#include "mapview/map_widget.h"
 #include "mapwindow/command_states.h"
 #include "mapwindow/coordinate_readout.h"
 #include "mapwindow/email_view.h"
@@ -53,8 +54,8 @@
 #include "printing/print_request.h"
 #include "records/record_set_window.h"
 #include "records/relate_commands.h"
-#include "styling/theme_editing_properties_dialog.h"
-#include "styling/theme_properties_dialog.h"
+#include "stylingwindows/theme_editing_properties_dialog.h"
+#include "stylingwindows/theme_properties_dialog.h"
 #include "widgets/extension_manager_dialog.h"
 
 namespace {
@@ -189,7 +190,6 @@ TfrmMap::~TfrmMap() {
   scriptinterpreterMap.Parent = nullptr;
   scriptinterpreterMap.TOC = nullptr;
   scriptinterpreterMap.OnScript = nullptr;
-  layermanagerMap->TOC = nullptr;
   layermanagerMap->CurrentTOCLayer = nullptr;
   layermanagerMap->OnSetExtent = nullptr;
   layermanagerMap->OnLayerAdded = nullptr;
@@ -243,19 +243,20 @@ void TfrmMap::CreateLayout() {
   auto* viewArea = new QWidget(panelMap);
   viewArea->setObjectName(QStringLiteral("panelView"));
   auto* viewLayout = flushColumn(viewArea);
-  mapView = new TMapCanvas(viewArea);
-  mapView->setObjectName(QStringLiteral("mapView"));
-  mapView->setMinimumSize(100, 80);
+  mapView = new TMapCanvas;
+  mapViewWidget = new cv::mc::MapWidget(mapView, viewArea);
+  mapViewWidget->setObjectName(QStringLiteral("mapView"));
+  mapViewWidget->setMinimumSize(100, 80);
   mapView->setTracker(std::make_shared<TViewTracker>(*mapView));
-  mapView->setContextMenuPolicy(Qt::CustomContextMenu);
-  viewLayout->addWidget(mapView, 1);
+  mapViewWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+  viewLayout->addWidget(mapViewWidget, 1);
   panelMap->setCentralWidget(viewArea);
 
   connect(mapView, &cv::mc::MapView::mouseDown, this, &TfrmMap::MapViewMouseDown);
   connect(mapView, &cv::mc::MapView::mouseMove, this, &TfrmMap::MapViewMouseMove);
   connect(mapView, &cv::mc::MapView::keyDown, this, &TfrmMap::MapViewKeyDown);
-  connect(mapView, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowToolsMenu);
-  connect(mapView, &TMapCanvas::WheelTurned, this, &TfrmMap::WheelZoom);
+  connect(mapViewWidget, &QWidget::customContextMenuRequested, this, &TfrmMap::ShowToolsMenu);
+  connect(mapView, &cv::mc::MapView::wheelTurned, this, &TfrmMap::WheelZoom);
   connect(mapView, &cv::mc::MapView::drawingCanceled, this, [this] { mapView->setMousePointer(mapView->mousePointer()); });
   // Dynamic themes and selections are drawn by the window between the layers, on this thread.
   mapView->NeedsEventDrawing = [this] {
@@ -338,7 +339,7 @@ void TfrmMap::CreateStatusBar() {
 }
 
 void TfrmMap::CreateProcessingPanel() {
-  panelProcessingRequest = panel(mapView, "panelProcessingRequest", QFrame::Panel);
+  panelProcessingRequest = panel(mapViewWidget, "panelProcessingRequest", QFrame::Panel);
   panelProcessingRequest->setFrameShadow(QFrame::Raised);
   panelProcessingRequest->setAutoFillBackground(true);
   panelProcessingRequest->resize(300, 90);
@@ -357,7 +358,7 @@ void TfrmMap::CreateProcessingPanel() {
 
 // The map tip box: its text document loads fonts, which a window that is never shown can spare.
 void TfrmMap::CreateMapTip() {
-  memTip = new QTextEdit(mapView);
+  memTip = new QTextEdit(mapViewWidget);
   memTip->setObjectName(QStringLiteral("memTip"));
   memTip->setReadOnly(true);
   memTip->hide();
@@ -942,7 +943,6 @@ void TfrmMap::BindManager() {
   manager.DataConnections = connections_;
   manager.HidePanel = panelProcessingRequest;
   manager.SetMap(mapView);
-  manager.TOC = layertocView;
   manager.CurrentTOCLayer = [this] { return layertocView ? layertocView->CurrentLayer() : nullptr; };
   manager.OnSetExtent = [this](TLayerManager*, const cv::mc::Rect&) {
     ShowScale();
@@ -1034,8 +1034,8 @@ QSize TfrmMap::sizeHint() const {
 }
 
 void TfrmMap::FixViewSize(const QSize& size) {
-  mapView->setMinimumSize(1, 1);
-  mapView->setFixedSize(size);
+  mapViewWidget->setMinimumSize(1, 1);
+  mapViewWidget->setFixedSize(size);
 }
 
 void TfrmMap::SetMapTitle(const QString& title) {
@@ -1054,7 +1054,7 @@ void TfrmMap::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   ApplyTocWidth();
   if (panelProcessingRequest) {
-    const QRect area = mapView->rect();
+    const QRect area = mapViewWidget->rect();
     panelProcessingRequest->move(area.center() - QPoint(panelProcessingRequest->width() / 2, panelProcessingRequest->height() / 2));
   }
 }
@@ -1064,7 +1064,7 @@ bool TfrmMap::eventFilter(QObject* watched, QEvent* event) {
     const QRect r = panelProcessingRequest->rect();
     btnRestoreView->move(r.width() - 142, r.height() - 23 - btnRestoreView->height());
     labelProcessingRequest->setGeometry(8, 12, r.width() - 16, 24);
-    const QRect area = mapView->rect();
+    const QRect area = mapViewWidget->rect();
     panelProcessingRequest->move(area.center() - QPoint(r.width() / 2, r.height() / 2));
   }
   return QWidget::eventFilter(watched, event);

@@ -51,6 +51,9 @@ class TLayer;
 class TLayerManager;
 class TLayerTOC;
 class TMapCanvas;
+namespace cv::mc {
+class MapWidget;
+}
 class TMapNavigator;
 class TMapGeocoding;
 class TGeocodeCheckListBox;
@@ -134,6 +137,7 @@ public:
   void RefreshMap() override;
   bool MergeStartupItems(const QString& file) override;
   QString MapName() const override { return mapTitle_; }
+  QWidget* ParentWindow() override { return this; }
   void ApplyMapWindowProperties(const TMapWindowProperties& properties) override;
   void SetLockPassword(const QString& password) override;
   void SwitchViewLock(bool locked) override { SetViewLock(locked); }
@@ -285,7 +289,8 @@ public:
   TLayerManager* layermanagerMap = nullptr;
   TScriptInterpreter scriptinterpreterMap;
   TToolbarCollection toolbarCollectionActions;
-  TMapCanvas* mapView = nullptr;
+  TMapCanvas* mapView = nullptr;              // the view
+  cv::mc::MapWidget* mapViewWidget = nullptr;  // and the widget that shows it
   TLayerTOC* layertocView = nullptr;
   QSplitter* splitterMap = nullptr;
   QFrame* panelTOC = nullptr;

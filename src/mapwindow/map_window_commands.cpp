@@ -17,7 +17,7 @@
 #include "component/map_view.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/layer_toc.h"
+#include "documentwindows/layer_toc.h"
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"

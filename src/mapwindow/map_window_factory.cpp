@@ -2,7 +2,7 @@
 
 #include "common/paths.h"
 #include "document/data_connection_list.h"
-#include "document/layer_toc.h"
+#include "documentwindows/layer_toc.h"
 #include "geocoding/geo_index_manager.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_geocoding.h"

@@ -14,9 +14,10 @@
 #include "document/navigation.h"
 #include "geocoding/geo_index_manager.h"
 #include "geocoding/geo_show_plan.h"
-#include "geocoding/geocode_check_list_box.h"
-#include "geocoding/geocode_list_window.h"
-#include "geocoding/geocode_search_window.h"
+#include "geocodingwindows/geocode_check_list_box.h"
+#include "geocodingwindows/geocode_list_window.h"
+#include "geocodingwindows/geocode_manager_dialog.h"
+#include "geocodingwindows/geocode_search_window.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 
@@ -173,7 +174,7 @@ void TMapGeocoding::AddIndexWithDialog() {
 
 void TMapGeocoding::EditOptions() {
   const QScopedValueRollback running(window_.CommandRunning, true);
-  options_.ShowOptions(&window_);
+  ShowGeocodeOptions(options_, &window_);
   recordChoice();
   Refresh(window_.panelGeocodes, window_.checklistGeocodes);
 }

@@ -10,8 +10,8 @@
 
 #include "geocoding/geo_index_options.h"
 #include "geocoding/geo_match.h"
-#include "geocoding/geocode_list_window.h"
-#include "geocoding/geocode_search_window.h"
+#include "geocodingwindows/geocode_list_window.h"
+#include "geocodingwindows/geocode_search_window.h"
 
 class QFrame;
 class QListWidgetItem;

@@ -18,9 +18,10 @@
 #include "document/dynamic_layer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/layer_toc.h"
 #include "document/navigation.h"
+#include "documentwindows/layer_toc.h"
 #include "editing/marker_list.h"
+#include "mapview/map_widget.h"
 #include "mapwindow/command_states.h"
 #include "mapwindow/coordinate_entry.h"
 #include "mapwindow/coordinate_readout.h"
@@ -144,7 +145,7 @@ void TfrmMap::MapViewMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x
   LastMouseX = int(x);
   LastMouseY = int(y);
   mapTips_.MouseMoved(int(x), int(y));
-  if (!mapView->hasFocus()) mapView->setFocus(Qt::MouseFocusReason);
+  if (!mapViewWidget->hasFocus()) mapViewWidget->setFocus(Qt::MouseFocusReason);
   if (mapView->mousePointer() == cv::mc::pointerDefault && toolbarCollectionActions.Command() != commandNone)
     SetToolPointer();
   const cv::mc::Point p = mapView->toMapPoint(x, y);
@@ -269,7 +270,7 @@ void TfrmMap::WheelZoom(double steps, const QPointF& at) {
 void TfrmMap::ShowToolsMenu(const QPoint& at) {
   if (!contextMenuAllowed_) return;
   UpdateCommandStates();
-  pmuTools->popup(mapView->mapToGlobal(at));
+  pmuTools->popup(mapViewWidget->mapToGlobal(at));
 }
 
 // ---- drawing between the layers ----

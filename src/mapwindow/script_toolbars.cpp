@@ -9,7 +9,7 @@
 #include <QToolBar>
 
 #include "common/paths.h"
-#include "document/layer_toc.h"
+#include "documentwindows/layer_toc.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_host.h"
 #include "mapwindow/script_controls.h"

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "mapview/map_widget.h"
 #include "mapwindow/map_canvas.h"
 
 TViewTracker::TViewTracker(TMapCanvas& canvas) : canvas_(canvas) {}
@@ -14,21 +15,24 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
   using cv::mc::TrackKind;
   if (loop_ || &view != &canvas_) return std::nullopt;  // one tracking at a time
   // Nobody can draw on a view that is not shown (unattended runs): waiting would never end.
-  if (!view.isVisible()) return std::nullopt;
+  QWidget* widget = cv::mc::MapWidget::showing(view);
+  if (!widget || !widget->isVisible()) return std::nullopt;
   kind_ = kind;
   points_.clear();
   accepted_ = false;
   finished_ = false;
-  const QPointF start = view.mapFromGlobal(QCursor::pos());
+  const QPointF start = widget->mapFromGlobal(QCursor::pos());
   if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan) points_ << start;
   current_ = start;
   const int pointer = view.mousePointer();
   if (kind == TrackKind::Pan) view.setMousePointer(cv::mc::pointerPanning);
   QEventLoop loop;
   loop_ = &loop;
-  view.installEventFilter(this);
+  watched_ = widget;
+  widget->installEventFilter(this);
   loop.exec();
-  view.removeEventFilter(this);
+  widget->removeEventFilter(this);
+  watched_ = nullptr;
   loop_ = nullptr;
   if (kind == TrackKind::Pan) view.setMousePointer(pointer);
   ShowFeedback({}, false);
@@ -98,7 +102,7 @@ void TViewTracker::Follow(const QPointF& mouse) {
 bool TViewTracker::eventFilter(QObject* watched, QEvent* event) {
   using cv::mc::TrackKind;
 
-  if (watched != &canvas_) return false;
+  if (!watched_ || watched != watched_) return false;
   // Events still queued when the tracking ended do not move its end.
   if (finished_) return event->type() >= QEvent::MouseButtonPress && event->type() <= QEvent::MouseMove;
   const bool dragged = kind_ == TrackKind::Rectangle || kind_ == TrackKind::Circle || kind_ == TrackKind::Pan;

@@ -31,6 +31,7 @@ private:
   TMapCanvas& canvas_;
   cv::mc::TrackKind kind_ = cv::mc::TrackKind::Rectangle;
   QEventLoop* loop_ = nullptr;
+  QObject* watched_ = nullptr;  // the widget that shows the view, while tracking
   QPolygonF points_;
   QPointF current_;
   bool accepted_ = false;

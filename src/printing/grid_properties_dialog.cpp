@@ -12,7 +12,7 @@
 #include "common/dialogs.h"
 #include "component/colour.h"
 #include "printing/print_dialog_support.h"
-#include "styling/symbol_editors.h"
+#include "stylingwindows/symbol_editors.h"
 #include "widgets/run_form.h"
 
 TfrmSelectGrid::TfrmSelectGrid(const TPrintGridSettings& settings, QWidget* parent)

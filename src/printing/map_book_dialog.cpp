@@ -11,8 +11,8 @@
 #include "common/paths.h"
 #include "component/colour.h"
 #include "printing/print_dialog_support.h"
-#include "styling/library_renderer_form.h"
-#include "styling/symbol_editors.h"
+#include "stylingwindows/library_renderer_form.h"
+#include "stylingwindows/symbol_editors.h"
 #include "widgets/run_form.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "records/record_set_layout.h"
 #include "records/record_set_model.h"
 #include "records/record_set_print.h"
-#include "styling/symbol_editors.h"
+#include "stylingwindows/symbol_editors.h"
 #include "widgets/printers.h"
 #include "widgets/run_form.h"
 
@@ -616,13 +616,13 @@ void TRecordSetWindow::closeEvent(QCloseEvent* event) {
 
 void InstallRecordSetWindows() {
   TLayer::Hooks& hooks = TLayer::hooks();
-  hooks.openRecordSetWindow = [](TLayer& layer, TLayerManager& manager, bool onlySelected) -> QWidget* {
+  hooks.openRecordSetWindow = [](TLayer& layer, TLayerManager& manager, bool onlySelected) -> QObject* {
     return TRecordSetWindow::Open(layer, manager, onlySelected, false);
   };
-  hooks.refreshRecordSetWindow = [](QWidget* window) {
+  hooks.refreshRecordSetWindow = [](QObject* window) {
     if (auto* records = qobject_cast<TRecordSetWindow*>(window)) records->Reload(false);
   };
-  hooks.showEditedFeatures = [](QWidget* window, const std::vector<GEditFeature>& edits) {
+  hooks.showEditedFeatures = [](QObject* window, const std::vector<GEditFeature>& edits) {
     if (auto* records = qobject_cast<TRecordSetWindow*>(window)) records->ShowEditedFeatures(edits);
   };
 }

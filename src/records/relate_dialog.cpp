@@ -15,9 +15,9 @@
 #include "common/paths.h"
 #include "document/relate_database.h"
 #include "document/relate_table.h"
-#include "document/sde_connection_dialog.h"
 #include "document/theme_parts.h"
-#include "styling/form_buttons.h"
+#include "documentwindows/sde_connection_dialog.h"
+#include "stylingwindows/form_buttons.h"
 #include "widgets/named_widgets.h"
 #include "widgets/run_form.h"
 

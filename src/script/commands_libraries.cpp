@@ -11,7 +11,6 @@
 #include <cartoveris/extension.h>
 
 #include <QCoreApplication>
-#include <QWidget>
 
 namespace {
 
@@ -51,7 +50,7 @@ void cmdExecute(TScriptInterpreter& interpreter, int&, const QString& arguments)
   QByteArray argument = cv::field(arguments, 3).toUtf8();
   bool goOn = false;
   if constexpr (Interactive) {
-    auto* window = dynamic_cast<QWidget*>(interpreter.Parent);
+    QWidget* window = interpreter.Parent ? interpreter.Parent->ParentWindow() : nullptr;
     goOn = reinterpret_cast<CartoverisInteractiveProc>(found)(QCoreApplication::instance(), window, argument.data());
   } else {
     goOn = reinterpret_cast<CartoverisExecuteProc>(found)(argument.data());

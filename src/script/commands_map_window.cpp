@@ -117,7 +117,7 @@ void cmdLockView(TScriptInterpreter& interpreter, int&, const QString& arguments
 
 void cmdTocIndex(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk()) return;
-  TScriptTOC* toc = ScriptTOC(interpreter.TOC);
+  TScriptTOC* toc = interpreter.TOC;
   if (!toc) return;
   toc->SelectRow(interpreter.IntegerArg(cv::field(arguments, 1)));
   interpreter.LayerChosen = true;
@@ -125,7 +125,7 @@ void cmdTocIndex(TScriptInterpreter& interpreter, int&, const QString& arguments
 
 void cmdTocLayer(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk()) return;
-  TScriptTOC* toc = ScriptTOC(interpreter.TOC);
+  TScriptTOC* toc = interpreter.TOC;
   if (!toc) return;
   const bool byFileName = interpreter.BooleanArg(cv::field(arguments, 2));
   toc->SelectLayer(interpreter.LayerArg(cv::field(arguments, 1), byFileName));
@@ -134,7 +134,7 @@ void cmdTocLayer(TScriptInterpreter& interpreter, int&, const QString& arguments
 
 void cmdTocMove(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk()) return;
-  TScriptTOC* toc = ScriptTOC(interpreter.TOC);
+  TScriptTOC* toc = interpreter.TOC;
   if (!toc) return;
   toc->MoveEntry(interpreter.IntegerArg(cv::field(arguments, 1)), interpreter.IntegerArg(cv::field(arguments, 2)));
 }

@@ -21,7 +21,7 @@
 #include "document/layer_manager.h"
 #include "document/named_databases.h"
 #include "document/navigation.h"
-#include "document/query_builder.h"
+#include "document/query_selection.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
 #include "script/feature_lookup.h"

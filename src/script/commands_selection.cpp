@@ -7,7 +7,7 @@
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/query_builder.h"
+#include "document/query_selection.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
 #include "script/feature_lookup.h"

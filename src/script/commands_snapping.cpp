@@ -74,7 +74,7 @@ void cmdGetSnappingPoints(TScriptInterpreter& interpreter, int&, const QString& 
   if (count >= 6 + shift) mode = interpreter.IntegerArg(cv::field(arguments, 6 + shift));
   const TLayer* theme = nullptr;  // none: every snapping theme
   if (mode == 0) {
-    if (TScriptTOC* toc = ScriptTOC(interpreter.TOC)) theme = manager.FindLayer(toc->CurrentLayerName(), false);
+    if (TScriptTOC* toc = interpreter.TOC) theme = manager.FindLayer(toc->CurrentLayerName(), false);
   } else if (mode == 2) {
     theme = manager.FindLayer(interpreter.StringArg(cv::field(arguments, 7 + shift)), false);
   }

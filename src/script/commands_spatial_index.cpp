@@ -30,7 +30,7 @@ void cmdBuildLayersSpatialIndex(TScriptInterpreter& interpreter, int&, const QSt
     layer->BuildSpatialIndex(force);
     interpreter.Manager->Refresh(true);
   }
-  if (TScriptTOC* toc = ScriptTOC(interpreter.TOC)) {
+  if (TScriptTOC* toc = interpreter.TOC) {
     toc->BeginUpdate();  // the closing EndUpdate repaints the list
     toc->EndUpdate();
   }

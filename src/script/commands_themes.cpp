@@ -21,7 +21,7 @@ namespace {
 bool acts(const TScriptInterpreter& interpreter) { return interpreter.IsOk() && interpreter.Manager; }
 
 void rebuildContents(TScriptInterpreter& interpreter) {
-  if (TScriptTOC* toc = ScriptTOC(interpreter.TOC)) toc->Rebuild();
+  if (TScriptTOC* toc = interpreter.TOC) toc->Rebuild();
 }
 
 void setVisible(TLayerManager& manager, TLayer& layer, bool visible) {

@@ -8,7 +8,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
-#include "document/query_builder.h"
+#include "document/query_selection.h"
 #include "document/text_encodings.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"

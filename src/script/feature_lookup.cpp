@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "common/dialogs.h"
 #include "common/numberformat.h"
 #include "component/field_types.h"
-#include "component/map_layer.h"
-#include "common/dialogs.h"
 #include "component/geometry.h"
+#include "component/map_layer.h"
 #include "component/record_set.h"
 #include "document/field_index.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/query_builder.h"
+#include "document/query_selection.h"
 
 std::optional<TLayerPoint> PointInLayer(const TLayerManager& manager, const TLayer& layer, const cv::mc::Point& mapPoint,
                                         double mapTolerance) {

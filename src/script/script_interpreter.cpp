@@ -168,7 +168,7 @@ void TScriptInterpreter::RunScriptLines() {
   LayerChosen = false;
   // The theme current before the run becomes current again afterwards unless a toc_ command
   // chose one; the table of contents does not repaint meanwhile.
-  TScriptTOC* toc = ScriptTOC(TOC);
+  TScriptTOC* toc = TOC;
   const QString rememberedLayer = toc ? toc->CurrentLayerName() : QString();
   if (toc) toc->BeginUpdate();
   mode_ = scriptOk;
@@ -201,7 +201,7 @@ void TScriptInterpreter::RunScriptLines() {
     if (OnProgress) OnProgress(this, i + 1, CommandCount());
   }
 
-  if (toc && ScriptTOC(TOC) == toc) {
+  if (toc && TOC == toc) {
     if (!LayerChosen) toc->SelectLayerByName(rememberedLayer);
     toc->EndUpdate();
   }

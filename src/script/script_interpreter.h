@@ -15,7 +15,7 @@
 
 class TLayer;
 class TLayerManager;
-class TLayerTOC;
+class TScriptTOC;
 class TGeoIndexOptions;
 class QObject;
 class TScriptParent;
@@ -56,7 +56,7 @@ public:
   bool IsOk() const { return mode_ == scriptOk; }   // most commands act only then
   void SetMode(TScriptMode mode) { mode_ = mode; }
   TScriptParent* Parent = nullptr;
-  TLayerTOC* TOC = nullptr;
+  TScriptTOC* TOC = nullptr;
   QObject* ImageList = nullptr;
   bool CloseOnCompletion() const { return closeOnCompletion_; }
   void SetCloseOnCompletion(bool value) { closeOnCompletion_ = value; }

@@ -4,6 +4,8 @@
 
 #include "document/map_window_properties.h"
 
+class QWidget;
+
 // What a script needs from the map window that owns its interpreter. The map window implements it;
 // an interpreter without a parent runs the commands that need no window.
 class TScriptParent {
@@ -20,6 +22,8 @@ public:
   virtual void RefreshInformation(bool redraw) = 0;             // table of contents, and the map when asked
   virtual void RefreshMap() = 0;
   virtual bool MergeStartupItems(const QString& file) = 0;       // the frame's startup items
+  // The window the script runs in, the parent of what extension libraries show (null: none).
+  virtual QWidget* ParentWindow() { return nullptr; }
   // The map's name as its window shows it (empty when the window keeps none).
   virtual QString MapName() const { return QString(); }
 

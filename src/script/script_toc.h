@@ -3,7 +3,6 @@
 #include <QString>
 
 class TLayer;
-class TLayerTOC;
 
 // What the interpreter and the toc_ commands need of a map's table of contents.
 class TScriptTOC {
@@ -27,6 +26,3 @@ public:
   // Moves an entry and its theme; a negative target means the last row.
   virtual void MoveEntry(int fromIndex, int toIndex) = 0;
 };
-
-// The table of contents of a map as the interpreter sees it (null for null).
-TScriptTOC* ScriptTOC(TLayerTOC* toc);

@@ -83,6 +83,7 @@ public:
   void SetSaveDisabled(bool disabled) override { m_saveDisabled = disabled; }
   void ShowHidePanel(const QString&, bool) override {}
   void RefreshInformation(bool) override {}
+  QWidget* ParentWindow() override { return this; }
   void RefreshMap() override {}
   bool MergeStartupItems(const QString& file) override { return m_frame.LoadStartupItems(file); }
 

@@ -1,8 +1,7 @@
-// The map view widget: layer collection, extent maths, drawing events, tracking layer, tracking,
-// flashing and pointer. Widgets need a QApplication; without one these tests are skipped.
+// The map view: layer collection, extent maths, drawing events, tracking layer, tracking and
+// flashing. Painting needs a QApplication; without one these tests are skipped.
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -331,7 +330,7 @@ TEST(MapViewTest, TrackingAnswersFromThePresetTracker) {
   EXPECT_EQ(view.extent(), (Rect{-3, 6, 7, -4}));
 }
 
-TEST(MapViewTest, FlashingMouseEventsAndPointer) {
+TEST(MapViewTest, FlashingShowsAndHidesTheShapeAndLeavesThePicture) {
   REQUIRE_WIDGETS();
   MapView view;
   view.resize(100, 100);
@@ -347,33 +346,4 @@ TEST(MapViewTest, FlashingMouseEventsAndPointer) {
   view.flashShape(Shape(), 2);  // no shape: nothing
   EXPECT_EQ(on, 3);
 
-  double downX = -1, downY = -1;
-  Qt::MouseButton pressed = Qt::NoButton;
-  QObject::connect(&view, &MapView::mouseDown, [&](Qt::MouseButton b, Qt::KeyboardModifiers, double x, double y) {
-    pressed = b;
-    downX = x;
-    downY = y;
-  });
-  int keys = 0;
-  QObject::connect(&view, &MapView::keyDown, [&](int key, Qt::KeyboardModifiers) { keys += key == Qt::Key_Left; });
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 40), view.mapToGlobal(QPointF(30, 40)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&view, &press);
-  EXPECT_EQ(pressed, Qt::LeftButton);
-  EXPECT_EQ(downX, 30);
-  EXPECT_EQ(downY, 40);
-  const Point map = view.toMapPoint(downX, downY);
-  EXPECT_DOUBLE_EQ(map.x, 3);
-  EXPECT_DOUBLE_EQ(map.y, 6);
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
-  QCoreApplication::sendEvent(&view, &key);
-  EXPECT_EQ(keys, 1);
-
-  view.setMousePointer(pointerCross);
-  EXPECT_EQ(view.mousePointer(), 2);
-  EXPECT_EQ(view.cursor().shape(), Qt::CrossCursor);
-  view.setMousePointer(pointerHourglass);
-  EXPECT_EQ(view.cursor().shape(), Qt::WaitCursor);
-  view.setMousePointer(pointerDefault);
-  EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
 }

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "document/add_theme_command.h"
-#include "document/add_theme_dialog.h"
+#include "documentwindows/add_theme_command.h"
+#include "documentwindows/add_theme_dialog.h"
 #include "test_layer_support.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "../support/program_environment.h"
 #include "common/fields.h"
 #include "common/textcodec.h"
 #include "component/image_layer.h"
 #include "component/map_layer.h"
 #include "component/symbol.h"
-#include "document/layer_toc.h"
+#include "documentwindows/layer_toc.h"
 #include "script/script_interpreter.h"
 #include "test_layer_support.h"
-#include "../support/program_environment.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QToolButton>
 
 #include "component/map_layer.h"
-#include "document/query_builder.h"
 #include "document/query_expression.h"
+#include "documentwindows/query_builder.h"
 #include "test_layer_support.h"
 
 namespace {

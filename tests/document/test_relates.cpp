@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPainter>
 
+#include "../support/paradox_file.h"
+#include "../support/sqlite_file.h"
 #include "component/draw_map.h"
 #include "component/label_renderer.h"
 #include "component/map_layer.h"
@@ -12,14 +14,12 @@
 #include "component/record_set.h"
 #include "component/renderer_fields.h"
 #include "document/map_writer.h"
-#include "document/query_builder.h"
 #include "document/query_expression.h"
 #include "document/relate_database.h"
 #include "document/relate_table.h"
 #include "document/theme_parts.h"
+#include "documentwindows/query_builder.h"
 #include "test_layer_support.h"
-#include "../support/paradox_file.h"
-#include "../support/sqlite_file.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "common/inifile.h"
-#include "component/map_layer.h"
-#include "common/textcodec.h"
-#include "document/add_theme_command.h"
-#include "document/sde_connection_dialog.h"
-#include "document/sde_profiles.h"
-#include "document/sde_themes_dialog.h"
 #include "../support/test_database.h"
+#include "common/inifile.h"
+#include "common/textcodec.h"
+#include "component/map_layer.h"
+#include "document/sde_profiles.h"
+#include "documentwindows/add_theme_command.h"
+#include "documentwindows/sde_connection_dialog.h"
+#include "documentwindows/sde_themes_dialog.h"
 #include "test_layer_support.h"
 
 namespace {

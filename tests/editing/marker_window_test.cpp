@@ -20,7 +20,7 @@ protected:
   }
   void chooseTool(const char* button) { window->ToolButton(QLatin1String(button))->click(); }
   QAction* item(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
-  void clickAt(double x, double y) { QTest::mouseClick(window->mapView, Qt::LeftButton, {}, QPoint(int(x), int(300 - y))); }
+  void clickAt(double x, double y) { QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, {}, QPoint(int(x), int(300 - y))); }
   QColor pixelAt(double x, double y) { return view().image().pixelColor(int(x), int(300 - y)); }
   TMarkerList& markers() { return window->Markers(); }
 };

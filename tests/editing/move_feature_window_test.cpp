@@ -23,9 +23,9 @@ protected:
   // Sends a mouse button event at the map point to the view, as the window system does.
   void mouse(QEvent::Type type, double x, double y) {
     const QPointF at(pixel(x, y));
-    QMouseEvent event(type, at, window->mapView->mapToGlobal(at), Qt::LeftButton,
+    QMouseEvent event(type, at, window->mapViewWidget->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->mapView, &event);
+    QApplication::sendEvent(window->mapViewWidget, &event);
   }
 
   // The envelope's lower left corner of the plot as OGR reads it.

@@ -28,7 +28,7 @@ protected:
     button->click();
   }
   void click(double x, double y, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = {}) {
-    QTest::mouseClick(window->mapView, button, keys, QPoint(int(x), int(300 - y)));
+    QTest::mouseClick(window->mapViewWidget, button, keys, QPoint(int(x), int(300 - y)));
   }
   QString var(const QString& name) { return window->Interpreter().VariableValue(name); }
   QString captured;
@@ -74,7 +74,7 @@ TEST_F(ScriptToolTest, EscapeAndChoosingAnotherToolDropTheSketch) {
   addThemes(1, 10);
   chooseTool("snappoly");
   click(10, 10);
-  QTest::keyClick(window->mapView, Qt::Key_Escape);
+  QTest::keyClick(window->mapViewWidget, Qt::Key_Escape);
   EXPECT_TRUE(window->SnappingManager().IsEmpty());
   click(10, 10);
   window->SnappingManager().SetTracing(true);

@@ -2,6 +2,7 @@
 // polygons in metres; the metafiles are read back with libUEMF's record checks.
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLocale>
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "geocoding/geo_images.h"
 #include "geocoding/geo_index.h"
-#include "geocoding/geo_list_view.h"
 #include "geocoding/geo_show_plan.h"
+#include "geocodingwindows/geo_list_view.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "geocode_fixture.h"
 #include "geocoding/geo_index_manager.h"
 #include "geocoding/geo_index_options.h"
-#include "geocoding/geocode_check_list_box.h"
-#include "geocoding/geocode_manager_dialog.h"
+#include "geocodingwindows/geocode_check_list_box.h"
+#include "geocodingwindows/geocode_manager_dialog.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(GeocodeManagerDialogTest, OkMakesTheCheckedIndicesTheChoiceInListOrder) {
     dialog.buttonOk->click();
     return shown.result() == QDialog::Accepted;
   });
-  ASSERT_TRUE(options.ShowOptions(nullptr));
+  ASSERT_TRUE(ShowGeocodeOptions(options, nullptr));
   EXPECT_EQ(options.Names(), (QStringList{"Streets", "Roads"}));
   EXPECT_EQ(options.Indices()[0].Index, manager.Index(0));
 
@@ -86,13 +86,13 @@ TEST_F(GeocodeManagerDialogTest, OkMakesTheCheckedIndicesTheChoiceInListOrder) {
     dynamic_cast<TfrmGeocodeManager&>(shown).checklistIndices->item(0)->setCheckState(Qt::Unchecked);
     return false;
   });
-  EXPECT_FALSE(options.ShowOptions(nullptr));
+  EXPECT_FALSE(ShowGeocodeOptions(options, nullptr));
   EXPECT_EQ(options.Names(), (QStringList{"Streets", "Roads"}));
 }
 
 TEST_F(GeocodeManagerDialogTest, WithoutAManagerTheOptionsSaySo) {
   TGeoIndexOptions alone;
-  EXPECT_FALSE(alone.ShowOptions(nullptr));
+  EXPECT_FALSE(ShowGeocodeOptions(alone, nullptr));
   EXPECT_EQ(errors(), QStringList{"No manager assigned to options!"});
 }
 

@@ -11,8 +11,8 @@
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
 #include "geocoding/geo_index_manager.h"
-#include "geocoding/geo_list_view.h"
-#include "geocoding/geocode_search_window.h"
+#include "geocodingwindows/geo_list_view.h"
+#include "geocodingwindows/geocode_search_window.h"
 
 namespace {
 

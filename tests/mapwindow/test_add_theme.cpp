@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "document/add_theme_dialog.h"
-#include "map_window_fixture.h"
 #include "../support/windows_map.h"
+#include "documentwindows/add_theme_dialog.h"
+#include "map_window_fixture.h"
 
 namespace {
 

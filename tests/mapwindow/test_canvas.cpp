@@ -31,7 +31,7 @@ protected:
     return double(differing) / (x.width() * x.height());
   }
 
-  QImage shown() { return window->mapView->grab().toImage(); }
+  QImage shown() { return window->mapViewWidget->grab().toImage(); }
 
   TLayer* world = nullptr;
 };

@@ -29,7 +29,7 @@ protected:
     window->RefreshMap();
     EXPECT_TRUE(window->mapView->DrawsInBackground());
     EXPECT_TRUE(window->mapView->WaitForPicture(5000));
-    const QImage shown = window->mapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window->mapViewWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage inPlace = window->mapView->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, inPlace);
     return shown;

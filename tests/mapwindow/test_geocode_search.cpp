@@ -9,11 +9,11 @@
 
 #include "common/textcodec.h"
 #include "geocoding/geo_index_manager.h"
-#include "geocoding/geo_list_view.h"
-#include "geocoding/geocode_check_list_box.h"
-#include "geocoding/geocode_list_window.h"
-#include "geocoding/geocode_manager_dialog.h"
-#include "geocoding/geocode_search_window.h"
+#include "geocodingwindows/geo_list_view.h"
+#include "geocodingwindows/geocode_check_list_box.h"
+#include "geocodingwindows/geocode_list_window.h"
+#include "geocodingwindows/geocode_manager_dialog.h"
+#include "geocodingwindows/geocode_search_window.h"
 #include "map_window_fixture.h"
 #include "mapwindow/map_window_geocoding.h"
 

@@ -19,16 +19,16 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "../support/sqlite_file.h"
 #include "document/field_index.h"
 #include "document/field_index_manager.h"
+#include "map_window_fixture.h"
 #include "mapwindow/hot_links.h"
 #include "mapwindow/identity_window.h"
 #include "mapwindow/theme_search_window.h"
 #include "records/record_set_window.h"
-#include "styling/theme_map_tips_dialog.h"
-#include "styling/theme_properties_dialog.h"
-#include "map_window_fixture.h"
-#include "../support/sqlite_file.h"
+#include "stylingwindows/theme_map_tips_dialog.h"
+#include "stylingwindows/theme_properties_dialog.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ protected:
                      featureIds);
   }
 
-  void clickAt(double x, double y) { QTest::mouseClick(window->mapView, Qt::LeftButton, {}, QPoint(int(x), int(300 - y))); }
+  void clickAt(double x, double y) { QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, {}, QPoint(int(x), int(300 - y))); }
   void identifyAt(double x, double y) {
     QToolButton* tool = window->ToolButton("buttonIdentity");
     if (!tool->isChecked()) tool->click();
@@ -326,9 +326,9 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   TMapTips& mapTips = window->MapTips();
 
   // Moving on between every two ticks never shows a tip.
-  moveMouse(window->mapView, QPoint(5, 250));
+  moveMouse(window->mapViewWidget, QPoint(5, 250));
   for (int x = 10; x < 90; x += 10) {
-    moveMouse(window->mapView, QPoint(x, 250));
+    moveMouse(window->mapViewWidget, QPoint(x, 250));
     mapTips.TimerTick();
   }
   EXPECT_FALSE(window->memTip->isVisible());
@@ -340,16 +340,16 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   EXPECT_FALSE(window->timerTip->isActive());
 
   // The tip goes at the second move after it showed; over nothing none shows.
-  moveMouse(window->mapView, QPoint(389, 10));
+  moveMouse(window->mapViewWidget, QPoint(389, 10));
   EXPECT_TRUE(window->memTip->isVisible());
-  moveMouse(window->mapView, QPoint(390, 10));
+  moveMouse(window->mapViewWidget, QPoint(390, 10));
   EXPECT_FALSE(window->memTip->isVisible());
   mapTips.TimerTick();
   EXPECT_FALSE(window->memTip->isVisible());
 
   // Up again: the timer stays off.
   tips->click();
-  moveMouse(window->mapView, QPoint(50, 250));
+  moveMouse(window->mapViewWidget, QPoint(50, 250));
   EXPECT_FALSE(window->timerTip->isActive());
 }
 
@@ -360,7 +360,7 @@ TEST_F(IdentifyTest, TheThemesPropertiesChooseItsTipFieldsAndTheRunningMapTipsFo
   plots->Hints = QStringList{"NAME"};
   window->ToolButton("buttonMapTips")->click();
   const auto tipAt = [this](QPoint pixel) {
-    moveMouse(window->mapView, pixel);
+    moveMouse(window->mapViewWidget, pixel);
     window->MapTips().TimerTick();
     window->MapTips().TimerTick();
     return window->memTip->isVisible() ? window->memTip->toPlainText() : QStringLiteral("no tip");

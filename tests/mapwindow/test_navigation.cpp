@@ -38,8 +38,8 @@ protected:
 
   // A left click at a pixel of the view.
   void press(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mousePress(window->mapView, Qt::LeftButton, modifiers, at);
-    QTest::mouseRelease(window->mapView, Qt::LeftButton, modifiers, at);
+    QTest::mousePress(window->mapViewWidget, Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(window->mapViewWidget, Qt::LeftButton, modifiers, at);
   }
 };
 
@@ -78,21 +78,21 @@ TEST_F(NavigationTest, ZoomInByRectangleShowsTheRectangleAndCancelledDragStillPu
 TEST_F(NavigationTest, DraggingWithTheMouseZoomsToTheRectangleAndMovesTheMap) {
   window->mapView->setTracker(std::make_shared<TViewTracker>(*window->mapView));
   auto drag = [&](QPoint from, QPoint to) {
-    QCursor::setPos(window->mapView->mapToGlobal(from));
+    QCursor::setPos(window->mapViewWidget->mapToGlobal(from));
     QTimer::singleShot(0, [&, to] {
-      moveMouse(window->mapView, (from + to) / 2);
-      moveMouse(window->mapView, to);
-      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), window->mapView->mapToGlobal(QPointF(to)),
+      moveMouse(window->mapViewWidget, (from + to) / 2);
+      moveMouse(window->mapViewWidget, to);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), window->mapViewWidget->mapToGlobal(QPointF(to)),
                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(window->mapView, &release);
+      QApplication::sendEvent(window->mapViewWidget, &release);
     });
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), window->mapView->mapToGlobal(QPointF(from)),
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), window->mapViewWidget->mapToGlobal(QPointF(from)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->mapView, &press);
+    QApplication::sendEvent(window->mapViewWidget, &press);
   };
   click("buttonZoomIn");
-  QCursor::setPos(window->mapView->mapToGlobal(QPoint(40, 60)));
-  if (window->mapView->mapFromGlobal(QCursor::pos()) != QPoint(40, 60)) GTEST_SKIP() << "no pointer position here";
+  QCursor::setPos(window->mapViewWidget->mapToGlobal(QPoint(40, 60)));
+  if (window->mapViewWidget->mapFromGlobal(QCursor::pos()) != QPoint(40, 60)) GTEST_SKIP() << "no pointer position here";
   drag(QPoint(40, 60), QPoint(120, 120));  // map (100, 600) to (300, 450)
   EXPECT_NEAR(extent().center().x, 200, kExtentTolerance);
   EXPECT_NEAR(extent().center().y, 525, kExtentTolerance);
@@ -119,9 +119,9 @@ TEST_F(NavigationTest, PanToolMovesTheExtentByTheDrag) {
 
 TEST_F(NavigationTest, TheWheelZoomsAboutThePointerAndATurnIsOneStepBack) {
   auto turn = [this](int notches, QPoint at) {
-    QWheelEvent wheel(QPointF(at), window->mapView->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120 * notches),
+    QWheelEvent wheel(QPointF(at), window->mapViewWidget->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120 * notches),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window->mapView, &wheel);
+    QApplication::sendEvent(window->mapViewWidget, &wheel);
   };
   const cv::mc::Point under = view().toMapPoint(100, 60);  // (250, 600)
   turn(1, QPoint(100, 60));
@@ -141,8 +141,8 @@ TEST_F(NavigationTest, TheWheelZoomsAboutThePointerAndATurnIsOneStepBack) {
 TEST_F(NavigationTest, TheMiddleButtonDragsTheMapWhateverTheTool) {
   click("buttonZoomIn");
   tracker->push(cv::mc::Shape::line({{{400, 300}, {100, 200}}}));
-  QTest::mousePress(window->mapView, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
-  QTest::mouseRelease(window->mapView, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
+  QTest::mousePress(window->mapViewWidget, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
+  QTest::mouseRelease(window->mapViewWidget, Qt::MiddleButton, Qt::NoModifier, QPoint(160, 180));
   EXPECT_NEAR(extent().left, 300, kExtentTolerance);
   EXPECT_NEAR(extent().bottom, 100, kExtentTolerance);
   EXPECT_NEAR(extent().width(), 1000, kExtentTolerance) << "no zoom: the middle button only pans";
@@ -164,19 +164,19 @@ TEST_F(NavigationTest, ArrowAndKeypadKeysPanAndZoomWithoutPushing) {
   };
   for (const Case& c : cases) {
     setExtent(0, 0, 1000, 750);
-    window->mapView->setFocus();
-    QTest::keyClick(window->mapView, Qt::Key(c.key), c.modifiers);
+    window->mapViewWidget->setFocus();
+    QTest::keyClick(window->mapViewWidget, Qt::Key(c.key), c.modifiers);
     EXPECT_NEAR(extent().left, c.left, kExtentTolerance) << c.key;
     EXPECT_NEAR(extent().bottom, c.bottom, kExtentTolerance) << c.key;
     EXPECT_NEAR(extent().width(), c.width, kExtentTolerance) << c.key;
   }
   // Keypad 7 zooms in by half and keypad 1 out by two about the point under the mouse.
   setExtent(0, 0, 1000, 750);
-  moveMouse(window->mapView, QPoint(300, 150));  // map point (750, 375)
-  QTest::keyClick(window->mapView, Qt::Key_7, Qt::KeypadModifier);
+  moveMouse(window->mapViewWidget, QPoint(300, 150));  // map point (750, 375)
+  QTest::keyClick(window->mapViewWidget, Qt::Key_7, Qt::KeypadModifier);
   EXPECT_NEAR(extent().width(), 500, kExtentTolerance);
   EXPECT_NEAR(extent().center().x, 750, kExtentTolerance);
-  QTest::keyClick(window->mapView, Qt::Key_1, Qt::KeypadModifier);
+  QTest::keyClick(window->mapViewWidget, Qt::Key_1, Qt::KeypadModifier);
   EXPECT_NEAR(extent().width(), 1000, kExtentTolerance);
   EXPECT_EQ(manager().ExtentHistory.Count(), 0);
 }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "../support/sqlite_file.h"
 #include "component/label_renderer.h"
 #include "component/map_layer.h"
 #include "map_window_fixture.h"
@@ -18,7 +19,6 @@
 #include "records/ado_relate_dialog.h"
 #include "records/relate_commands.h"
 #include "records/relate_dialog.h"
-#include "../support/sqlite_file.h"
 
 namespace {
 
@@ -285,7 +285,7 @@ TEST_F(RelateCommandsTest, LabelsOfARelatedFieldAreOnTheWorkersPicture) {
   window->RefreshMap();
   ASSERT_TRUE(window->mapView->DrawsInBackground());
   ASSERT_TRUE(window->mapView->WaitForPicture(5000));
-  const QImage picture = window->mapView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = window->mapViewWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
   int dark = 0, coloured = 0;
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {

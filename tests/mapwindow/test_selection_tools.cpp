@@ -16,9 +16,9 @@
 #include "component/geometry.h"
 #include "component/map_layer.h"
 #include "component/record_set.h"
-#include "document/query_builder.h"
-#include "mapwindow/spatial_overlay_dialog.h"
+#include "documentwindows/query_builder.h"
 #include "map_window_fixture.h"
+#include "mapwindow/spatial_overlay_dialog.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
 
   // A click at a map point (one unit per pixel, the view's origin at the map's bottom left).
   void clickAt(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mouseClick(window->mapView, Qt::LeftButton, modifiers, QPoint(int(x), int(300 - y)));
+    QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, modifiers, QPoint(int(x), int(300 - y)));
   }
 };
 

@@ -9,9 +9,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "map_window_fixture.h"
 #include "mapwindow/command_states.h"
 #include "mapwindow/coordinate_readout.h"
-#include "map_window_fixture.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(ToolsTest, MovingTheMouseSetsTheToolsPointerAndShowsTheCoordinate) {
   setExtent(0, 0, 1000, 750);
   window->ToolButton("buttonPan")->click();
   EXPECT_EQ(view().mousePointer(), cv::mc::pointerDefault) << "set on the next move";
-  moveMouse(window->mapView, QPoint(100, 100));
+  moveMouse(window->mapViewWidget, QPoint(100, 100));
   EXPECT_EQ(view().mousePointer(), cv::mc::pointerPan);
   EXPECT_EQ(window->LastMouseX, 100);
   EXPECT_EQ(window->pnlMapCoordinate->text(), "(250.00 ; 500.00)");
@@ -64,9 +64,9 @@ TEST_F(ToolsTest, RightClickWithZoomInOpensTheContextMenuAndChangesNothing) {
   setExtent(0, 0, 1000, 750);
   window->ToolButton("buttonZoomIn")->click();
   const cv::mc::Rect before = view().extent();
-  QTest::mouseClick(window->mapView, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
-  QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(50, 50), window->mapView->mapToGlobal(QPoint(50, 50)));
-  QApplication::sendEvent(window->mapView, &menuRequest);
+  QTest::mouseClick(window->mapViewWidget, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+  QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(50, 50), window->mapViewWidget->mapToGlobal(QPoint(50, 50)));
+  QApplication::sendEvent(window->mapViewWidget, &menuRequest);
   EXPECT_TRUE(window->pmuTools->isVisible());
   window->pmuTools->hide();
   EXPECT_EQ(view().extent(), before);

@@ -48,7 +48,7 @@ TEST_F(UnreadRecordsTest, TheWorkersPicturesShowTheGoodRecordsAndWarnOnce) {
   window->show();
   ASSERT_TRUE(window->mapView->DrawsInBackground());
   ASSERT_TRUE(window->mapView->WaitForPicture(5000));
-  const QImage picture = window->mapView->grab().toImage();
+  const QImage picture = window->mapViewWidget->grab().toImage();
   EXPECT_TRUE(drawnAt(picture, 20, 20));
   EXPECT_FALSE(drawnAt(picture, 50, 40));
   EXPECT_TRUE(drawnAt(picture, 80, 60));

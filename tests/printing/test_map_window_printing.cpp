@@ -78,7 +78,7 @@ TEST_F(MapWindowPrintTest, ThePrintRectangleToolPrintsTheDraggedRectangleWithThe
   tracker->push(cv::mc::Shape::rectangle(cv::mc::Rect::fromPoints(1000, 1000, 1200, 1400)));
   const QString out = dir.filePath("rectangle.zip");
   dialogs.setAnswers({out, "ok"});
-  QTest::mouseClick(window->mapView, Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
+  QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
   // A4 portrait at 1:2000: 360 x 534 map units centred on the rectangle.
   EXPECT_EQ(pageExtentLine(out), "920.00000000,1467.00000000,1280.00000000,933.00000000");
   EXPECT_EQ(zippedText(out, "print.pdt").split("\r\n").value(4), "0.2100,0.2970,0.0150");

@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "renderer_dialog_support.h"
 #include "component/class_breaks_renderer.h"
 #include "component/colour.h"
 #include "component/dot_density_renderer.h"
@@ -20,14 +19,15 @@
 #include "component/label_placer_renderer.h"
 #include "component/label_renderer.h"
 #include "component/value_map_renderer.h"
-#include "styling/class_breaks_dialog.h"
-#include "styling/classification_dialogs.h"
-#include "styling/colour_panel.h"
-#include "styling/dot_density_dialog.h"
-#include "styling/group_renderer_dialog.h"
-#include "styling/renderer_dialogs.h"
-#include "styling/symbol_editor.h"
-#include "styling/value_map_dialog.h"
+#include "renderer_dialog_support.h"
+#include "stylingwindows/class_breaks_dialog.h"
+#include "stylingwindows/classification_dialogs.h"
+#include "stylingwindows/colour_panel.h"
+#include "stylingwindows/dot_density_dialog.h"
+#include "stylingwindows/group_renderer_dialog.h"
+#include "stylingwindows/renderer_dialogs.h"
+#include "stylingwindows/symbol_editor.h"
+#include "stylingwindows/value_map_dialog.h"
 
 namespace {
 

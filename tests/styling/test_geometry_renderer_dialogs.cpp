@@ -15,8 +15,8 @@
 
 #include "../document/test_layer_support.h"
 #include "styling/renderer_catalogue.h"
-#include "styling/renderer_dialogs.h"
-#include "styling/symbol_style_list.h"
+#include "stylingwindows/renderer_dialogs.h"
+#include "stylingwindows/symbol_style_list.h"
 #include "symbology/boundary_renderer.h"
 #include "symbology/buffer_renderer.h"
 #include "symbology/dangles_renderer.h"

@@ -7,8 +7,8 @@
 
 #include "../document/test_layer_support.h"
 #include "component/colour.h"
-#include "styling/colour_panel.h"
-#include "styling/image_properties_dialog.h"
+#include "stylingwindows/colour_panel.h"
+#include "stylingwindows/image_properties_dialog.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "component/label_renderer.h"
 #include "component/value_map_renderer.h"
 #include "renderer_dialog_support.h"
-#include "styling/colour_panel.h"
-#include "styling/label_placer_dialog.h"
-#include "styling/label_renderer_dialog.h"
-#include "styling/value_map_dialog.h"
+#include "stylingwindows/colour_panel.h"
+#include "stylingwindows/label_placer_dialog.h"
+#include "stylingwindows/label_renderer_dialog.h"
+#include "stylingwindows/value_map_dialog.h"
 
 TEST_F(RendererDialogTest, LabelRendererSelectsItsFieldsAndWritesAMissingOneEmpty) {
   TLayer* layer = points({"a"});

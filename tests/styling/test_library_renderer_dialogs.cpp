@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "../document/test_layer_support.h"
-#include "styling/access2000_renderer_dialog.h"
-#include "styling/flu_renderer_dialog.h"
-#include "styling/renderer_dialogs.h"
-#include "styling/sql_renderer_dialog.h"
+#include "stylingwindows/access2000_renderer_dialog.h"
+#include "stylingwindows/flu_renderer_dialog.h"
+#include "stylingwindows/renderer_dialogs.h"
+#include "stylingwindows/sql_renderer_dialog.h"
 #include "symbology/access2000_renderer.h"
 #include "symbology/flu_renderer.h"
 #include "symbology/sql_class_breaks_renderer.h"

@@ -17,7 +17,7 @@
 #include "component/label_renderer.h"
 #include "component/map_view.h"
 #include "component/value_map_renderer.h"
-#include "document/layer_toc.h"
+#include "documentwindows/layer_toc.h"
 #include "script/script_interpreter.h"
 #include "styling/renderer_persistence.h"
 

@@ -20,11 +20,11 @@
 #include "component/custom_symbol.h"
 #include "component/symbol.h"
 #include "component/text_symbol.h"
-#include "styling/font_symbol_chooser.h"
-#include "styling/symbol_editor.h"
-#include "styling/symbol_editors.h"
-#include "styling/text_symbol_editor.h"
 #include "styling_test_support.h"
+#include "stylingwindows/font_symbol_chooser.h"
+#include "stylingwindows/symbol_editor.h"
+#include "stylingwindows/symbol_editors.h"
+#include "stylingwindows/text_symbol_editor.h"
 #include "symbology/custom_symbols.h"
 
 using cv::mc::Symbol;

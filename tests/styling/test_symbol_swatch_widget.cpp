@@ -10,10 +10,10 @@
 
 #include "common/scripteddialogs.h"
 #include "document/layer_types.h"
-#include "styling/symbol_editor.h"
-#include "styling/symbol_swatch_widget.h"
-#include "styling/text_symbol_panel.h"
 #include "styling_test_support.h"
+#include "stylingwindows/symbol_editor.h"
+#include "stylingwindows/symbol_swatch_widget.h"
+#include "stylingwindows/text_symbol_panel.h"
 
 namespace {
 

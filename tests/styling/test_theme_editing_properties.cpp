@@ -14,14 +14,14 @@
 #include "../document/test_layer_support.h"
 #include "common/fields.h"
 #include "component/map_view.h"
+#include "dialog_buttons.h"
 #include "document/map_writer.h"
 #include "document/text_encodings.h"
-#include "styling/editing_precision_dialog.h"
-#include "styling/symbol_swatch_widget.h"
-#include "styling/text_symbol_panel.h"
-#include "styling/theme_editing_properties_dialog.h"
-#include "styling/theme_properties_dialog.h"
-#include "dialog_buttons.h"
+#include "stylingwindows/editing_precision_dialog.h"
+#include "stylingwindows/symbol_swatch_widget.h"
+#include "stylingwindows/text_symbol_panel.h"
+#include "stylingwindows/theme_editing_properties_dialog.h"
+#include "stylingwindows/theme_properties_dialog.h"
 
 namespace {
 

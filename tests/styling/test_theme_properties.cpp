@@ -24,10 +24,10 @@
 #include "document/map_writer.h"
 #include "script/script_interpreter.h"
 #include "styling/renderer_catalogue.h"
-#include "styling/renderer_dialogs.h"
-#include "styling/symbol_swatch_widget.h"
-#include "styling/theme_map_tips_dialog.h"
-#include "styling/theme_properties_dialog.h"
+#include "stylingwindows/renderer_dialogs.h"
+#include "stylingwindows/symbol_swatch_widget.h"
+#include "stylingwindows/theme_map_tips_dialog.h"
+#include "stylingwindows/theme_properties_dialog.h"
 
 namespace {
 
