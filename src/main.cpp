@@ -1,3 +1,4 @@
+#include "app/application_services.h"
 #include "app/automation_service.h"
 #include "app/batch_runner.h"
 #include "app/frame.h"
@@ -12,7 +13,6 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
-#include "widgets/email_form.h"
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
@@ -126,8 +126,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Cartoveris"));
   QApplication::setOrganizationName(QStringLiteral("Cartoveris"));
-  RegisterMapWindows();
-  InstallMailComposer();
+  InstallApplicationServices();
 
   if (!interactive) {
     const int result = SpoolParameter(options.files).isEmpty() ? RunBatch(options) : RunSpoolHeadless(options);

@@ -2,8 +2,6 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +42,15 @@ private:
   TLayerManager& manager_;
 };
 
+TPrinterResolution& printerResolution() {
+  static TPrinterResolution resolution;
+  return resolution;
+}
+
 // The resolution of the map's reference printer when it uses one that is installed; 0 otherwise.
 double referencePrinterResolution(const TLayerManager& manager) {
-  if (!manager.UseNamedPrinter || manager.PrinterName.isEmpty()) return 0;
-  const QPrinterInfo info = QPrinterInfo::printerInfo(manager.PrinterName);
-  if (info.isNull()) return 0;
-  QPrinter printer(info, QPrinter::HighResolution);
-  return printer.isValid() ? printer.resolution() : 0;
+  if (!manager.UseNamedPrinter || manager.PrinterName.isEmpty() || !printerResolution()) return 0;
+  return printerResolution()(manager.PrinterName);
 }
 
 }  // namespace
@@ -167,3 +167,5 @@ bool ExportViewMetafile(cv::mc::MapView& view, const QString& file, double facto
   if (!device.Written()) setError(error, device.ErrorString());
   return device.Written();
 }
+
+void SetPrinterResolution(TPrinterResolution resolution) { printerResolution() = std::move(resolution); }

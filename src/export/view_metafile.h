@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "component/geometry_types.h"
 #include "export/coordinate_grid.h"
 
@@ -48,3 +50,9 @@ bool ExportPageMetafile(TLayerManager& manager, const QString& file, double scal
 // The view as it shows now, at factor times its size and resolution (the larger side kept within
 // kMaxMetafileSide), into file. False, with error set, when it cannot be written.
 bool ExportViewMetafile(cv::mc::MapView& view, const QString& file, double factor, QString* error);
+
+// The resolution in dots per inch of an installed printer, 0 when it has none; what the printer
+// support of the windows answers, installed when the program starts. Until then a map's reference
+// printer is never found and metafiles take the map's print resolution.
+using TPrinterResolution = std::function<double(const QString& printerName)>;
+void SetPrinterResolution(TPrinterResolution resolution);

@@ -2,10 +2,10 @@
 
 #include "../support/smtp_test_server.h"
 #include "../support/test_session.h"
+#include "app/application_services.h"
 #include "common/mail_message.h"
 #include "common/send_email.h"
 #include "script/script_interpreter.h"
-#include "widgets/email_form.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -59,7 +59,7 @@ TEST(MailMessage, HeaderTextStaysOneHeader) {
 class EmailTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    InstallMailComposer();  // as the program does when it starts
+    InstallApplicationServices();  // as the program does when it starts
     ASSERT_TRUE(dir.isValid());
     settings = temporarySettings(dir);
     SetServerInitialize(settings.get());

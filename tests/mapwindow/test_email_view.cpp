@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "../support/smtp_test_server.h"
+#include "app/application_services.h"
 #include "common/paths.h"
 #include "map_window_fixture.h"
-#include "widgets/email_form.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class EmailViewTest : public MapWindowTest {
 protected:
   void SetUp() override {
     MapWindowTest::SetUp();
-    InstallMailComposer();  // as the program does when it starts
+    InstallApplicationServices();  // as the program does when it starts
     QString reason;
     if (!server.start(dir.filePath("received"), reason)) GTEST_SKIP() << reason.toStdString();
     settings->setMsHost("127.0.0.1");
