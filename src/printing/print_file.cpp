@@ -15,6 +15,7 @@
 #include "common/zip_archive.h"
 #include "document/layer_manager.h"
 #include "export/legend_metafile.h"
+#include "export/page_rectangle.h"
 #include "export/scale_bar_metafile.h"
 #include "export/view_metafile.h"
 #include "printing/map_book_index.h"
@@ -88,6 +89,7 @@ TPrintLayoutRequest GPrint::LayoutRequest() const {
   request.area = Area;
   request.paper = PaperSize;
   request.scale = Scale;
+  request.unitsPerMetre = MapUnitsPerMetre(manager_, Area.center());
   request.buffer = Buffer;
   request.page = {PaperWidth, PaperHeight, Margin};
   request.overlap = Overlap;
@@ -180,7 +182,7 @@ GPrint::Result GPrint::Generate(bool showDialog) {
       // A strip: one row of pages on paper as high as the strip.
       const TPrintLayout strip = ComputePrintLayout(LayoutRequest());
       PaperSize = paperUserDefined;
-      PaperHeight = strip.grid.height() / Scale + 2 * Margin;
+      PaperHeight = strip.grid.height() / strip.scale + 2 * Margin;
       SingleRow = false;
     }
     LastPrintDefaults() = {PaperSize, Orientation, Buffer, Scale};
