@@ -12,6 +12,7 @@
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
 #include "script/script_interpreter.h"
+#include "source_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ struct Environment {
     SetServerInitialize(settings);
     cv::setDialogs(&dialogs);
     manager.DataConnections = &connections;
-    const QString world = QStringLiteral(CARTOVERIS_TEST_DATA) + QStringLiteral("/vector/cycle_hire_by_area.shp");
+    const QString world = cvtest::testDataTree(QStringLiteral("/vector/cycle_hire_by_area.shp"));
     manager.AddLayerFile(world, false, false, false, 0, QString(), QStringLiteral("Areas"), false, false, 0, true);
   }
   QString sandbox() const { return dir.filePath("sandbox") + u'/'; }

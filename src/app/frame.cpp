@@ -275,7 +275,7 @@ void TfrmCartoveris::CreateToolbar() {
   connect(btnNewMap, &QToolButton::clicked, this, [this] { NewMapCommand(); });
   connect(btnOpenMap, &QToolButton::clicked, this, [this] { OpenMapCommand(); });
   connect(btnCloseMap, &QToolButton::clicked, this, [this] { CloseMapCommand(); });
-  connect(btnSaveMap, &QToolButton::clicked, this, [this] { SaveButtonCommand(); });
+  connect(btnSaveMap, &QToolButton::clicked, this, [this] { SaveMapCommand(); });
   connect(btnSetup, &QToolButton::clicked, this, [this] { SetupCommand(); });
   connect(btnHelp, &QToolButton::clicked, this, [this] { HelpContents(); });
 
@@ -510,7 +510,10 @@ void TfrmCartoveris::RefreshCommands() {
 
   if (map) {
     const bool saveAllowed = map->SaveAllowed();
-    menuitemSaveMap->setEnabled(!map->MapFileName().isEmpty() && ItemEnabled(GStartupItemList::kSave) && saveAllowed);
+    // A map without a file of its own (a new map, a map run from the command line) is saved as a
+    // new file: Save Map then stands for Save Map As, and follows that command's item.
+    const char* saveItem = map->MapFileName().isEmpty() ? GStartupItemList::kSaveAs : GStartupItemList::kSave;
+    menuitemSaveMap->setEnabled(ItemEnabled(saveItem) && saveAllowed);
     menuitemSaveMapAs->setEnabled(ItemEnabled(GStartupItemList::kSaveAs) && saveAllowed);
   }
 }

@@ -126,7 +126,6 @@ public:
   void ReopenCommand(const QString& file);
   void SaveMapCommand();
   void SaveMapAsCommand();
-  void SaveButtonCommand();
   void CloseMapCommand();
   void CloseAllMapsCommand();
   void SetupCommand();

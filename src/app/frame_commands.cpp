@@ -100,20 +100,17 @@ void TfrmCartoveris::ReopenCommand(const QString& file) {
   RouteCommand(GStartupItemList::kOpen, [this, file] { OpenMapFile(file, QString(), QString()); });
 }
 
+// A map without a file of its own is saved as a new file.
 void TfrmCartoveris::SaveMapCommand() {
-  RouteCommand(GStartupItemList::kSave, [this] { SaveActiveMap(QStringLiteral("*")); });
+  TMapWindowHost* map = ActiveMap();
+  if (map && map->MapFileName().isEmpty())
+    SaveMapAsCommand();
+  else
+    RouteCommand(GStartupItemList::kSave, [this] { SaveActiveMap(QStringLiteral("*")); });
 }
 
 void TfrmCartoveris::SaveMapAsCommand() {
   RouteCommand(GStartupItemList::kSaveAs, [this] { SaveActiveMap(QString()); });
-}
-
-void TfrmCartoveris::SaveButtonCommand() {
-  TMapWindowHost* map = ActiveMap();
-  if (map && !map->MapFileName().isEmpty())
-    SaveMapCommand();
-  else
-    SaveMapAsCommand();
 }
 
 void TfrmCartoveris::CloseMapCommand() {

@@ -18,9 +18,12 @@ std::optional<Shape> InteractiveTracker::track(MapView& view, TrackKind kind) {
   kind_ = kind;
   points_.clear();
   accepted_ = false;
-  const QPointF start = widget_.mapFromGlobal(QCursor::pos());
+  // A tracking asked from a click starts where that click was: the first vertex of a line or
+  // polygon, the corner of a drag.
+  const std::optional<QPointF> pressed = widget_.pressedAt();
+  const QPointF start = pressed.value_or(widget_.mapFromGlobal(QCursor::pos()));
   const bool dragged = kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan;
-  if (dragged) points_ << start;
+  if (dragged || pressed) points_ << start;
   current_ = start;
   QEventLoop loop;
   loop_ = &loop;

@@ -75,7 +75,9 @@ void MapWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void MapWidget::mousePressEvent(QMouseEvent* event) {
+  pressedAt_ = event->position();
   emit view_->mouseDown(event->button(), event->modifiers(), event->position().x(), event->position().y());
+  pressedAt_.reset();
 }
 
 void MapWidget::mouseMoveEvent(QMouseEvent* event) {

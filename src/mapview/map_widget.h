@@ -3,7 +3,9 @@
 // size, passes the user's mouse, wheel and keys on as the view's events, shows the view's mouse
 // pointer, and lets the user draw on the view with the mouse (its interactive tracker).
 
+#include <QPointF>
 #include <QWidget>
+#include <optional>
 
 namespace cv::mc {
 
@@ -21,6 +23,9 @@ public:
   static MapWidget* showing(const MapView& view);
   // The window of that widget, the parent of dialogs about the view; null when none shows it.
   static QWidget* windowOf(const MapView* view);
+  // Where the button that is being handled went down, while the view's mouse-down signal runs (a
+  // tracking asked from it starts there); empty otherwise.
+  std::optional<QPointF> pressedAt() const { return pressedAt_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -34,6 +39,7 @@ protected:
 
 private:
   MapView* view_;
+  std::optional<QPointF> pressedAt_;
 };
 
 }  // namespace cv::mc

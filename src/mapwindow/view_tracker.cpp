@@ -15,14 +15,17 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
   using cv::mc::TrackKind;
   if (loop_ || &view != &canvas_) return std::nullopt;  // one tracking at a time
   // Nobody can draw on a view that is not shown (unattended runs): waiting would never end.
-  QWidget* widget = cv::mc::MapWidget::showing(view);
+  cv::mc::MapWidget* widget = cv::mc::MapWidget::showing(view);
   if (!widget || !widget->isVisible()) return std::nullopt;
   kind_ = kind;
   points_.clear();
   accepted_ = false;
   finished_ = false;
-  const QPointF start = widget->mapFromGlobal(QCursor::pos());
-  if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan) points_ << start;
+  // A tracking asked from a click starts where that click was: the first vertex of a line or
+  // polygon, the corner of a drag.
+  const std::optional<QPointF> pressed = widget->pressedAt();
+  const QPointF start = pressed.value_or(widget->mapFromGlobal(QCursor::pos()));
+  if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan || pressed) points_ << start;
   current_ = start;
   const int pointer = view.mousePointer();
   if (kind == TrackKind::Pan) view.setMousePointer(cv::mc::pointerPanning);

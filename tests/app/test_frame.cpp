@@ -114,8 +114,28 @@ TEST_F(FrameTest, CommandStatesWithoutAndWithAMap) {
   EXPECT_TRUE(f.btnCloseMap->isEnabled());
   EXPECT_TRUE(f.btnSaveMap->isEnabled());
   EXPECT_TRUE(f.menuitemCloseAllMaps->isEnabled());
-  EXPECT_FALSE(f.menuitemSaveMap->isEnabled());   // a new map has no file yet
+  EXPECT_TRUE(f.menuitemSaveMap->isEnabled()) << "a new map has no file yet: Save Map saves it as a new one";
   EXPECT_TRUE(f.menuitemSaveMapAs->isEnabled());
+}
+
+// A map run from the command line has no file of its own: Save Map asks where to save it, as
+// Save Map As does, and saves there from then on.
+TEST_F(FrameTest, SaveMapOfAMapRunFromTheCommandLineAsksForAFile) {
+  const QString script = write("maps/started.map", {"rem started"});
+  const QString target = path("maps/saved.map");
+  TfrmCartoveris& f = createFrame();
+  f.ApplyCommandLine({script});
+  ASSERT_EQ(f.MapWindowCount(), 1);
+  EXPECT_TRUE(map(0)->MapFileName().isEmpty());
+  ASSERT_TRUE(f.menuitemSaveMap->isEnabled());
+  dialogs.setAnswers({target});
+  f.menuitemSaveMap->trigger();
+  ASSERT_EQ(dialogs.records().size(), 1);
+  EXPECT_EQ(dialogs.records()[0].kind, QStringLiteral("INPUT"));
+  EXPECT_EQ(map(0)->MapFileName(), target);
+  EXPECT_TRUE(QFile::exists(target));
+  f.menuitemSaveMap->trigger();
+  EXPECT_EQ(dialogs.records().size(), 1) << "the second save writes the map's own file without asking";
 }
 
 TEST_F(FrameTest, ActivatingAnotherMapRefreshesTheCommands) {
@@ -125,7 +145,10 @@ TEST_F(FrameTest, ActivatingAnotherMapRefreshesTheCommands) {
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(f.menuitemSaveMap->isEnabled());
   f.CreateNewMap(QStringLiteral("blank"));
-  EXPECT_FALSE(f.menuitemSaveMap->isEnabled());
+  write("startup/cartoveris.sys", {"save_as,disabled"});
+  f.LoadStartupItems(path("startup/cartoveris.sys"));
+  f.RefreshCommands();
+  EXPECT_FALSE(f.menuitemSaveMap->isEnabled()) << "the new map's Save Map stands for the disabled Save Map As";
   f.Workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(opened->Window()->parentWidget()));
   EXPECT_EQ(f.ActiveMap(), opened);
   EXPECT_TRUE(f.menuitemSaveMap->isEnabled());

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gdal_priv.h>
@@ -19,6 +20,7 @@
 #include "documentwindows/query_builder.h"
 #include "map_window_fixture.h"
 #include "mapwindow/spatial_overlay_dialog.h"
+#include "mapwindow/view_tracker.h"
 
 namespace {
 
@@ -250,6 +252,34 @@ TEST_F(SelectionToolsTest, MeasureShowsDistanceAreaAndPerimeterInTheStatusBar) {
   }
   EXPECT_EQ(tracker->asked().back(), cv::mc::TrackKind::Line);
   EXPECT_EQ(tracker->asked().front(), cv::mc::TrackKind::Polygon);
+}
+
+// With the window's own tracker and real clicks: A, B, then a double click at C measures the
+// whole line A-B-C, and a polygon's area counts its first click too.
+TEST_F(SelectionToolsTest, MeasureWithTheMouseStartsAtTheFirstClick) {
+  ASSERT_NE(addPlots(), nullptr);
+  window->mapView->setTracker(std::make_shared<TViewTracker>(*window->mapView));
+  manager().DistanceDecimals = 2;
+  manager().AreaDecimals = 0;
+  manager().DistanceFactor = 1;
+  chooseTool("buttonMeasure");
+  const auto sketch = [this](const std::vector<QPoint>& clicks) {
+    // The first click starts the tracking, which waits for the others in a loop of its own.
+    QTimer::singleShot(0, [this, clicks] {
+      for (std::size_t i = 1; i + 1 < clicks.size(); ++i)
+        QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, {}, QPoint(clicks[i].x(), 300 - clicks[i].y()));
+      const QPoint last(clicks.back().x(), 300 - clicks.back().y());
+      QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, {}, last);
+      QTest::mouseDClick(window->mapViewWidget, Qt::LeftButton, {}, last);
+    });
+    clickAt(clicks.front().x(), clicks.front().y());
+  };
+  check("mniMeasureDistance");
+  sketch({{20, 100}, {120, 100}, {120, 200}});
+  EXPECT_EQ(window->panelGeneralInformation->text(), " Distance = 200.00 mu.");
+  check("mniMeasureArea");
+  sketch({{20, 100}, {120, 100}, {120, 200}});
+  EXPECT_EQ(window->panelGeneralInformation->text(), " Area = 5,000 sqmu.");
 }
 
 // A degree of longitude at 60 degrees north is about 55.8 km on the WGS 84 ellipsoid, half of
