@@ -11,6 +11,7 @@
 #include "widgets/run_form.h"
 
 #include <QDir>
+#include <QSet>
 
 int DrawingShapeOf(const TMOFile& entry) {
   switch (EntryClass(entry)) {
@@ -53,6 +54,23 @@ void openInLastFolder(TformMapObjectsFiles& form) {
   form.SetFolder(folder);
 }
 
+QSet<TLayer*> themesOf(const TLayerManager& layers) {
+  QSet<TLayer*> themes;
+  for (int i = 0; i < layers.LayerCount(); ++i) themes.insert(layers.GetLayer(i));
+  return themes;
+}
+
+// Themes a user adds are shown at once, whatever the map file's default for new themes: added
+// hidden, they would seem not to have arrived.
+void showThemesAddedSince(TLayerManager& layers, const QSet<TLayer*>& before) {
+  for (int i = 0; i < layers.LayerCount(); ++i) {
+    TLayer* theme = layers.GetLayer(i);
+    if (before.contains(theme)) continue;
+    theme->IsVisible = true;
+    layers.RefreshLayerVisibility(i, false);
+  }
+}
+
 // The current extent set again, the full extent grown to hold it.
 void keepExtent(TLayerManager& layers) {
   if (cv::mc::MapView* view = layers.Map()) layers.SetExtent(view->extent(), true);
@@ -68,8 +86,10 @@ int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
   int added = 0;
   if (cv::runForm(form)) {
     cv::BusyCursor busy;
+    const QSet<TLayer*> before = themesOf(layers);
     for (const TMOFile& entry : form.ChosenFiles())
       if (AddDiscoveredDataSet(layers, entry, form.SharedWriteAccess(), importThemeFile)) ++added;
+    showThemesAddedSince(layers, before);
   }
   keepExtent(layers);
   return added;
@@ -81,11 +101,13 @@ int AddSDEThemesThroughDialog(TLayerManager& layers, QWidget* parent) {
   int added = 0;
   if (cv::runForm(form)) {
     cv::BusyCursor busy;
+    const QSet<TLayer*> before = themesOf(layers);
     // "server,database,user,version,data set": the theme finds the connection by the first three.
     for (const QString& chosen : form.ChosenDataSets())
       if (layers.AddSDELayer(cv::restFrom(chosen, 5), cv::field(chosen, 1), cv::field(chosen, 2), cv::field(chosen, 3),
                              /*password=*/{}, cv::field(chosen, 4), /*name=*/{}))
         ++added;
+    showThemesAddedSince(layers, before);
   }
   keepExtent(layers);
   return added;

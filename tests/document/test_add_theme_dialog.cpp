@@ -301,6 +301,8 @@ TEST_F(AddThemeDialogTest, AddsTheChosenDataSetsToTheMap) {
   EXPECT_EQ(manager.GetLayer(2)->Shape, shapePolygon);
   EXPECT_EQ(manager.GetLayer(1)->Shape, shapeArc);
   EXPECT_TRUE(manager.GetLayer(0)->Sharing) << "shared write access applies to shapefiles";
+  for (int i = 0; i < manager.LayerCount(); ++i)
+    EXPECT_TRUE(manager.GetLayer(i)->IsVisible) << "a theme the user adds is shown: " << i;
   EXPECT_EQ(messages("FORM"), QStringList({"Add Cartoveris Theme..."}));
 
   // Cancel adds nothing.
