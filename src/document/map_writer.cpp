@@ -6,6 +6,8 @@
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString kRule = QStringLiteral("rem ************************************************************");
@@ -61,6 +63,25 @@ public:
     return EncodeText(value);
   }
 
+  // A file or folder the map names, written so that it is found again wherever the map is opened
+  // from: in the placeholder form the map's lines gave it; else, for one that exists, relative to
+  // the map file's own folder when it lies inside it ("<rundir>data/roads.shp"), or absolute.
+  // Names that are no file here (a database's data set, a file already missing) stay as they are.
+  QString file(const QString& value) const {
+    if (spellings_) {
+      const QString written = spellings_->WrittenField(value, targetFile_);
+      if (!written.isEmpty()) return written;
+    }
+    const QFileInfo info(cv::resolvePath(value));
+    if (value.isEmpty() || !info.exists()) return EncodeText(value);
+    const QString absolute = info.absoluteFilePath();
+    if (!targetFile_.isEmpty()) {
+      const QString mapFolder = cv::withTrailingSeparator(QFileInfo(targetFile_).absolutePath());
+      if (absolute.startsWith(mapFolder)) return QStringLiteral("<rundir>") + EncodeText(absolute.mid(mapFolder.size()));
+    }
+    return EncodeText(QFileInfo(value).isAbsolute() ? value : absolute);
+  }
+
   QString list(const QStringList& items) const { return EncodeList(items); }
 
   // A renderer line with each of its texts ("," and "|" fields) that was read from a placeholder
@@ -112,7 +133,7 @@ QString TLineWriter::mapProperties(const TLayerManager& m, const TMapWindowSetti
 
 // Field 7 (the name) is written empty: set_layer_properties names the theme.
 QString TLineWriter::addLayer(const TLayer& layer) const {
-  return line("add_layer", {text(layer.Filename()), integer(layer.TypeOfLayer), boolean(layer.Accessible),
+  return line("add_layer", {layer.TypeOfLayer == layerSDE ? text(layer.Filename()) : file(layer.Filename()), integer(layer.TypeOfLayer), boolean(layer.Accessible),
                             integer(layer.Shape), connectionKeyWithoutPassword(layer.Database), boolean(layer.Sharing),
                             QString(), text(layer.CatalogPath), integer(layer.CatalogOpenMode), boolean(false)});
 }
@@ -142,8 +163,8 @@ QString TLineWriter::editingProperties(const QString& name, const GEditingProper
   return line("set_layer_editing_properties",
               {name,
                text(p.FormCaption),
-               text(p.FormFile),
-               text(p.DefaultsFile),
+               file(p.FormFile),
+               file(p.DefaultsFile),
                integer(p.LabelWidth),
                integer(p.ControlWidth),
                boolean(p.PromptOnDelete),
@@ -233,12 +254,12 @@ void TLineWriter::writeLayer(const TLayer& layer, QStringList& lines) const {
         << attributeProperties(name, layer.RecordSetSettings);
   writeFilter(name, layer, lines);
   for (const QString& file : layer.AttributeIndices.FileNames())
-    lines << line("add_layer_attribute_index", {name, text(file)});
+    lines << line("add_layer_attribute_index", {name, this->file(file)});
   if (layer.IsMapLayer()) {
     lines << line("set_layer_hints", {name, list(layer.Hints)});
     lines << line("set_maplayer_symbol", {name, SymbolToText(layer.DefaultSymbol())});
     if (!layer.CoordinateSystemFilename.isEmpty())
-      lines << line("set_layer_projection", {name, text(layer.CoordinateSystemFilename)});
+      lines << line("set_layer_projection", {name, file(layer.CoordinateSystemFilename)});
     lines << line("set_layer_editing", {name, boolean(layer.AllowEditing), boolean(layer.SnappingLayer),
                                         real(layer.SnappingTolerance), integer(layer.SnappingTypes),
                                         boolean(layer.EnforceTopology), boolean(layer.AllowUndo())});
@@ -260,12 +281,12 @@ QStringList TLineWriter::writeMap(const TLayerManager& m, const TMapWindowSettin
   for (const QString& information : window.information) lines << line("info", {text(information)});
   // The bottom theme first: each theme the reader adds lands on top of the ones before it.
   for (auto it = m.Layers().rbegin(); it != m.Layers().rend(); ++it) writeLayer(**it, lines);
-  for (const QString& index : m.GeoIndexFiles) lines << line("add_geoindex", {text(index), boolean(true)});
+  for (const QString& index : m.GeoIndexFiles) lines << line("add_geoindex", {file(index), boolean(true)});
   lines << QString() << kRule << kTailBanner << kRule;
   lines << line("set_other_map_properties", {real(m.RotationAngle())});
   lines << line("set_projection", {integer(0), integer(0), boolean(m.SwapXY), boolean(m.NegateX), boolean(m.NegateY),
-                                   integer(m.Decimals), text(m.MapCoordinateSystemFile),
-                                   text(m.DisplayCoordinateSystemFile)});
+                                   integer(m.Decimals), file(m.MapCoordinateSystemFile),
+                                   file(m.DisplayCoordinateSystemFile)});
   // A full extent the map set is kept: without it the themes would decide it again.
   if (const std::optional<cv::mc::Rect> full = m.MapFullExtent())
     lines << line("set_map_full_extent", {QStringLiteral("extent"), real(full->left), real(full->bottom),

@@ -11,6 +11,7 @@
 #include "script/script_toc.h"
 #include "styling/renderer_persistence.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
@@ -143,7 +144,7 @@ QString TScriptInterpreter::ExpandPlaceholders(const QString& text) const {
   // The folder of the loaded file is looked up only for lines that use it.
   QString runFolder;
   if (!Filename.isEmpty() && text.contains(QLatin1String("<rundir>"), Qt::CaseInsensitive) && cv::fileExists(Filename))
-    runFolder = cv::extractFilePath(cv::resolvePath(Filename));
+    runFolder = cv::withTrailingSeparator(QFileInfo(cv::resolvePath(Filename)).absolutePath());
   return ExpandScriptPlaceholders(text, runFolder);
 }
 

@@ -333,7 +333,8 @@ TEST_F(PlaceholderTest, AThemeFoundAtANewPlaceWritesTheNewPlace) {
   run(interpreter, {"add_layer <rundir>OLD\\WORLD.SHP,0,true,3,,false"}, path("maps/city.map"), true);
   ASSERT_EQ(manager.LayerCount(), 1);
   EXPECT_EQ(linesOf(block(*manager.GetLayer(0), path("maps/city.map")), "add_layer"),
-            QStringList{"add_layer " + cv::encodeFieldText(path("maps/data/world.shp")) + ",0,true,3,,false,,,0,false"});
+            QStringList{"add_layer <rundir>data/world.shp,0,true,3,,false,,,0,false"})
+      << "the new place lies beside the map: the map finds it wherever the map's folder is";
 }
 
 TEST_F(MapWriterTest, ThemeBlocksAreRecognisedByTheirSingleAddLayerLine) {

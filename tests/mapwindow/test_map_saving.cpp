@@ -255,6 +255,46 @@ TEST_F(FrameSavingTest, SaveMapAsJoinsTheRecentListOnlyOnceWritten) {
   EXPECT_EQ(window->MapFileName(), dir.filePath("new.map"));
 }
 
+// A map opened by a path relative to the current folder, saved elsewhere, opens again from any
+// current folder: its data sets are written absolute, or from the map's own folder when they lie
+// inside it.
+TEST_F(FrameSavingTest, ASavedMapFindsItsDataWhereverItIsOpenedFrom) {
+  QDir(dir.path()).mkpath("examples/data");
+  const QDir examples(cvtest::sourceTree("/examples/data"));
+  for (const QString& name : examples.entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(examples.filePath(name), dir.filePath("examples/data/" + name)));
+  ASSERT_TRUE(QFile::copy(cvtest::sourceTree("/examples/world.map"), dir.filePath("examples/world.map")));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  TfrmMap* opened = mapOf(frame->OpenMapFile("examples/world.map", QString(), QString()));
+  QDir(dir.path()).mkpath("saved");
+  dialogs.setAnswers({dir.filePath("saved/world.map"), dir.filePath("examples/beside.map")});
+  if (opened) {
+    frame->menuitemSaveMapAs->trigger();
+    frame->menuitemSaveMapAs->trigger();
+  }
+  QDir::setCurrent(QDir::rootPath());
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(opened->layertocView->Count(), 2);
+
+  QStringList saved;
+  ASSERT_TRUE(cv::readTextFile(dir.filePath("saved/world.map"), saved));
+  EXPECT_TRUE(saved.contains("add_layer " + cv::encodeFieldText(dir.filePath("examples/data/world.shp")) +
+                             ",0,true,3,,false,,,0,false"));
+  QStringList beside;
+  ASSERT_TRUE(cv::readTextFile(dir.filePath("examples/beside.map"), beside));
+  EXPECT_TRUE(beside.contains("add_layer <rundir>data/world.shp,0,true,3,,false,,,0,false"));
+
+  const qsizetype before = dialogs.records().size();
+  for (const QString& map : {dir.filePath("saved/world.map"), dir.filePath("examples/beside.map")}) {
+    TfrmMap* again = mapOf(frame->OpenMapFile(map, QString(), QString()));
+    ASSERT_NE(again, nullptr) << map.toStdString();
+    EXPECT_EQ(again->layertocView->Count(), 2) << map.toStdString();
+  }
+  QDir::setCurrent(previous);
+  EXPECT_EQ(dialogs.records().size(), before) << dialogs.records().last().text.toStdString();
+}
+
 TEST_F(FrameSavingTest, ClosingAChangedMapAsksAndDoesWhatTheAnswerSays) {
   const QString file = dir.filePath("city.map");
   ASSERT_TRUE(cv::writeTextFile(file, {"set_map_properties City,false,0,0,640,480,0,150,false,"}));
