@@ -6,6 +6,7 @@
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -72,9 +73,9 @@ public:
       const QString written = spellings_->WrittenField(value, targetFile_);
       if (!written.isEmpty()) return written;
     }
-    const QFileInfo info(cv::resolvePath(value));
-    if (value.isEmpty() || !info.exists()) return EncodeText(value);
-    const QString absolute = info.absoluteFilePath();
+    if (value.isEmpty() || !QFileInfo::exists(cv::resolvePath(value))) return EncodeText(value);
+    // In the value's own spelling, which the theme's other lines use to find it.
+    const QString absolute = QDir::cleanPath(QFileInfo(cv::normalizeSeparators(value)).absoluteFilePath());
     if (!targetFile_.isEmpty()) {
       const QString mapFolder = cv::withTrailingSeparator(QFileInfo(targetFile_).absolutePath());
       if (absolute.startsWith(mapFolder)) return QStringLiteral("<rundir>") + EncodeText(absolute.mid(mapFolder.size()));
