@@ -134,9 +134,13 @@ std::shared_ptr<ImageLayer> ImageLayer::open(const QString& file, QString* error
     d.height = d.dataset->GetRasterYSize();
     georeferenced = d.dataset->GetGeoTransform(d.gt) == CE_None || readWorldFile(file, d.gt);
     GDALRasterBand* band = d.dataset->GetRasterBand(1);
-    if (band->GetRasterDataType() != GDT_Byte && d.dataset->GetRasterCount() < 3 && !band->GetColorTable()) {
+    // A grey grid is stretched over its range of values (approximate, from an overview or a
+    // sample): a class grid of 0..2 would draw black, one of metres of height white. Bytes that
+    // already fill 0..255 draw as they are.
+    if (d.dataset->GetRasterCount() < 3 && !band->GetColorTable()) {
       double minMax[2] = {0, 255};
-      if (band->ComputeRasterMinMax(TRUE, minMax) == CE_None) {
+      if (band->ComputeRasterMinMax(TRUE, minMax) == CE_None &&
+          (band->GetRasterDataType() != GDT_Byte || minMax[0] > 0 || minMax[1] < 255)) {
         d.scaled = true;
         d.minValue = minMax[0];
         d.maxValue = minMax[1];

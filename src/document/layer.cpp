@@ -520,14 +520,25 @@ double TLayer::SumField(const QString& field, bool selectionOnly) const {
   return sum;
 }
 
+const cv::mc::CoordinateSystem* TLayer::DataCoordinateSystem() const {
+  if (CoordinateSystem) return CoordinateSystem.get();
+  return SourceLayer ? SourceLayer->coordinateSystem().get() : nullptr;
+}
+
+// Through the system assigned to the theme, else the one its data set names (a .prj beside a
+// shapefile, an image's own): the same system the map draws the theme in.
 cv::mc::Shape TLayer::LayerToMap(const cv::mc::Shape& value, const cv::mc::CoordinateSystem* mapCoordinateSystem) const {
-  if (!IsProjected() || !mapCoordinateSystem || !mapCoordinateSystem->isValid()) return value;
-  return cv::mc::CoordinateTransform(*CoordinateSystem, *mapCoordinateSystem).transform(value);
+  const cv::mc::CoordinateSystem* own = DataCoordinateSystem();
+  if (!own || !mapCoordinateSystem || own->isSame(*mapCoordinateSystem) || !own->isValid() || !mapCoordinateSystem->isValid())
+    return value;
+  return cv::mc::CoordinateTransform(*own, *mapCoordinateSystem).transform(value);
 }
 
 cv::mc::Shape TLayer::MapToLayer(const cv::mc::Shape& value, const cv::mc::CoordinateSystem* mapCoordinateSystem) const {
-  if (!IsProjected() || !mapCoordinateSystem || !mapCoordinateSystem->isValid()) return value;
-  return cv::mc::CoordinateTransform(*mapCoordinateSystem, *CoordinateSystem).transform(value);
+  const cv::mc::CoordinateSystem* own = DataCoordinateSystem();
+  if (!own || !mapCoordinateSystem || own->isSame(*mapCoordinateSystem) || !own->isValid() || !mapCoordinateSystem->isValid())
+    return value;
+  return cv::mc::CoordinateTransform(*mapCoordinateSystem, *own).transform(value);
 }
 
 bool TLayer::ShowProperties(TLayerManager& manager, cv::mc::MapView* map) {

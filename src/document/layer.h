@@ -183,6 +183,9 @@ public:
   std::unique_ptr<cv::mc::RecordSet> SelectedShapes();
 
   double SumField(const QString& field, bool selectionOnly) const;
+  // The system the theme's coordinates are in: the one assigned to it, else its data set's own;
+  // null when neither is known.
+  const cv::mc::CoordinateSystem* DataCoordinateSystem() const;
   cv::mc::Shape LayerToMap(const cv::mc::Shape& value, const cv::mc::CoordinateSystem* mapCoordinateSystem) const;
   cv::mc::Shape MapToLayer(const cv::mc::Shape& value, const cv::mc::CoordinateSystem* mapCoordinateSystem) const;
 

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,71 @@ TEST_F(BatchWordsTest, APrintOfAFreshInstallationCarriesTheShippedScaleBar) {
       EXPECT_TRUE(bytes.contains(QByteArray::fromHex("d7cdc69a"))) << "a placeable metafile in the package";
     }
   }
+}
+
+// The numbers of a rectangle variable ("25@left@top@right@bottom") in the last message line.
+QList<double> rectangleOf(const QString& messages) {
+  const QString line = messages.trimmed().section(u'\n', -1).section(QStringLiteral(": "), 1);
+  QList<double> numbers;
+  for (const QString& part : line.split(u'@').mid(1)) numbers << part.toDouble();
+  return numbers;
+}
+
+// An image in UTM zone 25 south (near Recife) on a map in degrees: its theme extent and the map's
+// full extent are in degrees, not the image's metres.
+TEST_F(BatchWordsTest, ExtentsOfAnImageInAnotherSystemAreInTheMapsSystem) {
+  const QString world = copyData("vector", "world") + ".shp";
+  const QString image = copyData("raster", "L7_ETMs") + ".tif";
+  const struct {
+    const char* variable;
+    double left, top, right, bottom;  // bounds the rectangle must lie within
+  } cases[] = {
+      {"variable layerextent,e,L7_ETMs", -36, -7, -34, -9},
+      {"variable fullextent,e", -180, 90, 180, -90},
+  };
+  for (const auto& c : cases) {
+    const BatchRun extent = run({"add_layer " + world + ",0,true,3,,false,,,0,false",
+                                 "set_projection 0,0,false,false,false,4," + path("world.prj") + ",",
+                                 "add_layer " + image + ",1,true,5,,false,,,0,false", "zoom_extent", c.variable,
+                                 "message %e%"});
+    ASSERT_TRUE(extent.finished);
+    const QList<double> e = rectangleOf(extent.err);
+    ASSERT_EQ(e.size(), 4) << extent.err.toStdString();
+    EXPECT_TRUE(e[0] >= c.left && e[1] <= c.top && e[2] <= c.right && e[3] >= c.bottom && e[0] < e[2] && e[3] < e[1])
+        << c.variable << ": " << extent.err.toStdString();
+  }
+}
+
+// A class grid of bytes 0, 1 and 2 draws stretched over its values: black, grey and white, not
+// three shades of black.
+TEST_F(BatchWordsTest, AGridOfFewValuesDrawsStretchedOverThem) {
+  QFile header(path("classes.hdr"));
+  ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+  header.write("NROWS 3\nNCOLS 3\nNBANDS 1\nNBITS 8\nBYTEORDER I\nLAYOUT BIL\n"
+               "ULXMAP 0.5\nULYMAP 2.5\nXDIM 1\nYDIM 1\n");
+  header.close();
+  QFile grid(path("classes.bil"));
+  ASSERT_TRUE(grid.open(QIODevice::WriteOnly));
+  grid.write(QByteArray::fromHex("000102000102000102"));  // columns of 0, 1 and 2
+  grid.close();
+  const QString picture = path("classes.png");
+  ASSERT_TRUE(writeScriptFile(path("grid.scr"), {"add_layer " + path("classes.bil") + ",1,true,5,,false,,,0,false",
+                                                 "set_layer_properties classes.bil,Classes,0,0,true", "zoom_extent"}));
+  const BatchRun drawn = runBatchProgram(QStringLiteral(CARTOVERIS_PROGRAM), dir, {"--picture", picture, path("grid.scr")});
+  ASSERT_TRUE(drawn.finished);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+  QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  // The grid is square and centred: sample a row through the middle at a sixth, a half and five
+  // sixths of the grid's width.
+  const int side = std::min(image.width(), image.height());
+  const int left = (image.width() - side) / 2, middle = image.height() / 2;
+  const int greys[] = {qGray(image.pixel(left + side / 6, middle)), qGray(image.pixel(left + side / 2, middle)),
+                       qGray(image.pixel(left + side * 5 / 6, middle))};
+  EXPECT_LT(greys[0], 30);
+  EXPECT_GT(greys[1], 100);
+  EXPECT_LT(greys[1], 160);
+  EXPECT_GT(greys[2], 225);
 }
 
 }  // namespace
