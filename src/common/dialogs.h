@@ -53,6 +53,8 @@ public:
   // The shared "Operation Progress" window.
   virtual void showProgress(const QString& caption, int percent) = 0;
   virtual void closeProgress() = 0;
+  // True once the user pressed the progress window's Cancel button.
+  virtual bool progressCancelled() { return false; }
 
   // Plain boxes with the captions "Error", "Warning", "Information"; confirm asks Yes/No under
   // "Confirm" and is true for Yes.

@@ -182,8 +182,19 @@ bool ScriptedDialogs::runForm(QDialog& form, const QString& caption) {
   return nextAnswer(answer) && answer.trimmed().compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0;
 }
 
-void ScriptedDialogs::showProgress(const QString&, int) {}
+void ScriptedDialogs::showProgress(const QString& caption, int percent) {
+  if (!m_progressOpen || m_progressCaptions.value(m_progressCaptions.size() - 1) != caption) m_progressCaptions << caption;
+  m_progressOpen = true;
+  m_progressPercent = percent;
+}
 
-void ScriptedDialogs::closeProgress() {}
+void ScriptedDialogs::closeProgress() {
+  m_progressOpen = false;
+  m_progressPercent = -1;
+}
+
+bool ScriptedDialogs::progressCancelled() {
+  return m_progressOpen && m_cancelProgressAt >= 0 && m_progressPercent >= m_cancelProgressAt;
+}
 
 }  // namespace cv

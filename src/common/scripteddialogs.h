@@ -54,6 +54,11 @@ public:
   bool runForm(QDialog& form, const QString& caption) override;
   void showProgress(const QString& caption, int percent) override;
   void closeProgress() override;
+  bool progressCancelled() override;
+  // The progress windows shown, by caption, each once while it stays open.
+  const QStringList& progressCaptions() const { return m_progressCaptions; }
+  // The progress window is cancelled once it reaches percent; -1: never.
+  void setCancelProgressAt(int percent) { m_cancelProgressAt = percent; }
 
 private:
   void record(const QString& kind, const QString& caption, const QString& text);
@@ -67,6 +72,10 @@ private:
   QTextStream* m_echo = nullptr;
   QList<Record> m_records;
   std::function<bool(QDialog&)> m_formHandler;
+  QStringList m_progressCaptions;
+  bool m_progressOpen = false;
+  int m_progressPercent = -1;
+  int m_cancelProgressAt = -1;
 };
 
 }  // namespace cv

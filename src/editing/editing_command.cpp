@@ -60,16 +60,21 @@ bool TEditRun::Begin() {
 bool TEditRun::NextLinked() { return changes_ > 0 ? true : EditLinkSetting(); }
 
 bool TEditRun::Fail(const QString& error) {
+  Cancel();
+  cv::dialogs().error(error);
+  return false;
+}
+
+void TEditRun::Cancel() {
+  if (failed_) return;
   failed_ = true;
   if (editor_.IsStaged()) {
     // Nothing of the run reaches the data set, so nothing of it stays in the log.
     editor_.Rollback();
     while (layer_.UndoList.Count() > logCountAtBegin_) layer_.UndoList.RemoveLast();
   } else {
-    ShowChanges();  // what was written before the failure stays
+    ShowChanges();  // what was written before the stop stays
   }
-  cv::dialogs().error(error);
-  return false;
 }
 
 void TEditRun::ShowChanges() {

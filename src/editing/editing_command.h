@@ -46,6 +46,9 @@ public:
   // Puts the changes in place and tells the theme's attribute window; false (error shown) when
   // the run failed or its changes cannot be put in place.
   bool Finish();
+  // The user stopped the run: a staged run leaves the data set as it was; what an in-place run
+  // wrote stays, in the log. Finish then does nothing and is false.
+  void Cancel();
   bool Failed() const { return failed_; }
   int Changes() const { return changes_; }
   // The records being written to (for reading values; the theme's own data when in place).

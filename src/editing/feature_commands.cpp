@@ -14,6 +14,7 @@
 #include "editing/edit_log.h"
 #include "editing/editing_command.h"
 #include "editing/feature_editor.h"
+#include "editing/operation_progress.h"
 
 QString DeleteFeatureQuestion(const TLayer& layer, qint64 id) {
   QString text = QStringLiteral("Are you sure that you want to\rdelete the selected feature?\r");
@@ -32,16 +33,21 @@ QString DeleteSelectedQuestion() {
       "will be lost!");
 }
 
-bool DeleteFeatures(TLayer& layer, std::vector<qint64> ids) {
+bool DeleteFeatures(TLayer& layer, std::vector<qint64> ids, bool showProgress) {
   if (ids.empty()) return false;
   std::sort(ids.begin(), ids.end(), std::greater<>());
   // Staged even for one record: a shapefile rewrites its files to pack them after a delete.
   TEditRun run(layer, true);
   if (!run.Begin()) return false;
   {
-    cv::BusyCursor busy;
-    for (qint64 id : ids)
-      if (!run.Delete(id)) break;
+    TOperationProgress progress(QStringLiteral("Deleting Records..."), showProgress);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!progress.Step(i, ids.size())) {
+        run.Cancel();
+        break;
+      }
+      if (!run.Delete(ids[i])) break;
+    }
   }
   return run.Finish();
 }
@@ -80,8 +86,13 @@ bool CalculateAttribute(TLayer& layer, const cv::mc::CoordinateSystem* mapSystem
   TEditRun run(layer, ids.size() > 1);
   if (!run.Begin()) return false;
   {
-    cv::BusyCursor busy;
-    for (qint64 id : ids) {
+    TOperationProgress progress(QStringLiteral("Calculating Records..."), true);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!progress.Step(i, ids.size())) {
+        run.Cancel();
+        break;
+      }
+      const qint64 id = ids[i];
       auto record = run.Records({id});
       if (!record || record->isEOF()) continue;
       const cv::mc::Shape mapShape = layer.LayerToMap(record->shape(), mapSystem);

@@ -20,8 +20,9 @@ QString DeleteFeatureQuestion(const TLayer& layer, qint64 id);
 QString DeleteSelectedQuestion();
 // Deletes the features in one run, highest id first (a shapefile renumbers the records after a
 // deleted one), written staged so that the data set loses all of them or none. False (the data
-// set's error shown) when they could not be deleted.
-bool DeleteFeatures(TLayer& layer, std::vector<qint64> ids);
+// set's error shown) when they could not be deleted. showProgress: the "Deleting Records..."
+// window, whose Cancel deletes none of them.
+bool DeleteFeatures(TLayer& layer, std::vector<qint64> ids, bool showProgress = false);
 
 // The value calculate_selected_attribute stores for a record: [FIELD] references (in upper case)
 // replaced by the record's values, then [FEATUREID], then the first shape token still there by

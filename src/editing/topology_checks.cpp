@@ -162,7 +162,7 @@ void TTopologyChecks::EachFeature(const QString& progressText, bool polygonsOnly
   const auto& features = Features();
   TOperationProgress progress(progressText, showProgress_);
   for (size_t i = 0; i < features.size(); ++i) {
-    progress.Step(i, features.size());
+    if (!progress.Step(i, features.size())) break;  // cancelled: what was found so far
     if (polygonsOnly && features[i].shape.type() != cv::mc::shapePolygon) continue;
     visit(ToMap(features[i].shape));
   }
@@ -273,7 +273,7 @@ TopologyFindings TTopologyChecks::CheckOverlaps() {
   TOperationProgress progress(QStringLiteral("Checking for Overlapping Polygons..."), showProgress_);
   int stamp = 0;
   for (size_t i = 0; i < features.size(); ++i) {
-    progress.Step(i, features.size());
+    if (!progress.Step(i, features.size())) break;  // cancelled: what was found so far
     const Feature& p = features[i];
     if (p.shape.type() != cv::mc::shapePolygon) continue;
     std::vector<const Feature*> found;

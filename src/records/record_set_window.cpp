@@ -597,7 +597,7 @@ void TRecordSetWindow::DeleteRecord() {
 void TRecordSetWindow::DeleteSelectedRecords() {
   if (!EditingOn() || layer_.Selection.Count() == 0) return;
   if (!cv::dialogs().confirm(DeleteSelectedQuestion())) return;
-  if (!DeleteFeatures(layer_, {layer_.Selection.Ids().begin(), layer_.Selection.Ids().end()})) return;
+  if (!DeleteFeatures(layer_, {layer_.Selection.Ids().begin(), layer_.Selection.Ids().end()}, true)) return;
   layer_.ClearSelection();
   manager_.Refresh(true);
 }

@@ -19,6 +19,7 @@
 #include "editing/edit_log.h"
 #include "editing/editing_command.h"
 #include "editing/feature_commands.h"
+#include "editing/operation_progress.h"
 #include "export/plane_geometry.h"
 #include "script/command_catalogue.h"
 #include "script/editing_script_support.h"
@@ -199,7 +200,7 @@ void cmdDeleteSelectedFeatures(TScriptInterpreter& interpreter, int&, const QStr
   const std::vector<qint64> ids = SelectedIds(*layer);
   if (ids.empty()) return;
   if (prompt && !cv::dialogs().confirm(DeleteSelectedQuestion())) return;
-  if (!DeleteFeatures(*layer, ids)) return;
+  if (!DeleteFeatures(*layer, ids, true)) return;
   layer->ClearSelection();
   interpreter.Manager->Refresh(true);
 }
@@ -223,6 +224,7 @@ void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& argum
   const qint64 start = cv::toSaturatedInteger(interpreter.StringArg(field(3)), 0);
   const qint64 step = cv::toSaturatedInteger(interpreter.StringArg(field(4)), 1);
   const QString prefix = interpreter.StringArg(field(5));
+  const bool showProgress = interpreter.BooleanArg(field(6));
   const bool prompt = interpreter.BooleanArg(field(7));
   const int index = layer->MapLayer()->fieldIndex(fieldName);
   const QList<cv::mc::FieldInfo> fields = layer->MapLayer()->fields();
@@ -242,9 +244,14 @@ void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& argum
   TEditRun run(*layer, ids.size() > 1);
   if (!run.Begin()) return;
   {
-    cv::BusyCursor busy;
+    TOperationProgress progress(QStringLiteral("Calculating Key..."), showProgress);
     qint64 number = start;
-    for (qint64 id : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!progress.Step(i, ids.size())) {
+        run.Cancel();
+        break;
+      }
+      const qint64 id = ids[i];
       const QVariant value = type == cv::mc::fieldInteger ? QVariant(number) : QVariant(prefix + QString::number(number));
       if (!run.Change(id, nullptr, {{fields[index].name, value}})) break;
       number += step;
@@ -286,8 +293,13 @@ void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const Q
   TEditRun run(*layer, ids.size() > 1);
   if (!run.Begin()) return;
   {
-    cv::BusyCursor busy;
-    for (qint64 id : ids) {
+    TOperationProgress progress(QStringLiteral("Transforming Features..."), true);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!progress.Step(i, ids.size())) {
+        run.Cancel();
+        break;
+      }
+      const qint64 id = ids[i];
       Shape shape = layer->LayerToMap(layer->MapLayer()->shapeOf(id), mapSystem);
       for (auto& part : shape.parts())
         for (cv::mc::Point& point : part) point = ApplySimilarity(point, *transformation);
@@ -306,6 +318,7 @@ void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& 
   auto field = [&](int n) { return cv::field(arguments, n); };
   const QString xField = interpreter.StringArg(field(2));
   const QString yField = interpreter.StringArg(field(3));
+  const bool showProgress = interpreter.BooleanArg(field(4));
   const bool prompt = interpreter.BooleanArg(field(5));
   const cv::mc::MapLayer& source = *layer->MapLayer();
   if (source.fieldIndex(xField) < 0 || source.fieldIndex(yField) < 0) {
@@ -328,8 +341,13 @@ void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& 
   TEditRun run(*layer, ids.size() > 1);
   if (!run.Begin()) return;
   {
-    cv::BusyCursor busy;
-    for (qint64 id : ids) {
+    TOperationProgress progress(QStringLiteral("Calculating Centroid..."), showProgress);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!progress.Step(i, ids.size())) {
+        run.Cancel();
+        break;
+      }
+      const qint64 id = ids[i];
       const Shape shape = source.shapeOf(id);
       if (shape.isNull()) continue;
       const cv::mc::Point at = shape.type() == cv::mc::shapePoint ? cv::mc::Point{shape.x(), shape.y()} : shape.centroid();

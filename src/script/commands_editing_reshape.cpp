@@ -261,7 +261,7 @@ void cmdBuildLineNetwork(TScriptInterpreter& interpreter, int&, const QString& a
   {
     TOperationProgress progress(QStringLiteral("Building Network..."), showProgress);
     for (size_t k = 0; k < ids.size(); ++k) {
-      progress.Step(k, ids.size());
+      if (!progress.Step(k, ids.size())) return;  // cancelled before anything was written
       const Shape line = source.shapeOf(ids[k]);
       if (line.isNull()) continue;
       const std::vector<Point> candidates = nodeCandidates(*layer, ids[k], line, t, expression);

@@ -84,7 +84,10 @@ void cmdImportSelected(TScriptInterpreter& interpreter, int&, const QString& arg
     auto records = themes.source->MapLayer()->recordsWithIds(ids);
     size_t done = 0;
     for (; records && !records->isEOF(); records->moveNext()) {
-      progress.Step(done++, ids.size());
+      if (!progress.Step(done++, ids.size())) {
+        run.Cancel();
+        return;
+      }
       if (run.Add(convert(records->shape()), themes.Values(*records)) < 0) return;
     }
   }
@@ -116,7 +119,7 @@ void cmdTransfer(TScriptInterpreter& interpreter, int&, const QString& arguments
   auto records = themes.source->MapLayer()->recordsWithIds(ids);
   size_t done = 0;
   for (; records && !records->isEOF(); records->moveNext()) {
-    progress.Step(done++, ids.size());
+    if (!progress.Step(done++, ids.size())) return;  // cancelled before anything was written
     auto found = destination.MapLayer()->searchShape(convert(records->shape()), relation);
     for (; found && !found->isEOF(); found->moveNext())
       if (!selectedOnly || destination.Selection.Contains(found->currentId()))

@@ -234,7 +234,9 @@ void QtDialogs::showProgress(const QString& caption, int percent) {
   if (!m_progress) {
     m_progress = new QProgressDialog(m_parent);
     m_progress->setWindowTitle(QStringLiteral("Operation Progress"));
-    m_progress->setCancelButton(nullptr);
+    m_progress->setCancelButtonText(QStringLiteral("Cancel"));
+    // Only the window's Cancel button takes the user's input while the operation runs.
+    m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->setRange(0, 100);
     m_progress->setMinimumDuration(0);
     m_progress->setAutoClose(false);
@@ -243,8 +245,10 @@ void QtDialogs::showProgress(const QString& caption, int percent) {
   m_progress->setLabelText(caption);
   m_progress->setValue(qBound(0, percent, 100));
   m_progress->show();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
 }
+
+bool QtDialogs::progressCancelled() { return m_progress && m_progress->wasCanceled(); }
 
 void QtDialogs::closeProgress() {
   if (m_progress) {

@@ -30,6 +30,7 @@ public:
   bool runForm(QDialog& form, const QString& caption) override;
   void showProgress(const QString& caption, int percent) override;
   void closeProgress() override;
+  bool progressCancelled() override;
 
   // "Desc|*.x;*.y|All|*.*" in Qt's form "Desc (*.x *.X *.y *.Y);;All (*)".
   static QString toQtFilter(const QString& filter);

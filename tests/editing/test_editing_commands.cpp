@@ -155,6 +155,40 @@ TEST_F(EditingCommandsTest, TransformSelectedFeaturesMovesOnlyTheSelection) {
   EXPECT_EQ(after.find("east")->second, before.find("east")->second);
 }
 
+// Each long command shows its progress window (where its progress field asks for it); Cancel in
+// the window half-way leaves the data set and the edit log as they were.
+TEST_F(EditingCommandsTest, LongCommandsShowTheirProgressAndCancelChangesNothing) {
+  const QString shift = writeLines("shift.txt", {"0,0,100,0", "10,0,110,0"});
+  const struct {
+    QString line;
+    QString caption;
+  } cases[] = {
+      {"calculate_key parcels,CODE,10,1,,true,false", "Calculating Key..."},
+      {"calculate_centroid parcels,CODE,CODE,true,false", "Calculating Centroid..."},
+      {"calculate_selected_attribute parcels,NAME,changed", "Calculating Records..."},
+      {"delete_selected_features parcels,false", "Deleting Records..."},
+      {"transform_selected_features parcels," + shift + ",false", "Transforming Features..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    run({"select all,parcels"});
+    const int logged = layer->UndoList.Count();
+    dialogs.setCancelProgressAt(50);  // after the first of the two records
+    run({c.line});
+    EXPECT_EQ(dialogs.progressCaptions().value(dialogs.progressCaptions().size() - 1), c.caption);
+    EXPECT_EQ(stored(shp), before) << "a cancelled run writes nothing";
+    EXPECT_EQ(layer->UndoList.Count(), logged) << "and logs nothing";
+    dialogs.setCancelProgressAt(-1);
+    run({c.line});
+    EXPECT_NE(stored(shp), before) << "not cancelled, the command does its work";
+    run({"undo parcels"});
+    ASSERT_EQ(stored(shp), before);
+  }
+  const int shown = int(dialogs.progressCaptions().size());
+  run({"select all,parcels", "calculate_key parcels,CODE,10,1,,false,false"});
+  EXPECT_EQ(dialogs.progressCaptions().size(), shown) << "the progress field off shows no window";
+}
+
 TEST_F(EditingCommandsTest, CalculateCentroidStoresEachCentreRoundedIntoIntegerFields) {
   dialogs.setAnswers({"yes"});
   run({"calculate_centroid parcels,CODE,CODE,false,true"});
