@@ -4,6 +4,8 @@
 
 #include <gdal_priv.h>
 
+#include "common/secrets.h"
+
 struct TNamedDatabases::Entry {
   QString name;
   GDALDatasetUniquePtr dataset;
@@ -50,9 +52,8 @@ bool TNamedDatabases::Open(const QString& name, const QString& user, const QStri
   GDALDatasetUniquePtr dataset(GDALDataset::Open(source.toUtf8().constData(), GDAL_OF_VECTOR));
   if (!dataset) {
     // The driver's message may repeat the connection string: only its first line is kept, and
-    // the password never appears in it.
-    QString why = QString::fromUtf8(CPLGetLastErrorMsg()).section(u'\n', 0, 0);
-    if (!password.isEmpty()) why.replace(password, QStringLiteral("********"));
+    // the password item of the string is left out of it.
+    const QString why = cv::withoutPasswords(QString::fromUtf8(CPLGetLastErrorMsg()).section(u'\n', 0, 0));
     lastError_ = why.isEmpty() ? QStringLiteral("The database %1 cannot be opened.").arg(name) : why;
     return false;
   }

@@ -11,6 +11,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "component/ogr_source.h"
+
 namespace {
 
 using TableChange = std::function<bool(OGRLayer& layer, QString& error)>;
@@ -86,6 +88,8 @@ bool changeDbaseFile(const QString& file, const TableChange& change, QString& er
 }
 
 bool changeTable(const TAttributeTable& table, const TableChange& change, QString* error) {
+  // A script may change a table before any theme has loaded the drivers.
+  cv::mc::ensureGdalRegistered();
   QString why;
   const bool done = table.dbaseFile.isEmpty() ? changeSourceLayer(table, change, why)
                                               : changeDbaseFile(table.dbaseFile, change, why);
