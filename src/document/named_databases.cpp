@@ -5,6 +5,7 @@
 #include <gdal_priv.h>
 
 #include "common/secrets.h"
+#include "component/ogr_source.h"
 
 struct TNamedDatabases::Entry {
   QString name;
@@ -49,7 +50,7 @@ bool TNamedDatabases::Open(const QString& name, const QString& user, const QStri
   const bool isPath = QFileInfo::exists(name);
   const QString source = isPath ? name : ServiceConnectionString(name, user, password);
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(source.toUtf8().constData(), GDAL_OF_VECTOR));
+  GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(source, GDAL_OF_VECTOR);
   if (!dataset) {
     // The driver's message may repeat the connection string: only its first line is kept, and
     // the password item of the string is left out of it.

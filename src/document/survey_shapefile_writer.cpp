@@ -1,6 +1,7 @@
 #include "document/survey_shapefile_writer.h"
 
 #include "common/paths.h"
+#include "component/ogr_source.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -80,13 +81,12 @@ void setValue(OGRFeature& feature, int field, const QVariant& value) {
 TSurveyShapefileWriter::TSurveyShapefileWriter(const QString& target, int geometryType,
                                                const QVector<TParadoxTable::Field>& fields)
     : target_(cv::resolveOutputPath(target)) {
-  GDALAllRegister();
   CPLErrorReset();
   temporary_ = cv::extractFilePath(target_) + QStringLiteral("~%1-%2.shp")
                                                   .arg(cv::fileNameWithoutExt(target_))
                                                   .arg(QCoreApplication::applicationPid());
   removeTemporaryFiles();
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  GDALDriver* driver = cv::mc::gdalDriver("ESRI Shapefile");
   if (driver)
     dataSet_.reset(driver->Create(QFile::encodeName(temporary_).constData(), 0, 0, 0, GDT_Unknown, nullptr));
   const char* options[] = {"ENCODING=UTF-8", nullptr};

@@ -1,3 +1,4 @@
+#include "component/ogr_source.h"
 #include "document/table_fields.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-
-#include "component/ogr_source.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ bool changeLayer(GDALDataset& dataset, OGRLayer& layer, const TableChange& chang
 // A layer of a source such as a database, changed in place (in a transaction where it has them).
 bool changeSourceLayer(const TAttributeTable& table, const TableChange& change, QString& error) {
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(
-      GDALDataset::Open(table.source.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+  GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(table.source, GDAL_OF_VECTOR | GDAL_OF_UPDATE);
   OGRLayer* layer = dataset ? (table.layerName.isEmpty() ? dataset->GetLayer(0)
                                                          : dataset->GetLayerByName(table.layerName.toUtf8().constData()))
                             : nullptr;
@@ -67,7 +65,7 @@ bool changeDbaseFile(const QString& file, const TableChange& change, QString& er
   if (QFileInfo::exists(codePage)) QFile::copy(codePage, work.filePath(info.completeBaseName() + ".cpg"));
   {
     CPLErrorReset();
-    GDALDatasetUniquePtr dataset(GDALDataset::Open(copy.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(copy, GDAL_OF_VECTOR | GDAL_OF_UPDATE);
     OGRLayer* layer = dataset ? dataset->GetLayer(0) : nullptr;
     if (!layer) {
       error = ogrError(QStringLiteral("The table %1 cannot be read.").arg(file));
@@ -88,8 +86,6 @@ bool changeDbaseFile(const QString& file, const TableChange& change, QString& er
 }
 
 bool changeTable(const TAttributeTable& table, const TableChange& change, QString* error) {
-  // A script may change a table before any theme has loaded the drivers.
-  cv::mc::ensureGdalRegistered();
   QString why;
   const bool done = table.dbaseFile.isEmpty() ? changeSourceLayer(table, change, why)
                                               : changeDbaseFile(table.dbaseFile, change, why);

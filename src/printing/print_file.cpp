@@ -15,6 +15,7 @@
 #include "common/zip_archive.h"
 #include "document/layer_manager.h"
 #include "export/legend_metafile.h"
+#include "export/scale_bar_metafile.h"
 #include "export/view_metafile.h"
 #include "printing/map_book_index.h"
 #include "printing/page_size_dialog.h"
@@ -259,7 +260,7 @@ bool GPrint::buildPrintFile(const QString& folder, const QString& output, const 
     QFile::remove(dir + name);
     if (cv::fileExists(from)) QFile::copy(cv::resolvePath(from), dir + name);
   };
-  copyIn(cv::withTrailingSeparator(ResourceFolder) + kScaleBar, kScaleBar);
+  copyIn(ScaleBarFile(ResourceFolder), kScaleBar);
   for (const QString& extra : ExtraFiles) copyIn(extra, cv::extractFileName(extra));
 
   QStringList files, missing;
