@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "mapwindow/map_window_host.h"
 #include "script/script_interpreter.h"
+#include "script/script_parent.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -296,6 +297,16 @@ void TAutomationService::CloseWindow(TMapWindowHost* map) {
   frame_.RefreshCommands();
 }
 
+// Nobody is left to answer for a map its client left behind: it closes as a script's close_map
+// closes it, without asking about its changes (once its running script has ended).
+void TAutomationService::CloseLeftBehind(TMapWindowHost* map) {
+  if (TScriptParent* window = map->Interpreter().Parent)
+    window->CloseMap();
+  else
+    map->Window()->close();
+  frame_.RefreshCommands();
+}
+
 // The client released its maps by leaving the bus: each map it did not close is closed.
 void TAutomationService::ClientLeft(const QString& client) {
   if (!clientMaps_.contains(client)) return;
@@ -309,9 +320,9 @@ void TAutomationService::ClientLeft(const QString& client) {
     // as gdbus, leaves as soon as its call is answered); the window closes after it.
     const bool pending = std::any_of(jobs_.cbegin(), jobs_.cend(), [window](const Job& job) { return job.window == window; });
     if (pending)
-      Schedule(map, [this](TMapWindowHost& left) { CloseWindow(&left); });
+      Schedule(map, [this](TMapWindowHost& left) { CloseLeftBehind(&left); });
     else
-      CloseWindow(map);
+      CloseLeftBehind(map);
   }
   QuitWhenIdle();
 }

@@ -22,7 +22,8 @@ class TMapWindowHost;
 //
 // A handle is a number that names one map window for the life of the process (0 when no window
 // results). Each client (one bus connection) owns the maps it opened: it can script and close
-// only those, and when it leaves the bus every map it left open is closed. Handle 0 stands for
+// only those, and when it leaves the bus every map it left open is closed, without asking about
+// its changes (nobody is left to answer for them). Handle 0 stands for
 // the active map window, for a client that owns it. The one exception is the script hand-over
 // (HandOverScript): in a program that runs for its user (not one the bus started), a handed-over
 // script may also go to one of the user's own windows (those no client opened); never to another
@@ -116,6 +117,7 @@ private:
   // The client's map window of the handle (0: the active one), when it is still open.
   TMapWindowHost* ClientMap(const QString& client, int handle) const;
   void CloseWindow(TMapWindowHost* map);
+  void CloseLeftBehind(TMapWindowHost* map);
   void ClientLeft(const QString& client);
   // Runs an operation, answering a failure inside it as an error to the caller.
   template <typename Operation>

@@ -29,6 +29,17 @@ expect_line("The query nests NOT and parentheses more than 64 deep at character 
 expect_line("The query nests NOT and parentheses more than 64 deep at character 65.")
 expect_line("INFORMATION: selected 0")
 
+# A relate whose database is "FILE NAME=" 10,000 times over before a data link file: the name is
+# read once, as a data link dialog writes it (it once followed itself to a stack overflow), and the
+# table that cannot be reached stays listed in silence.
+string(REPEAT "FILE$NAME=" 10000 file_names)
+file(WRITE ${WORK_DIR}/names.map
+  "add_layer ${data}/world.shp,0,true,3,,false,World,,0,false\r\n"
+  "add_relate World,${file_names}${WORK_DIR}/link.udl,owners,iso_a2,code,,,true\r\n"
+  "message relate tried\r\n")
+run_batch(0 --batch ${WORK_DIR}/names.map)
+expect_line("INFORMATION: relate tried")
+
 # An invalid query says so instead of selecting nothing in silence; a sound one selects.
 file(WRITE ${WORK_DIR}/invalid.scr "${world_with_relate}"
   "select sql,World,WORLD.pop$>>$0\r\n"

@@ -472,6 +472,23 @@ TEST_F(AutomationProgramTest, AScriptWithAMessageDoesNotWaitForAnybody) {
   EXPECT_TRUE(errorsAtEnd().contains("INFORMATION: hello from a script"));
 }
 
+// A client that runs scripts in a map it names, the last of them changing the map, and leaves:
+// nobody is left to answer for the map, which closes without asking whether to save it, and the
+// program ends.
+TEST_F(AutomationProgramTest, AMapAClientLeavesBehindClosesWithoutAsking) {
+  start({});
+  QDBusConnection a = client();
+  const int map = answer(a, "RunScript", {marker("named.scr", "named.txt"), "Scripted", "", false}).toInt();
+  ASSERT_GT(map, 0);
+  const QString world = QStringLiteral(CARTOVERIS_EXAMPLES "/data/world.shp");
+  answer(a, "RunMapScript", {map, marker("change.scr", "changed.txt", {"add_layer " + world + ",0,true,3,,false,World,,0,false"}), ""});
+  ASSERT_TRUE(made("changed.txt"));
+  leave(a);
+  const QString errors = errorsAtEnd();
+  EXPECT_FALSE(errors.contains("has changed")) << errors.toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+}
+
 // A script that loops for ever is answered at once, lets the service answer other clients while
 // it runs, and stops at the program's line limit with a message.
 TEST_F(AutomationProgramTest, ALoopingScriptStopsAtTheLineLimitAndOthersAreAnswered) {
