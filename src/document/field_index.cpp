@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <numeric>
 #include <vector>
 
@@ -254,11 +255,25 @@ bool BuildFieldIndex(const QString& fileName, const cv::mc::MapLayer& layer, con
   if (keyWidth <= 0) keyWidth = DefaultKeyWidth(field);
   const qint64 expected = std::max<qint64>(0, layer.featureCount());
 
-  // The keys side by side, each zero-padded to the key width, and the boxes.
+  // A record's size is a signed 32-bit number in the file.
+  if (keyWidth > std::numeric_limits<qint32>::max() - 32) {
+    error = QStringLiteral("The key width %1 is too large for an attribute index.").arg(keyWidth);
+    return false;
+  }
+
+  // The keys side by side, each zero-padded to the key width, and the boxes. A key width as a
+  // script gives it may ask for more memory than there is: that is said, not left to end the line.
   std::vector<char> keys;
   std::vector<cv::mc::Rect> boxes;
-  keys.reserve(std::size_t(expected) * std::size_t(keyWidth));
-  boxes.reserve(std::size_t(expected));
+  try {
+    keys.reserve(std::size_t(expected) * std::size_t(keyWidth));
+    boxes.reserve(std::size_t(expected));
+  } catch (const std::exception&) {  // std::bad_alloc, or std::length_error beyond any size
+    error = QStringLiteral("There is not enough memory for the keys of %1 features of %2 bytes each.")
+                .arg(expected)
+                .arg(keyWidth);
+    return false;
+  }
   Progress building(showProgress, QStringLiteral("Building Index..."), expected);
   constexpr double huge = std::numeric_limits<double>::max();
   const bool read = layer.visitFeatures(

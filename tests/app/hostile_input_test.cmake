@@ -5,6 +5,20 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/config)
 include(${SOURCE_DIR}/tests/support/batch_run.cmake)
 
+# A batch run of one file in an address space of 4 GB, as on a machine with little memory; it must
+# end with exit code 0. Its standard error is left in stderr.
+function(run_batch_within_4gb file)
+  execute_process(
+    COMMAND sh -c "ulimit -v 4194304 && exec \"$@\"" limited ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK_DIR}/config
+            XDG_CONFIG_DIRS=${WORK_DIR}/config XDG_DATA_HOME=${WORK_DIR}/data QT_QPA_PLATFORM=offscreen
+            ${CARTOVERIS} --batch ${file}
+    RESULT_VARIABLE code ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "cartoveris --batch ${file} within 4 GB: exit code ${code}\n${err}")
+  endif()
+  set(stderr "${err}" PARENT_SCOPE)
+endfunction()
+
 set(data ${WORK_DIR}/data-sets)
 file(COPY ${SOURCE_DIR}/examples/data/ DESTINATION ${data})
 # The world's countries, with their own table related to them by country code.
@@ -163,16 +177,19 @@ foreach(level RANGE 1 300)
 endforeach()
 file(WRITE ${WORK_DIR}/deep.gix "${levels}")
 file(WRITE ${WORK_DIR}/indices.map "add_geoindex ${WORK_DIR}/growth.gix,true\r\nadd_geoindex ${WORK_DIR}/deep.gix,true\r\n")
-execute_process(
-  COMMAND sh -c "ulimit -v 4194304 && exec \"$@\"" limited ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK_DIR}/config
-          XDG_CONFIG_DIRS=${WORK_DIR}/config XDG_DATA_HOME=${WORK_DIR}/data QT_QPA_PLATFORM=offscreen
-          ${CARTOVERIS} --batch ${WORK_DIR}/indices.map
-  RESULT_VARIABLE code ERROR_VARIABLE stderr TIMEOUT 60)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "geocode indices under a 4 GB limit: exit code ${code}\n${stderr}")
-endif()
+run_batch_within_4gb(${WORK_DIR}/indices.map)
 expect_line("ERROR: The geocode index ${WORK_DIR}/deep.gix names 300 levels; an index has at most 256.")
 expect_no_line("growth.gix")
+
+# An attribute index whose keys a script makes 2,000,000,000 or 2147483647 bytes wide: refused with
+# a message within a 4 GB address space (the line once ended in silence, its memory refused).
+file(WRITE ${WORK_DIR}/keys.scr
+  "add_layer ${data}/world.shp,0,true,3,,false,World,,0,false\r\n"
+  "build_layer_attribute_index World,name_long,2000000000,${WORK_DIR}/wide.idx,true,false\r\n"
+  "build_layer_attribute_index World,name_long,2147483647,${WORK_DIR}/wider.idx,true,false\r\n")
+run_batch_within_4gb(${WORK_DIR}/keys.scr)
+expect_line("ERROR: Unable to build the attribute index\\r${WORK_DIR}/wide.idx\\rThere is not enough memory for the keys of 177 features of 2000000000 bytes each.")
+expect_line("ERROR: Unable to build the attribute index\\r${WORK_DIR}/wider.idx\\rThe key width 2147483647 is too large for an attribute index.")
 
 # A fill whose outline is 2147483647 pixels wide is drawn as the widest outline that can show:
 # the same picture as an outline of 1024 pixels (and no longer the many seconds such a stroke took).
