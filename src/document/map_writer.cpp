@@ -6,6 +6,8 @@
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kRule = QStringLiteral("rem ************************************************************");
@@ -305,8 +307,14 @@ bool IsThemeBlock(const QStringList& lines, QString* refused) {
     const QString& text = lines[i];
     const QString word = text.section(u' ', 0, 0);
     if (word.isEmpty() || word == QLatin1String("rem")) continue;  // a line without a command word does nothing
-    if (!IsThemeLine(word))
-      return refuse(QStringLiteral("Line %1 (%2) is not a line of a theme.").arg(i + 1).arg(word.left(40)));
+    if (!IsThemeLine(word)) {
+      // The word is named when it is one (a binary file's first bytes are not).
+      const bool aWord = word.size() <= 40 && std::all_of(word.cbegin(), word.cend(), [](QChar c) {
+                           return c.isLetterOrNumber() || c == u'_';
+                         });
+      return refuse(aWord ? QStringLiteral("Line %1 (%2) is not a line of a theme.").arg(i + 1).arg(word)
+                          : QStringLiteral("Line %1 is not a line of a theme.").arg(i + 1));
+    }
     if (first && word != QLatin1String("add_layer"))
       return refuse(QStringLiteral("Its first line (%1) does not add the theme.").arg(word));
     if (word == QLatin1String("add_layer") && ++themes > 1)
