@@ -7,12 +7,14 @@
 #include "app/spool_headless.h"
 #include "app/spool_service.h"
 #include "common/dialogs.h"
+#include "common/scripteddialogs.h"
 #include "common/settings.h"
 #include "component/ogr_source.h"
 #include "mapview/map_widget.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "mapwindow/map_window_factory.h"
+#include "script/program_trust.h"
 #include "widgets/qtdialogs.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include <cerrno>
 #include <chrono>
@@ -34,7 +37,8 @@ namespace {
 
 void printUsage(QTextStream& out) {
   out << "Usage: cartoveris [--batch] [--answers FILE] [--view WIDTHxHEIGHT] [--save-map FILE]\n"
-         "                  [--picture FILE.png] [--max-lines N] [--max-wait SECONDS] [map or script files...]\n"
+         "                  [--picture FILE.png] [--max-lines N] [--max-wait SECONDS] [--trust-programs]\n"
+         "                  [map or script files...]\n"
          "  --batch        run the files headless, print every dialog to standard error as 'KIND: text'\n"
          "  --answers FILE answer the dialogs from FILE, one line per dialog, in order\n"
          "  --view WxH     size of the map view in pixels (default 800x600)\n"
@@ -42,6 +46,8 @@ void printUsage(QTextStream& out) {
          "  --picture FILE write the view of the last map as a PNG picture when the run ends\n"
          "  --max-lines N  stop a script after N executed lines (default 10000000, 0 = no limit)\n"
          "  --max-wait S   let one waiting command wait at most S seconds (default 3600, 0 = no limit)\n"
+         "  --trust-programs  let maps and scripts from outside the trusted folders start programs and\n"
+         "                 load libraries (otherwise a run without a screen refuses them)\n"
          "  --spool-until-empty  with -SPOOLfile,...: stop the spool service when its queue is empty\n"
          "                 (otherwise it runs until SIGTERM or SIGINT)\n"
          "  --automation   serve automation clients on the D-Bus session bus (as the bus starts it) and\n"
@@ -138,8 +144,14 @@ int main(int argc, char* argv[]) {
   // request and the map and script files, each in its own map window).
   FirstPictureProbe probe;
   if (qEnvironmentVariableIsSet("CARTOVERIS_EXIT_AT_FIRST_PICTURE")) application.installEventFilter(&probe);
+  // Without a screen (a program the bus started for automation clients) nobody can answer a
+  // dialog: each takes its default, as in batch runs, and is written to standard error.
   cv::QtDialogs dialogs;
-  cv::setDialogs(&dialogs);
+  cv::ScriptedDialogs headless;
+  const bool screen = hasDisplay();
+  if (!screen && !PrepareHeadlessDialogs(headless, options, err)) return batchUsage;
+  cv::setDialogs(screen ? static_cast<cv::UserDialogs*>(&dialogs) : &headless);
+  if (!screen) SetUnattendedPrograms(options.trustPrograms ? TUnattendedPrograms::Trust : TUnattendedPrograms::Refuse);
   ServerInitialize().ensureDirectories();
   int result = batchOk;
   {
@@ -161,6 +173,9 @@ int main(int argc, char* argv[]) {
     // service to the first.
     TAutomationService automation(frame);
     QString reason;
+    automation.SetRunLimits(options.lineLimit,
+                            qMin<qint64>(options.waitLimitSeconds, std::numeric_limits<qint64>::max() / 1000) * 1000);
+    automation.SetUserWindowsReachable(!options.automation);
     if (automation.Register(QDBusConnection::sessionBus(), &reason))
       automation.SetQuitWhenLastClientLeaves(options.automation);
     else if (options.automation)

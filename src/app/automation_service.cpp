@@ -1,7 +1,11 @@
 #include "app/automation_service.h"
 
 #include "app/frame.h"
+#include "common/dialogs.h"
+#include "common/paths.h"
 #include "mapwindow/map_window_host.h"
+#include "script/script_interpreter.h"
+#include "script/script_parent.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -20,6 +24,19 @@ TAutomationService::TAutomationService(TfrmCartoveris& frame, QObject* parent)
     : QObject(parent), frame_(frame), connection_(QString()) {
   watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &TAutomationService::ClientLeft);
+  idle_.setSingleShot(true);
+  idle_.setInterval(kIdleMilliseconds);
+  connect(&idle_, &QTimer::timeout, this, [this] {
+    if (clientMaps_.isEmpty() && jobs_.isEmpty() && !running_) QCoreApplication::quit();
+  });
+  retry_.setSingleShot(true);
+  retry_.setInterval(50);
+  connect(&retry_, &QTimer::timeout, this, &TAutomationService::RunScheduled);
+}
+
+void TAutomationService::SetRunLimits(qint64 lines, qint64 waitMilliseconds) {
+  lineLimit_ = lines;
+  waitLimit_ = waitMilliseconds;
 }
 
 // The name stays taken until the connection closes (at the latest when the process ends), so a
@@ -47,6 +64,7 @@ bool TAutomationService::Register(const QDBusConnection& connection, QString* re
 
 QString TAutomationService::Client() {
   if (!calledFromDBus()) return QString();
+  idle_.stop();   // a client is there
   const QString client = message().service();
   if (!clientMaps_.contains(client)) {
     clientMaps_.insert(client, {});
@@ -85,8 +103,62 @@ int TAutomationService::Adopt(TMapWindowHost* map, const QString& mapName) {
   map->RefreshMapWindow();
   const int handle = HandleOf(map->Window());
   const QString client = Client();
-  if (!client.isEmpty()) clientMaps_[client].append(handle);
+  if (!client.isEmpty()) {
+    clientMaps_[client].append(handle);
+    map->Window()->setProperty(kMapOwnerProperty, client);
+  }
   return handle;
+}
+
+void TAutomationService::PrepareForClient(TMapWindowHost& map) const {
+  TScriptInterpreter& interpreter = map.Interpreter();
+  interpreter.LineLimit = lineLimit_;
+  interpreter.WaitLimit = waitLimit_;
+  interpreter.YieldInterval = 50;
+  interpreter.ProgramsVouched = true;
+}
+
+void TAutomationService::Schedule(TMapWindowHost* map, std::function<void(TMapWindowHost&)> run) {
+  jobs_.append(Job{map->Window(), std::move(run)});
+  QTimer::singleShot(0, this, &TAutomationService::RunScheduled);
+}
+
+// One job at a time: while a client's script runs (and lets events through), the calls that come
+// in are answered and their scripts wait here, instead of running inside it.
+void TAutomationService::RunScheduled() {
+  if (running_) return;
+  for (int i = 0; i < jobs_.size(); ++i) {
+    TMapWindowHost* map = jobs_[i].window ? TfrmCartoveris::MapWindowOf(jobs_[i].window) : nullptr;
+    if (!map) {
+      jobs_.removeAt(i--);
+      continue;
+    }
+    if (map->Interpreter().Busy) continue;   // the window runs another script: later
+    Job job = jobs_.takeAt(i);
+    running_ = true;
+    try {
+      job.run(*map);
+    } catch (...) {
+      // A failure inside a script run ends that run; the service goes on.
+    }
+    running_ = false;
+    QTimer::singleShot(0, this, &TAutomationService::RunScheduled);
+    if (quitWhenLastClientLeaves_ && clientMaps_.isEmpty()) QuitWhenIdle();
+    return;
+  }
+  if (!jobs_.isEmpty()) retry_.start();
+}
+
+// A script stopped at the line limit says so, as in batch runs (where nobody would learn it).
+void TAutomationService::TellLimits(TMapWindowHost& map, const QString& file) const {
+  if (map.Interpreter().LineLimitReached())
+    cv::dialogs().error(QStringLiteral("The script %1 was stopped after %2 executed lines (see --max-lines).")
+                            .arg(file)
+                            .arg(lineLimit_));
+}
+
+void TAutomationService::QuitWhenIdle() {
+  if (quitWhenLastClientLeaves_ && clientMaps_.isEmpty()) idle_.start();
 }
 
 TMapWindowHost* TAutomationService::ClientMap(const QString& client, int handle) const {
@@ -109,7 +181,29 @@ TMapWindowHost* TAutomationService::ClientMap(const QString& client, int handle)
 }
 
 int TAutomationService::OpenMap(const QString& Filename, const QString& MapName, const QString& Variables) {
-  return Guarded([&] { return Adopt(frame_.OpenMapFile(Filename, MapName, Variables), MapName); });
+  return Guarded([&] {
+    // Asking for a file, and a data set that becomes the map's theme, run no script.
+    if (Filename.isEmpty() || frame_.IsDataFile(Filename))
+      return Adopt(frame_.OpenMapFile(Filename, MapName, Variables), MapName);
+    if (!cv::fileExists(Filename)) return 0;
+    TMapWindowHost* map = frame_.CreateNewMap(QString());
+    const int handle = Adopt(map, MapName);
+    if (map) {
+      PrepareForClient(*map);
+      Schedule(map, [this, Filename, MapName, Variables](TMapWindowHost& opened) {
+        QPointer<QWidget> alive = opened.Window();
+        TMapWindowHost* loaded = frame_.LoadMapInto(&opened, Filename, MapName, Variables);
+        if (alive) TellLimits(opened, Filename);
+        if (loaded) {
+          // Set again after loading, so that a title set by the map file gives way.
+          if (!MapName.isEmpty()) loaded->SetMapTitle(MapName);
+          loaded->RefreshMapWindow();
+        }
+        frame_.RefreshCommands();
+      });
+    }
+    return handle;
+  });
 }
 
 int TAutomationService::NewMap(const QString& MapName) {
@@ -119,8 +213,22 @@ int TAutomationService::NewMap(const QString& MapName) {
 int TAutomationService::RunScript(const QString& Filename, const QString& MapName, const QString& Variables,
                                   bool CloseOnCompletion) {
   return Guarded([&] {
-    Client();   // a client even when no window remains
-    return Adopt(frame_.RunScriptInNewMap(Filename, Variables, CloseOnCompletion), MapName);
+    Client();   // a client even when no window results
+    TMapWindowHost* map = frame_.CreateNewMap(QString());
+    const int handle = Adopt(map, MapName);
+    if (map) {
+      PrepareForClient(*map);
+      Schedule(map, [this, Filename, MapName, Variables, CloseOnCompletion](TMapWindowHost& window) {
+        QPointer<QWidget> alive = window.Window();
+        TMapWindowHost* left = frame_.RunScriptInMap(&window, Filename, Variables, CloseOnCompletion);
+        if (alive) TellLimits(window, Filename);
+        if (left) {
+          if (!MapName.isEmpty()) left->SetMapTitle(MapName);
+          left->RefreshMapWindow();
+        }
+      });
+    }
+    return handle;
   });
 }
 
@@ -128,9 +236,14 @@ void TAutomationService::RunMapScript(int Handle, const QString& Filename, const
   Guarded([&] {
     TMapWindowHost* map = ClientMap(Client(), Handle);
     if (!map) return;
-    QPointer<QWidget> window = map->Window();
-    map->RunScriptFile(Filename, Variables);
-    if (window) map->RefreshMapWindow();
+    PrepareForClient(*map);
+    Schedule(map, [this, Filename, Variables](TMapWindowHost& window) {
+      QPointer<QWidget> alive = window.Window();
+      window.RunScriptFile(Filename, Variables);
+      if (!alive) return;
+      TellLimits(window, Filename);
+      window.RefreshMapWindow();
+    });
   });
 }
 
@@ -145,18 +258,31 @@ void TAutomationService::CloseMap(int Handle) {
 
 bool TAutomationService::HandOverScript(int Handle) {
   return Guarded([&] {
-    TMapWindowHost* map = nullptr;
-    if (Handle == 0) {
-      map = frame_.ActiveMap();
-    } else {
-      for (int i = 0; i < frame_.MapWindowCount() && !map; ++i)
-        if (frame_.MapWindow(i)->Window() == windows_.value(Handle)) map = frame_.MapWindow(i);
+    const QString client = Client();
+    // The client's own window; or, in a program that runs for its user, one of the user's own.
+    TMapWindowHost* map = ClientMap(client, Handle);
+    if (!map && userWindowsReachable_) {
+      TMapWindowHost* candidate = Handle == 0 ? frame_.ActiveMap() : nullptr;
+      for (int i = 0; i < frame_.MapWindowCount() && Handle != 0 && !candidate; ++i)
+        if (frame_.MapWindow(i)->Window() == windows_.value(Handle)) candidate = frame_.MapWindow(i);
+      if (candidate && candidate->Window()->property(kMapOwnerProperty).toString().isEmpty()) map = candidate;
     }
     if (!map) return false;
-    // Run from the event loop, as a posted message would be: the caller does not wait for it.
-    QPointer<QWidget> window = map->Window();
-    QTimer::singleShot(0, &frame_, [this, window] {
-      if (window) frame_.ScriptHandOver(window);
+    // Run from the event loop, as a posted message would be: the caller does not wait for it. The
+    // window's interpreter keeps its own limits afterwards.
+    Schedule(map, [this](TMapWindowHost& window) {
+      TScriptInterpreter& interpreter = window.Interpreter();
+      const qint64 lines = interpreter.LineLimit, wait = interpreter.WaitLimit, yield = interpreter.YieldInterval;
+      interpreter.LineLimit = lineLimit_;
+      interpreter.WaitLimit = waitLimit_;
+      interpreter.YieldInterval = 50;
+      QPointer<QWidget> alive = window.Window();
+      frame_.ScriptHandOver(window.Window());
+      if (!alive) return;
+      TellLimits(window, TfrmCartoveris::HandOverFile());
+      interpreter.LineLimit = lines;
+      interpreter.WaitLimit = wait;
+      interpreter.YieldInterval = yield;
     });
     return true;
   });
@@ -171,6 +297,16 @@ void TAutomationService::CloseWindow(TMapWindowHost* map) {
   frame_.RefreshCommands();
 }
 
+// Nobody is left to answer for a map its client left behind: it closes as a script's close_map
+// closes it, without asking about its changes (once its running script has ended).
+void TAutomationService::CloseLeftBehind(TMapWindowHost* map) {
+  if (TScriptParent* window = map->Interpreter().Parent)
+    window->CloseMap();
+  else
+    map->Window()->close();
+  frame_.RefreshCommands();
+}
+
 // The client released its maps by leaving the bus: each map it did not close is closed.
 void TAutomationService::ClientLeft(const QString& client) {
   if (!clientMaps_.contains(client)) return;
@@ -178,11 +314,15 @@ void TAutomationService::ClientLeft(const QString& client) {
   watcher_.removeWatchedService(client);
   for (int handle : handles) {
     QWidget* window = windows_.value(handle);
-    for (int i = 0; window && i < frame_.MapWindowCount(); ++i)
-      if (frame_.MapWindow(i)->Window() == window) {
-        CloseWindow(frame_.MapWindow(i));
-        break;
-      }
+    TMapWindowHost* map = window ? TfrmCartoveris::MapWindowOf(window) : nullptr;
+    if (!map) continue;
+    // A script the client asked for still runs first (a client with a connection per call, such
+    // as gdbus, leaves as soon as its call is answered); the window closes after it.
+    const bool pending = std::any_of(jobs_.cbegin(), jobs_.cend(), [window](const Job& job) { return job.window == window; });
+    if (pending)
+      Schedule(map, [this](TMapWindowHost& left) { CloseLeftBehind(&left); });
+    else
+      CloseLeftBehind(map);
   }
-  if (quitWhenLastClientLeaves_ && clientMaps_.isEmpty()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  QuitWhenIdle();
 }

@@ -11,6 +11,7 @@
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
 #include "script/extension_library.h"
+#include "script/program_trust.h"
 #include "script/script_interpreter.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,8 @@ bool ParseBatchArguments(const QStringList& arguments, TBatchOptions& options, b
       options.automation = true;
     } else if (argument == QLatin1String("--hand-over")) {
       if (!value(options.handOverFile)) return false;
+    } else if (argument == QLatin1String("--trust-programs")) {
+      options.trustPrograms = true;
     } else if (argument == QLatin1String("--spool-until-empty")) {
       options.spoolUntilEmpty = true;
     } else if (argument.compare(QLatin1String("-SPOOL"), Qt::CaseInsensitive) == 0 && i + 1 < arguments.size()) {
@@ -118,6 +121,8 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   if (!PrepareHeadlessDialogs(dialogs, options, err)) return batchUsage;
   cv::setDialogs(interactive ? interactive : &dialogs);
   ServerInitialize().ensureDirectories();
+  // Nobody is there to be asked whether a map from elsewhere may start programs.
+  if (!interactive) SetUnattendedPrograms(options.trustPrograms ? TUnattendedPrograms::Trust : TUnattendedPrograms::Refuse);
 
   int result = batchOk;
   // Spatial-database connections are shared by every map of the run.

@@ -16,6 +16,7 @@ struct TBatchOptions {
   qint64 waitLimitSeconds = 3600;  // the longest one waiting command may wait (0: no limit)
   bool automation = false;  // started by the session bus for automation clients
   bool spoolUntilEmpty = false;  // a headless spool service stops when the queue is empty
+  bool trustPrograms = false;  // scripts from outside the trusted folders may start programs
   QString handOverFile;  // a script for the copy of the program that runs already
 };
 

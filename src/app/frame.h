@@ -65,6 +65,8 @@ public:
   int ChildWindowCount() const;              // every open child window, maps or not
   QMdiArea* Workspace() const override { return mdiArea; }
   static TMapWindowHost* MapWindowOf(QWidget* window);
+  // Whether the file is a data set that opens as the theme of a new map (a shapefile, an image).
+  bool IsDataFile(const QString& file) const;
 
   TMapWindowHost* CreateNewMap(const QString& caption);
   // An empty file asks; a non-empty caption replaces the map's title; variables: "a=1,b=2". A
@@ -73,8 +75,20 @@ public:
   // Null when the window closed again (or when no map window can be created: the script then
   // runs without one). foundAll: every data set the script names was found. A time limit in
   // milliseconds (0: none) stops the script when it runs longer; timedOut tells whether it did.
+  // vouched: whoever asks vouches for the script, which may then start programs without asking
+  // (program_trust.h; the spool service does).
   TMapWindowHost* RunScriptInNewMap(const QString& file, const QString& variables, bool closeWhenDone,
-                                    bool* foundAll = nullptr, qint64 timeLimit = 0, bool* timedOut = nullptr);
+                                    bool* foundAll = nullptr, qint64 timeLimit = 0, bool* timedOut = nullptr,
+                                    bool vouched = false);
+  // The same in a map window made beforehand (CreateNewMap), as automation clients have theirs
+  // made at once and their scripts run afterwards.
+  TMapWindowHost* RunScriptInMap(TMapWindowHost* map, const QString& file, const QString& variables,
+                                 bool closeWhenDone, bool* foundAll = nullptr, qint64 timeLimit = 0,
+                                 bool* timedOut = nullptr);
+  // Loads a map file into a map window made beforehand, as OpenMapFile does into a new one; null
+  // (and the window gone) when the file cannot be read.
+  TMapWindowHost* LoadMapInto(TMapWindowHost* map, const QString& path, const QString& caption,
+                              const QString& variables);
   // "*": the map's own file; empty: ask.
   void SaveActiveMap(const QString& file);
   // Saves a map as SaveActiveMap does; true when the file was written (it then joins the recent
@@ -217,7 +231,8 @@ private:
   QList<QMdiSubWindow*> ChildWindows() const;
   void RemoveTemporarySelections() const;
   TMapWindowHost* RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll,
-                                         qint64 timeLimit, bool* timedOut);
+                                         qint64 timeLimit, bool* timedOut, bool vouched);
+  static QString ScriptPath(const QString& file);
 
   std::unique_ptr<TMapWindowFactory> m_factory;
   GStartupItemList m_startupItems;

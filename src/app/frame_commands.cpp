@@ -185,7 +185,11 @@ TMapWindowHost* TfrmCartoveris::OpenMapFile(const QString& file, const QString& 
 
 // A map or script file runs in a new map window; a file that could be read joins the recent maps.
 TMapWindowHost* TfrmCartoveris::RunMapFile(const QString& path, const QString& caption, const QString& variables) {
-  TMapWindowHost* map = AddMapWindow();
+  return LoadMapInto(AddMapWindow(), path, caption, variables);
+}
+
+TMapWindowHost* TfrmCartoveris::LoadMapInto(TMapWindowHost* map, const QString& path, const QString& caption,
+                                            const QString& variables) {
   if (!map) return nullptr;
   QPointer<QWidget> window = map->Window();
   if (!caption.isEmpty()) map->SetMapTitle(caption);
@@ -198,6 +202,8 @@ TMapWindowHost* TfrmCartoveris::RunMapFile(const QString& path, const QString& c
   m_recentMaps->Add(map->MapFileName());
   return map;
 }
+
+bool TfrmCartoveris::IsDataFile(const QString& file) const { return m_factory && m_factory->IsDataFile(file); }
 
 // A data set (a shapefile, an image) becomes the one theme of a new map named after it. It is no
 // map: the recent maps do not list it.
@@ -217,8 +223,9 @@ TMapWindowHost* TfrmCartoveris::OpenDataFile(const QString& path, const QString&
 }
 
 TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, const QString& variables, bool* foundAll,
-                                                       qint64 timeLimit, bool* timedOut) {
+                                                       qint64 timeLimit, bool* timedOut, bool vouched) {
   TScriptInterpreter interpreter;
+  interpreter.ProgramsVouched = vouched;
   SetScriptVariables(interpreter, variables);
   interpreter.LoadScriptFile(file);
   const bool found = interpreter.CheckDataSets(false, ServerInitialize().importScripts());
@@ -227,22 +234,32 @@ TMapWindowHost* TfrmCartoveris::RunScriptWithoutWindow(const QString& file, cons
   return nullptr;
 }
 
+// A script named without a folder is one of the script folder.
+QString TfrmCartoveris::ScriptPath(const QString& file) {
+  TScriptInterpreter expander;
+  return cv::fileExists(expander.ExpandPlaceholders(file)) ? file
+                                                           : cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file;
+}
+
 TMapWindowHost* TfrmCartoveris::RunScriptInNewMap(const QString& file, const QString& variables, bool closeWhenDone,
-                                                  bool* foundAll, qint64 timeLimit, bool* timedOut) {
+                                                  bool* foundAll, qint64 timeLimit, bool* timedOut, bool vouched) {
   if (foundAll) *foundAll = false;
   if (timedOut) *timedOut = false;
-  TScriptInterpreter expander;
-  const QString path = cv::fileExists(expander.ExpandPlaceholders(file))
-                           ? file
-                           : cv::withTrailingSeparator(ServerInitialize().scriptDir()) + file;
-  if (!m_factory) return RunScriptWithoutWindow(path, variables, foundAll, timeLimit, timedOut);
-
+  if (!m_factory) return RunScriptWithoutWindow(ScriptPath(file), variables, foundAll, timeLimit, timedOut, vouched);
   SuspendResizing(true);
   TMapWindowHost* map = AddMapWindow();
-  if (!map) {
-    SuspendResizing(false);
-    return nullptr;
-  }
+  SuspendResizing(false);
+  if (map) map->Interpreter().ProgramsVouched = vouched;
+  return RunScriptInMap(map, file, variables, closeWhenDone, foundAll, timeLimit, timedOut);
+}
+
+TMapWindowHost* TfrmCartoveris::RunScriptInMap(TMapWindowHost* map, const QString& file, const QString& variables,
+                                               bool closeWhenDone, bool* foundAll, qint64 timeLimit, bool* timedOut) {
+  if (foundAll) *foundAll = false;
+  if (timedOut) *timedOut = false;
+  if (!map) return nullptr;
+  const QString path = ScriptPath(file);
+  SuspendResizing(true);
   QPointer<QWidget> window = map->Window();
   window->repaint();
   TScriptInterpreter& interpreter = map->Interpreter();
@@ -348,7 +365,12 @@ bool TfrmCartoveris::ScriptHandOver(QWidget* mapWindow) {
   TScriptInterpreter& interpreter = map->Interpreter();
   interpreter.ClearScript();
   interpreter.LoadScriptFile(file);
+  // Handed over by the user's own program: it runs as that program asked, programs included; the
+  // window's own scripts are not vouched for by it.
+  const bool vouched = interpreter.ProgramsVouched;
+  interpreter.ProgramsVouched = true;
   interpreter.RunScriptLines();
+  if (window) interpreter.ProgramsVouched = vouched;
   QFile::remove(cv::resolvePath(file));
   if (window) map->RefreshMapWindow();
   return true;

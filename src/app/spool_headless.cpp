@@ -5,6 +5,7 @@
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
 #include "common/settings.h"
+#include "script/program_trust.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -49,6 +50,9 @@ int RunSpoolHeadless(const TBatchOptions& options) {
   if (!PrepareHeadlessDialogs(dialogs, options, err)) return batchUsage;
   cv::setDialogs(&dialogs);
   ServerInitialize().ensureDirectories();
+  // Nobody is there to be asked about a script from elsewhere (the spool's own jobs, and what they
+  // run, are vouched for by the spool).
+  SetUnattendedPrograms(options.trustPrograms ? TUnattendedPrograms::Trust : TUnattendedPrograms::Refuse);
   int result = batchOk;
   {
     // The frame is never shown: jobs run in its map windows as they do on screen.

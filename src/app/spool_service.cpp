@@ -64,7 +64,8 @@ TSpoolService::TSpoolService(TfrmCartoveris* frame, QObject* parent) : QObject(p
     m_runner = [frame = m_frame](const QString& script, qint64 timeLimit) {
       TSpoolJobResult result;
       TMapWindowHost* map =
-          frame ? frame->RunScriptInNewMap(script, QString(), true, &result.succeeded, timeLimit, &result.timedOut) : nullptr;
+          frame ? frame->RunScriptInNewMap(script, QString(), true, &result.succeeded, timeLimit, &result.timedOut, true)
+                : nullptr;
       if (result.timedOut) result.succeeded = false;
       // An unattended service would gather a window per job: a job's window closes when the job
       // ends, also when its script did not ask for that.
@@ -112,10 +113,14 @@ QString TSpoolService::UptimeLogOf(const QString& spoolFile) {
 QString TSpoolService::ScriptOf(const QString& entry) const {
   const QString name = entryField(entry, m_settings.column1, QString()).trimmed();
   if (name.isEmpty()) return QString();
-  // Names are relative to the spool file's folder and stay inside it.
+  // Names are relative to the spool file's folder and stay inside it, also where a link leads: a
+  // script that is a link, or lies in a linked folder, is run only when it really lies there.
   const QString folder = QFileInfo(cv::resolvePath(m_settings.listFile)).absolutePath();
   const QString path = QDir::cleanPath(folder + u'/' + cv::normalizeSeparators(name));
   if (QDir::isAbsolutePath(cv::normalizeSeparators(name)) || !path.startsWith(folder + u'/')) return QString();
+  const QString real = QFileInfo(cv::resolvePath(path)).canonicalFilePath();
+  const QString realFolder = QFileInfo(folder).canonicalFilePath();
+  if (!real.isEmpty() && !real.startsWith(realFolder + u'/')) return QString();
   return path;
 }
 

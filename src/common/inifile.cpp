@@ -75,13 +75,22 @@ const IniFile::Section* IniFile::findSection(const QString& section) const {
 }
 
 const IniFile::Line* IniFile::findValue(const QString& section, const QString& name) const {
-  const Section* found = findSection(section);
-  if (!found || name.trimmed().isEmpty())
+  if (!m_indexed) {
+    for (const Section& candidate : m_sections) {
+      const QString folded = candidate.name.toCaseFolded();
+      if (m_index.contains(folded))
+        continue;
+      QHash<QString, const Line*>& values = m_index[folded];
+      for (const Line& line : candidate.lines)
+        if (!line.name.isEmpty() && !values.contains(line.name.toCaseFolded()))
+          values.insert(line.name.toCaseFolded(), &line);
+    }
+    m_indexed = true;
+  }
+  const auto values = m_index.constFind(section.toCaseFolded());
+  if (values == m_index.cend())
     return nullptr;
-  for (const Line& line : found->lines)
-    if (!line.name.isEmpty() && sameName(line.name, name.trimmed()))
-      return &line;
-  return nullptr;
+  return values->value(name.trimmed().toCaseFolded(), nullptr);
 }
 
 bool IniFile::sectionExists(const QString& section) const {
@@ -230,6 +239,8 @@ QString IniFile::lastError() const {
 }
 
 bool IniFile::save() {
+  m_index.clear();
+  m_indexed = false;
   QStringList lines;
   for (const Line& line : m_preamble)
     lines.append(line.text);

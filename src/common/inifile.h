@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,12 @@ private:
   const Section* findSection(const QString& section) const;
   const Line* findValue(const QString& section, const QString& name) const;
   bool save();
+
+  // The first value of each name in the first section of each name, by case-folded names: made on
+  // the first look-up and dropped whenever the store changes, so that reading many values of a
+  // large file costs one pass over it instead of one per value.
+  mutable QHash<QString, QHash<QString, const Line*>> m_index;
+  mutable bool m_indexed = false;
 
   QString m_path;
   QList<Line> m_preamble;  // lines before the first section header

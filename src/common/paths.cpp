@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -87,13 +88,18 @@ QString resolvePath(const QString& path) {
 }
 
 QString resolveOutputPath(const QString& path) {
-  const QString resolved = resolvePath(path);
-  if (resolved.isEmpty() || QFileInfo::exists(resolved))
-    return resolved;
-  const QString folder = extractFilePath(resolved);
+  const QString normalized = normalizeSeparators(path);
+  if (normalized.isEmpty() || QFileInfo::exists(normalized))
+    return normalized;
+  const QString folder = extractFilePath(normalized);
   if (folder.isEmpty())
-    return resolved;
-  return withTrailingSeparator(resolvePath(folder)) + extractFileName(resolved);
+    return normalized;
+  return withTrailingSeparator(resolvePath(folder)) + extractFileName(normalized);
+}
+
+bool deleteNamedFile(const QString& path) {
+  const QString target = resolveOutputPath(path);
+  return !target.isEmpty() && QFileInfo(target).isFile() && QFile::remove(target);
 }
 
 bool fileExists(const QString& path) {

@@ -9,9 +9,13 @@ QString normalizeSeparators(const QString& path);
 // Separators normalised; when the path does not exist as written, it is looked up without
 // regard to case, folder by folder. Returns the existing path found, else the normalised input.
 QString resolvePath(const QString& path);
-// For a file about to be written: the existing file when there is one (any case), else the
-// resolved folder followed by the file name as given.
+// For a file about to be written or deleted: its folders found as resolvePath finds them, its
+// own name exactly as given. A file whose name differs only in case is another file: it is never
+// written or deleted in place of the one named.
 QString resolveOutputPath(const QString& path);
+// Deletes the regular file exactly as named (see resolveOutputPath); false when there is none or
+// it cannot be deleted.
+bool deleteNamedFile(const QString& path);
 // A regular file exists (after resolvePath); folders are not files.
 bool fileExists(const QString& path);
 bool directoryExists(const QString& path);

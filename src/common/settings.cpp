@@ -104,6 +104,8 @@ void TServerInitialize::readUserValues() {
   m_top = s.readInteger(kSection, QStringLiteral("Top"), 0);
   m_width = s.readInteger(kSection, QStringLiteral("Width"), 800);
   m_height = s.readInteger(kSection, QStringLiteral("Height"), 600);
+  m_programsFromElsewhere = s.readString(kSection, QStringLiteral("ProgramsFromElsewhere"), QString());
+  m_trustedFolders = s.readString(kSection, QStringLiteral("TrustedFolders"), QString()).split(u';', Qt::SkipEmptyParts);
 }
 
 void TServerInitialize::readMachineValues() {
@@ -295,6 +297,21 @@ bool TServerInitialize::setTempDir(const QString& value) {
   m_tempFallback.clear();
   return writeUser(QStringLiteral("TempDir"), value);
 }
+QString TServerInitialize::programsFromElsewhere() const {
+  const QString value = m_programsFromElsewhere.trimmed().toLower();
+  return value == QLatin1String("allow") || value == QLatin1String("refuse") ? value : QStringLiteral("ask");
+}
+QStringList TServerInitialize::trustedFolders() const { return m_trustedFolders; }
+bool TServerInitialize::setProgramsFromElsewhere(const QString& value) {
+  m_programsFromElsewhere = value;
+  return writeUser(QStringLiteral("ProgramsFromElsewhere"), value);
+}
+bool TServerInitialize::setTrustedFolders(const QStringList& folders) {
+  m_trustedFolders = folders;
+  m_trustedFolders.removeAll(QString());
+  return writeUser(QStringLiteral("TrustedFolders"), m_trustedFolders.join(u';'));
+}
+
 bool TServerInitialize::setMapDir(const QString& value) {
   m_mapDir = value;
   m_mapFallback.clear();

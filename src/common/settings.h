@@ -61,6 +61,13 @@ public:
   int top() const;
   int width() const;
   int height() const;
+  // Programs and libraries that maps and scripts outside the trusted folders ask to run
+  // (system_execute, execute, run, execute_interactive): "ask" (the default) asks once per map,
+  // "allow" runs them, "refuse" refuses them. Other values read as "ask".
+  QString programsFromElsewhere() const;
+  // The user's trusted folders, beside the program's own: their maps and scripts run programs
+  // without asking. Stored as one value, the folders separated by ";".
+  QStringList trustedFolders() const;
 
   // One setter per setting: the value in memory changes, then that single value is written.
   // False when it could not be written.
@@ -99,6 +106,8 @@ public:
   bool setTop(int value);
   bool setWidth(int value);
   bool setHeight(int value);
+  bool setProgramsFromElsewhere(const QString& value);
+  bool setTrustedFolders(const QStringList& folders);
 
   // Creates the work, temporary and map folders when missing. A folder that cannot be created
   // is replaced (in memory) by $XDG_DATA_HOME/Cartoveris/<Work|Temp|Maps>/. False when even
@@ -147,6 +156,8 @@ private:
   QString m_emSubject, m_emAddress, m_emCcAddress, m_emFromName, m_emMessage;
   int m_windowState = 2;
   int m_left = 0, m_top = 0, m_width = 800, m_height = 600;
+  QString m_programsFromElsewhere;
+  QStringList m_trustedFolders;
 };
 
 // The process-wide settings, created on first use from the standard stores.

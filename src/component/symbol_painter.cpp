@@ -56,11 +56,19 @@ QRectF drawableArea(const QPainter& painter, double penWidth) {
   return area.adjusted(-margin, -margin, margin, margin);
 }
 
+// A symbol's size as it is drawn: at least a pixel, and no more than any screen or page shows. A
+// size read from a map may be anything up to 2^31; a line or outline that wide covers every view
+// many times over and costs seconds to stroke, so it is drawn at the largest size that can show.
+double shownSize(const Symbol& symbol) {
+  constexpr int kLargestShown = 1024;  // pixels of a 96 dpi screen: more than a page is wide
+  return std::clamp(symbol.size(), 1, kLargestShown);
+}
+
 }  // namespace
 
 SymbolPainter::SymbolPainter(const Symbol& symbol, double scale)
     : symbol_(symbol), scale_(scale > 0 ? scale : 1.0), custom_(drawingCustomSymbol(symbol_)) {
-  const double size = std::max(1, symbol.size()) * scale_;
+  const double size = shownSize(symbol) * scale_;
   linePen_ = QPen(symbol.colour(), size, symbol.symbolType() == symbolLine ? lineStylePen(symbol.style()) : Qt::SolidLine,
                   Qt::RoundCap, Qt::RoundJoin);
   if (symbol.symbolType() == symbolFill) {
@@ -75,7 +83,7 @@ SymbolPainter::SymbolPainter(const Symbol& symbol, double scale)
 }
 
 void SymbolPainter::drawBuiltInMarker(QPainter& painter, const QPointF& at) const {
-  const double d = std::max(1, symbol_.size()) * scale_;
+  const double d = shownSize(symbol_) * scale_;
   const double r = d / 2;
   painter.save();
   painter.translate(at);
@@ -101,7 +109,7 @@ void SymbolPainter::drawBuiltInMarker(QPainter& painter, const QPointF& at) cons
     case markerFont:
       if (symbol_.characterIndex() >= 0) {
         QFont font = symbol_.font();
-        font.setPixelSize(std::max(1, int(std::lround(symbol_.size() * scale_ * 96.0 / 72.0))));
+        font.setPixelSize(std::max(1, int(std::lround(shownSize(symbol_) * scale_ * 96.0 / 72.0))));
         painter.setFont(font);
         const QString text(QChar(char16_t(symbol_.characterIndex())));
         const QFontMetricsF metrics(font, painter.device());
@@ -219,7 +227,7 @@ void SymbolPainter::drawFeature(QPainter& painter, const DeviceFeature& f) const
       } else if (type == symbolLine) {
         drawLines(painter, f);
       } else {
-        const QPen pen(symbol_.colour(), std::max(1, symbol_.size()) * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const QPen pen(symbol_.colour(), shownSize(symbol_) * scale_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         const QRectF area = drawableArea(painter, pen.widthF());

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/dialogs.h"
+#include "common/secrets.h"
 #include "component/data_connection.h"
 #include "component/map_layer.h"
 
@@ -35,14 +36,9 @@ const ErrorPattern kErrorPatterns[] = {
 
 // The database's message as shown and logged. The password is never put into a message; the only
 // place it can come back from is a connection string the driver quotes (as it does for a data set
-// name it does not recognise), so the value of every "password=" there is left out. The rest of
+// name it does not recognise), so the value of every password item there is left out. The rest of
 // the message stays as the database worded it: its error classification reads it.
-QString withoutConnectionPassword(QString text) {
-  static const QRegularExpression keyword(QStringLiteral("password\\s*=\\s*('([^'\\\\]|\\\\.)*'|\\S+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  text.replace(keyword, QStringLiteral("password=****"));
-  return text.trimmed();
-}
+QString withoutConnectionPassword(const QString& text) { return cv::withoutPasswords(text).trimmed(); }
 
 bool isGeoPackage(const QString& server, const QString& database) {
   return server.isEmpty() && database.endsWith(QLatin1String(".gpkg"), Qt::CaseInsensitive);

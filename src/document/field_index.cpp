@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <numeric>
 #include <vector>
 
@@ -49,6 +51,31 @@ int compareKeys(const uchar* a, std::size_t aLength, const uchar* b, std::size_t
   const int c = std::memcmp(a, b, std::min(aLength, bLength));
   if (c != 0) return c;
   return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+}
+
+// What is wrong with records as an index holds them, or nothing: a look-up trusts that the keys
+// are in order (a binary search past a key out of order misses values that are there) and that
+// every box is one (a box of NaN or reversed corners finds no feature). Read once when the file is
+// first mapped, it costs a pass over the file.
+QString damageOf(const uchar* records, qint32 count, qint32 recordSize) {
+  const std::size_t keyWidth = std::size_t(recordSize - 32);
+  const uchar* previous = nullptr;
+  std::size_t previousLength = 0;
+  for (qint32 n = 0; n < count; ++n) {
+    const uchar* key = records + std::size_t(n) * std::size_t(recordSize);
+    const auto length = std::size_t(std::find(key, key + keyWidth, 0) - key);
+    if (previous && compareKeys(previous, previousLength, key, length) > 0)
+      return QStringLiteral("its record %1 is out of order.").arg(n + 1);
+    const double xmin = readDouble(key + keyWidth), ymin = readDouble(key + keyWidth + 8);
+    const double xmax = readDouble(key + keyWidth + 16), ymax = readDouble(key + keyWidth + 24);
+    // Negated tests, so that NaN fails them.
+    if (!(std::isfinite(xmin) && std::isfinite(ymin) && std::isfinite(xmax) && std::isfinite(ymax) && xmin <= xmax &&
+          ymin <= ymax))
+      return QStringLiteral("the box of its record %1 is not a rectangle.").arg(n + 1);
+    previous = key;
+    previousLength = length;
+  }
+  return {};
 }
 
 // Shows progress in whole percent steps only.
@@ -141,6 +168,10 @@ bool GFieldIndex::ensureMapped(QString& error) {
                 .arg((size - kFieldIndexHeaderSize) / recordSize);
     return false;
   }
+  if (const QString damage = damageOf(mapping->data + kFieldIndexHeaderSize, count, recordSize); !damage.isEmpty()) {
+    error = QStringLiteral("The index file is damaged: ") + damage;
+    return false;
+  }
   if (!FieldName.isEmpty() && name.compare(FieldName, Qt::CaseInsensitive) != 0) {
     error = QStringLiteral("The index file now indexes the field %1, not %2.").arg(name, FieldName);
     return false;
@@ -224,11 +255,25 @@ bool BuildFieldIndex(const QString& fileName, const cv::mc::MapLayer& layer, con
   if (keyWidth <= 0) keyWidth = DefaultKeyWidth(field);
   const qint64 expected = std::max<qint64>(0, layer.featureCount());
 
-  // The keys side by side, each zero-padded to the key width, and the boxes.
+  // A record's size is a signed 32-bit number in the file.
+  if (keyWidth > std::numeric_limits<qint32>::max() - 32) {
+    error = QStringLiteral("The key width %1 is too large for an attribute index.").arg(keyWidth);
+    return false;
+  }
+
+  // The keys side by side, each zero-padded to the key width, and the boxes. A key width as a
+  // script gives it may ask for more memory than there is: that is said, not left to end the line.
   std::vector<char> keys;
   std::vector<cv::mc::Rect> boxes;
-  keys.reserve(std::size_t(expected) * std::size_t(keyWidth));
-  boxes.reserve(std::size_t(expected));
+  try {
+    keys.reserve(std::size_t(expected) * std::size_t(keyWidth));
+    boxes.reserve(std::size_t(expected));
+  } catch (const std::exception&) {  // std::bad_alloc, or std::length_error beyond any size
+    error = QStringLiteral("There is not enough memory for the keys of %1 features of %2 bytes each.")
+                .arg(expected)
+                .arg(keyWidth);
+    return false;
+  }
   Progress building(showProgress, QStringLiteral("Building Index..."), expected);
   constexpr double huge = std::numeric_limits<double>::max();
   const bool read = layer.visitFeatures(

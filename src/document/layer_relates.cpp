@@ -24,7 +24,7 @@ bool TLayer::AttachRelate(TRelate& relate, QString& errorText, bool& failed) {
   try {
     QString reason;
     bool empty = false;
-    const std::shared_ptr<TRelateTable> table = TRelateTable::Open(relate, reason, &empty);
+    const std::shared_ptr<TRelateTable> table = TRelateTable::Open(relate, reason, &empty, &relate.Refused);
     if (!table) {
       addMessage(errorText, RelateTableNotOpenedMessage());
       addMessage(errorText, reason);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -305,19 +306,43 @@ QString ThemeBanner(const QString& themeName) {
   return QStringLiteral("rem *** Layer: ") + EncodeText(themeName).leftJustified(45) + QStringLiteral(" ***");
 }
 
-bool IsThemeBlock(const QStringList& lines) {
+bool IsThemeLine(const QString& commandWord) {
+  static const QStringList themeCommands{
+      "add_layer",          "set_layer_properties", "set_layer_hotlink_properties", "set_layer_editing_properties",
+      "set_layer_attribute_properties", "set_layer_filter", "set_layer_filterfields", "add_layer_attribute_index",
+      "set_layer_hints",    "set_maplayer_symbol",  "set_layer_projection",         "set_layer_editing",
+      "add_relate"};
+  // The renderer lines: the catalogue's renderer commands all read "add_..._renderer".
+  return themeCommands.contains(commandWord) ||
+         (commandWord.startsWith(QLatin1String("add_")) && commandWord.endsWith(QLatin1String("_renderer")));
+}
+
+bool IsThemeBlock(const QStringList& lines, QString* refused) {
+  const auto refuse = [refused](const QString& why) {
+    if (refused) *refused = why;
+    return false;
+  };
   int themes = 0;
   bool first = true;
-  for (const QString& text : lines) {
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& text = lines[i];
     const QString word = text.section(u' ', 0, 0);
-    if (word.isEmpty() || word == QLatin1String("rem")) continue;
-    if (word == QLatin1String("add_layer"))
-      ++themes;
-    else if (first)
-      return false;
+    if (word.isEmpty() || word == QLatin1String("rem")) continue;  // a line without a command word does nothing
+    if (!IsThemeLine(word)) {
+      // The word is named when it is one (a binary file's first bytes are not).
+      const bool aWord = word.size() <= 40 && std::all_of(word.cbegin(), word.cend(), [](QChar c) {
+                           return c.isLetterOrNumber() || c == u'_';
+                         });
+      return refuse(aWord ? QStringLiteral("Line %1 (%2) is not a line of a theme.").arg(i + 1).arg(word)
+                          : QStringLiteral("Line %1 is not a line of a theme.").arg(i + 1));
+    }
+    if (first && word != QLatin1String("add_layer"))
+      return refuse(QStringLiteral("Its first line (%1) does not add the theme.").arg(word));
+    if (word == QLatin1String("add_layer") && ++themes > 1)
+      return refuse(QStringLiteral("Line %1 adds a second theme.").arg(i + 1));
     first = false;
   }
-  return themes == 1;
+  return themes == 1 || refuse(QStringLiteral("It adds no theme."));
 }
 
 QStringList WriteMap(const TLayerManager& manager, const TMapWindowSettings& window, const QString& targetFile) {

@@ -30,9 +30,15 @@ QStringList WriteMap(const TLayerManager& manager, const TMapWindowSettings& win
 // symbol, projection, editing, relate and renderer lines.
 void WriteLayer(const TLayer& layer, const QString& targetFile, QStringList& lines);
 
+// Whether a command word is one of the lines a theme's block holds: add_layer, the theme's
+// settings, symbol, projection, indices, relates and renderers, and rem.
+bool IsThemeLine(const QString& commandWord);
+
 // Whether lines are the block of one theme, as a theme file holds it: after empty and rem lines
-// the first command adds the theme (add_layer), and no later line adds another.
-bool IsThemeBlock(const QStringList& lines);
+// the first command adds the theme (add_layer), no later line adds another, and every line is a
+// theme line (a theme file that runs programs, copies files or opens maps is no theme file). When
+// not, *refused (when given) says which line is wrong.
+bool IsThemeBlock(const QStringList& lines, QString* refused = nullptr);
 
 // The banner line of a theme: its encoded name padded with blanks to 45 characters.
 QString ThemeBanner(const QString& themeName);

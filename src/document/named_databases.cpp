@@ -4,6 +4,7 @@
 
 #include <gdal_priv.h>
 
+#include "common/secrets.h"
 #include "component/ogr_source.h"
 
 struct TNamedDatabases::Entry {
@@ -52,9 +53,8 @@ bool TNamedDatabases::Open(const QString& name, const QString& user, const QStri
   GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(source, GDAL_OF_VECTOR);
   if (!dataset) {
     // The driver's message may repeat the connection string: only its first line is kept, and
-    // the password never appears in it.
-    QString why = QString::fromUtf8(CPLGetLastErrorMsg()).section(u'\n', 0, 0);
-    if (!password.isEmpty()) why.replace(password, QStringLiteral("********"));
+    // the password item of the string is left out of it.
+    const QString why = cv::withoutPasswords(QString::fromUtf8(CPLGetLastErrorMsg()).section(u'\n', 0, 0));
     lastError_ = why.isEmpty() ? QStringLiteral("The database %1 cannot be opened.").arg(name) : why;
     return false;
   }

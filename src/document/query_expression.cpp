@@ -166,6 +166,11 @@ Node joined(const std::vector<Node>& terms, TQueryPlan::Kind kind) {
   return {QString(), plan};
 }
 
+// How deep NOT and parentheses may nest: far more than anyone writes, and few enough that neither
+// this translator, which descends one level of the language per call, nor the data source's parser
+// runs out of stack on a query made to be deep.
+constexpr int kDeepestNesting = 64;
+
 // The most keys a related test lists in a where-clause: the source's parser gives up on lists of
 // a few thousand values, and a long list is read again for every feature.
 constexpr qsizetype kListedKeys = 1000;
@@ -210,8 +215,27 @@ private:
     while (take("AND")) terms.push_back(notExpression());
     return joined(terms, TQueryPlan::And);
   }
+  // One level deeper for a NOT or a "(" at character at; a query nested deeper is refused.
+  class Nesting {
+  public:
+    Nesting(int& depth, int at) : depth_(depth) {
+      if (++depth_ > kDeepestNesting)
+        fail(QStringLiteral("The query nests NOT and parentheses more than %1 deep at character %2.")
+                 .arg(kDeepestNesting)
+                 .arg(at));
+    }
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+  private:
+    int& depth_;
+  };
+
   Node notExpression() {
-    if (take("NOT")) {
+    if (isKeyword("NOT")) {
+      const Nesting deeper(depth_, peek().at);
+      ++pos_;
       const Node negated = notExpression();
       if (!negated.plan) return {QStringLiteral("NOT ") + negated.sql, std::nullopt};
       TQueryPlan plan;
@@ -220,6 +244,7 @@ private:
       return {QString(), plan};
     }
     if (peek().kind == TokenKind::Open) {
+      const Nesting deeper(depth_, peek().at);
       const int open = next().at;
       const Node inner = orExpression();
       if (peek().kind != TokenKind::Close) {
@@ -423,6 +448,7 @@ private:
   const QList<cv::mc::FieldInfo>& fields_;
   const std::vector<std::shared_ptr<TRelateTable>>& related_;
   qsizetype pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -64,7 +64,9 @@ std::unique_ptr<cv::mc::RecordSet> SearchExpression(const TLayer& theme, const Q
   const TQueryTranslation translated =
       namesRelated ? TranslateQuery(expression, source->fields(), related) : TQueryTranslation{expression, {}, {}};
   QString reason;
+  // A query that names related fields and cannot be translated may still be one the source reads
+  // as it is written; when it is not, the translator says what is wrong with it.
   auto records = translated.ok() ? searchTranslated(*source, translated, reason) : source->searchExpression(expression);
-  if (!records && error) *error = reason.isEmpty() ? source->lastError() : reason;
+  if (!records && error) *error = !translated.ok() ? translated.error : reason.isEmpty() ? source->lastError() : reason;
   return records;
 }

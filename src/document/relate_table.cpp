@@ -128,8 +128,8 @@ QString RelateTableEmptyMessage() {
   return QStringLiteral("The recordset returned from the\rdatabase table is not valid.");
 }
 
-std::shared_ptr<TRelateTable> TRelateTable::Open(const TRelate& relate, QString& error, bool* empty) {
-  return OpenTable(relate, true, error, empty);
+std::shared_ptr<TRelateTable> TRelateTable::Open(const TRelate& relate, QString& error, bool* empty, bool* refused) {
+  return OpenTable(relate, true, error, empty, refused);
 }
 
 bool TRelateTable::ReadFields(const TRelate& relate, QList<cv::mc::FieldInfo>& fields, bool& empty, QString& error) {
@@ -138,8 +138,10 @@ bool TRelateTable::ReadFields(const TRelate& relate, QList<cv::mc::FieldInfo>& f
   return bool(table);
 }
 
-std::shared_ptr<TRelateTable> TRelateTable::OpenTable(const TRelate& relate, bool keyed, QString& error, bool* empty) {
+std::shared_ptr<TRelateTable> TRelateTable::OpenTable(const TRelate& relate, bool keyed, QString& error, bool* empty,
+                                                     bool* refused) {
   if (empty) *empty = false;
+  if (refused) *refused = false;
   const bool command = relate.Kind == 1;
   const QString source = (command && !relate.CommandText.isEmpty() ? relate.CommandText : relate.Table).trimmed();
   if (source.isEmpty()) {
@@ -167,7 +169,8 @@ std::shared_ptr<TRelateTable> TRelateTable::OpenTable(const TRelate& relate, boo
   if (where.kind == TRelateSource::sourceSql) {
     const bool statement =
         command && (relate.CommandType == kCommandText || (relate.CommandType == kCommandUnknown && isStatement(source)));
-    if (!table->openSql(relate, where.database, source, statement, keyed ? relate.TableField : QString(), error, empty))
+    if (!table->openSql(relate, where.database, source, statement, keyed ? relate.TableField : QString(), error, empty,
+                        refused))
       return nullptr;
     return table;
   }
@@ -182,11 +185,11 @@ std::shared_ptr<TRelateTable> TRelateTable::OpenTable(const TRelate& relate, boo
 }
 
 bool TRelateTable::openSql(const TRelate& relate, const QString& database, const QString& source, bool statement,
-                           const QString& tableField, QString& error, bool* empty) {
+                           const QString& tableField, QString& error, bool* empty, bool* refused) {
   QString databaseError;
-  const auto target = cv::sym::resolveDatabase(database, relate.User, relate.Password, &databaseError);
+  const auto target = cv::sym::resolveDatabase(database, relate.User, relate.Password, &databaseError, {}, refused);
   if (!target) {
-    error = cv::sym::withoutPassword(databaseError, relate.Password);
+    error = databaseError;
     return false;
   }
   std::optional<QSqlDatabase> db = cv::sym::openDatabase(*target, &databaseError);
@@ -198,17 +201,16 @@ bool TRelateTable::openSql(const TRelate& relate, const QString& database, const
   from_ = statement ? u'(' + source + QStringLiteral(") cv_related") : cv::sym::quotedIdentifier(source, true);
   label_ = statement ? QStringLiteral("related") : source.split(u'.').last();
 
-  QSqlQuery q(*db);
-  q.setForwardOnly(true);
+  cv::sym::ReadOnlyQuery read(*db);
+  QSqlQuery& q = read.query();
   const auto failed = [&] {
-    error = cv::sym::withoutPassword(QStringLiteral("The table %1 cannot be read from %2: %3")
-                                         .arg(source, target_.description, q.lastError().text().trimmed()),
-                                     relate.Password);
+    if (refused) *refused = read.refused();
+    error = QStringLiteral("The table %1 cannot be read from %2: %3").arg(source, target_.description, read.errorText());
     return false;
   };
   // An Access file binds nothing: its table is read whole, once.
   if (target_.accessFile) {
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + from_)) return failed();
+    if (!read.exec(QStringLiteral("SELECT * FROM ") + from_)) return failed();
     TTableContents contents;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
@@ -224,7 +226,7 @@ bool TRelateTable::openSql(const TRelate& relate, const QString& database, const
   }
 
   // The table's columns, read from a statement that returns no row.
-  if (!q.exec(QStringLiteral("SELECT * FROM ") + from_ + QStringLiteral(" WHERE 1=0"))) return failed();
+  if (!read.exec(QStringLiteral("SELECT * FROM ") + from_ + QStringLiteral(" WHERE 1=0"))) return failed();
   const QSqlRecord record = q.record();
   QStringList names;
   QList<cv::mc::FieldInfo> fields;
@@ -241,7 +243,7 @@ bool TRelateTable::openSql(const TRelate& relate, const QString& database, const
   if (empty) {
     // Whether one row is there; drivers that fetch a whole result at once are told to stop at one.
     const bool limits = target_.driver == QLatin1String("QPSQL") || target_.driver == QLatin1String("QSQLITE");
-    if (!q.exec(QStringLiteral("SELECT 1 FROM ") + from_ + (limits ? QStringLiteral(" LIMIT 1") : QString())))
+    if (!read.exec(QStringLiteral("SELECT 1 FROM ") + from_ + (limits ? QStringLiteral(" LIMIT 1") : QString())))
       return failed();
     *empty = !q.next();
   }
@@ -334,16 +336,12 @@ bool TRelateTable::readRows(const QStringList& texts, const QVariantList& bound,
   for (qsizetype start = 0; start < bound.size(); start += kKeysPerQuery) {
     const qsizetype count = std::min<qsizetype>(kKeysPerQuery, bound.size() - start);
     QStringList marks(count, QStringLiteral("?"));
-    QSqlQuery q(*db);
-    q.setForwardOnly(true);
-    const bool ran = q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                   .arg(columns, from_, cv::sym::quotedIdentifier(keyField_), marks.join(u',')));
-    if (ran)
-      for (qsizetype i = 0; i < count; ++i) q.addBindValue(bound[start + i]);
-    if (!ran || !q.exec()) {
-      error = cv::sym::withoutPassword(
-          QStringLiteral("The look-up in %1 failed: %2").arg(target_.description, q.lastError().text().trimmed()),
-          target_.password);
+    cv::sym::ReadOnlyQuery read(*db);
+    QSqlQuery& q = read.query();
+    if (!read.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                       .arg(columns, from_, cv::sym::quotedIdentifier(keyField_), marks.join(u',')),
+                   bound.mid(start, count))) {
+      error = QStringLiteral("The look-up in %1 failed: %2").arg(target_.description, read.errorText());
       return false;
     }
     while (q.next()) {
@@ -418,16 +416,12 @@ bool TRelateTable::matchingKeysSql(const TRelatedCondition& c, int field, QVaria
   }
   std::optional<QSqlDatabase> db = cv::sym::openDatabase(target_, &error);
   if (!db) return false;
-  QSqlQuery q(*db);
-  q.setForwardOnly(true);
-  const bool prepared = q.prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3")
-                                      .arg(cv::sym::quotedIdentifier(keyField_), from_, column + test));
-  if (prepared)
-    for (int i = 0; i < marks; ++i) q.addBindValue(c.values[i]);
-  if (!prepared || !q.exec()) {
-    error = cv::sym::withoutPassword(
-        QStringLiteral("The table %1 cannot be searched: %2").arg(label_, q.lastError().text().trimmed()),
-        target_.password);
+  cv::sym::ReadOnlyQuery read(*db);
+  QSqlQuery& q = read.query();
+  if (!read.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3")
+                     .arg(cv::sym::quotedIdentifier(keyField_), from_, column + test),
+                 c.values.mid(0, marks))) {
+    error = QStringLiteral("The table %1 cannot be searched: %2").arg(label_, read.errorText());
     return false;
   }
   QSet<QString> seen;

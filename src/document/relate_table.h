@@ -38,8 +38,10 @@ class TRelateTable : public cv::mc::LayerRelate {
 public:
   // The relate's table, checked to exist and to hold the relate's table field. Null with error
   // set (without the password) when the database, table or field is missing. empty (when given)
-  // tells whether the table has no row.
-  static std::shared_ptr<TRelateTable> Open(const TRelate& relate, QString& error, bool* empty = nullptr);
+  // tells whether the table has no row; refused (when given), whether the relate was refused for
+  // asking what a relate may not do (see cv::sym::resolveDatabase and cv::sym::ReadOnlyQuery).
+  static std::shared_ptr<TRelateTable> Open(const TRelate& relate, QString& error, bool* empty = nullptr,
+                                            bool* refused = nullptr);
   // Every field of the table a relate names (its table and theme fields need not be given), as the
   // relate dialog offers them. False with error set when the table cannot be opened; empty tells
   // whether it has no row.
@@ -74,9 +76,10 @@ public:
 private:
   TRelateTable() = default;
   // keyed: the relate's table field is looked for and set apart from the other fields.
-  static std::shared_ptr<TRelateTable> OpenTable(const TRelate& relate, bool keyed, QString& error, bool* empty);
+  static std::shared_ptr<TRelateTable> OpenTable(const TRelate& relate, bool keyed, QString& error, bool* empty,
+                                                 bool* refused = nullptr);
   bool openSql(const TRelate& relate, const QString& database, const QString& source, bool statement,
-               const QString& tableField, QString& error, bool* empty);
+               const QString& tableField, QString& error, bool* empty, bool* refused);
   bool takeContents(TTableContents& contents, const QString& tableField, QString& error);
   // The fields apart from the key field (all of them when key is -1).
   void takeFields(const QList<cv::mc::FieldInfo>& fields, int key);

@@ -143,4 +143,7 @@ struct TRelate {
   // read from a map file stays listed when its table cannot be reached).
   std::shared_ptr<TRelateTable> Opened;
   QString Error;
+  // The table was not opened because the relate asks for what a relate may not do (load a
+  // library that is not a registered driver, run more than one statement): the map is told.
+  bool Refused = false;
 };

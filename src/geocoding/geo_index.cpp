@@ -110,7 +110,16 @@ bool TGeoIndex::LoadFromFile(const QString& headerPath, bool loadNodes) {
   CaseSensitive = ini.readInteger(kMain, QStringLiteral("CaseSensitive"), 1) != 0;
   ZoomScale = ini.readFloat(kMain, QStringLiteral("ZoomScale"), 1000);
   ZoomMode = ini.readInteger(kMain, QStringLiteral("ZoomMode"), 0) == 1 ? geoToShape : geoToScale;
-  SetParameters(numberedValues(ini, kParameters));
+  const QStringList parameters = numberedValues(ini, kParameters);
+  if (parameters.size() > kGeoMaxLevels) {
+    error_ = QStringLiteral("The geocode index %1 names %2 levels; an index has at most %3.")
+                 .arg(header)
+                 .arg(parameters.size())
+                 .arg(kGeoMaxLevels);
+    SetParameters({});
+    return false;
+  }
+  SetParameters(parameters);
   SearchMasks = numberedValues(ini, kSearchMasks);
 
   TableName = relocated(TableName, header, QStringLiteral("DBFName"));

@@ -24,6 +24,12 @@ enum TGeocodeZoomMode {
 };
 
 class TGeoIndex;
+
+// The most levels an index may have: far more than any index has, and few enough that walking a
+// tree level by level (loading, searching) never runs out of stack. A header asking for more, and
+// a node file nested deeper, are refused.
+constexpr int kGeoMaxLevels = 256;
+
 // Progress of a long load or build: position of count done, and what is being done.
 using TGeoIndexOnProgress = std::function<void(TGeoIndex* sender, qint64 position, qint64 count, const QString& information)>;
 
@@ -76,7 +82,8 @@ public:
   // Reads the header file and, with loadNodes, fills the tree from the node file or the table.
   // False when the header file does not exist (nothing changes then), and false with Error() set
   // when the tree cannot be loaded: the node file is damaged, the table or shapefile cannot be
-  // read, or neither the node file nor the table is there.
+  // read, or neither the node file nor the table is there; false with Error() set and nothing
+  // loaded when the header names more than kGeoMaxLevels levels.
   bool LoadFromFile(const QString& headerPath, bool loadNodes);
   // Writes the header file (to a temporary file renamed over the old one) and sets HeaderName.
   // False with Error() set when it cannot be written.

@@ -87,8 +87,12 @@ int TGeoNode::Compare(const char* text) const {
 void TGeoNode::insertAt(int position, std::unique_ptr<TGeoNode>& child, int growthStep) {
   if (children_.size() == children_.capacity()) {
     // Grows by the level's step, and never by less than half the list, so that a node with very
-    // many children is not copied over for every one of them.
-    const size_t step = std::max<size_t>(size_t(std::max(growthStep, 1)), children_.size() / 2);
+    // many children is not copied over for every one of them. A step is a hint of the header file:
+    // it never reserves more than the list holds already (or a few slots for a short one), so that
+    // a header asking for billions of slots costs no more than the children that are there.
+    constexpr size_t kFewSlots = 64;
+    const size_t asked = size_t(std::max(growthStep, 1));
+    const size_t step = std::max(std::min(asked, std::max(children_.size(), kFewSlots)), children_.size() / 2);
     children_.reserve(children_.size() + step);
   }
   child->Level = Level + 1;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr qint64 kSmallestRecord = 1 + 1 + 4 + 1;  // type, flag, length and an empty text's zero
 constexpr int kLongestText = 256;                  // the terminating zero included
-constexpr size_t kDeepestNesting = 256;            // far more levels than any index has
 const int kCoordinateBytes[] = {0, 8, 16, 16, 32};
 
 qint32 int32At(const uchar* p) { return qFromLittleEndian<qint32>(p); }
@@ -104,8 +103,8 @@ bool TGeoNodeFileReader::read(const QByteArray& bytes, TGeoNode& root) {
     if (!hasChildren) continue;
     // A node dropped as a repeat of the last sibling hands its children to that sibling.
     TGeoNode* owner = parent->GetChild(added.Equal ? parent->ChildCount() - 1 : added.Position);
-    if (blocks.size() >= kDeepestNesting)
-      return fail(QStringLiteral("the node record at byte %1 is nested deeper than %2 levels").arg(start).arg(kDeepestNesting));
+    if (blocks.size() >= size_t(kGeoMaxLevels))
+      return fail(QStringLiteral("the node record at byte %1 is nested deeper than %2 levels").arg(start).arg(kGeoMaxLevels));
     if (!readCount(count)) return false;
     owner->Reserve(owner->ChildCount() + int(count));
     blocks.push_back({owner, count});

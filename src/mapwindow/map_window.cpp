@@ -196,6 +196,10 @@ TfrmMap::~TfrmMap() {
   layermanagerMap->OnLayerAdded = nullptr;
   layermanagerMap->OnLayerRemoved = nullptr;
   layermanagerMap->OnProgress = nullptr;
+  // Out of the frame before its widgets go: every widget a toolbar gives back would otherwise walk
+  // the focus chain of the whole frame, the widgets of every other map included, and closing many
+  // maps (an automation client's each) would take time growing with the square of their number.
+  if (parentWidget()) setParent(nullptr);
 }
 
 void TfrmMap::CreateLayout() {

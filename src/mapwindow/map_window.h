@@ -4,6 +4,7 @@
 // tool; every mouse and key event of the view goes to that tool. Components carry the names
 // scripts and extensions look them up by.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -454,6 +455,7 @@ private:
   bool contextMenuAllowed_ = true;
   QTimer* closeTimer_ = nullptr;
   int lastProgress_ = 0;
+  QElapsedTimer progressShown_;  // when the progress bar last changed
   int pendingTocWidth_ = 200;  // applied once the window has its size
   qint64 lastWheel_ = 0;       // when the last wheel step zoomed (ms since the epoch)
   QString scaleText_;

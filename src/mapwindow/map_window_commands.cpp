@@ -160,9 +160,11 @@ bool TfrmMap::ImportThemeFile(const QString& file) {
     cv::dialogs().error(QStringLiteral("Unable to read the theme file:\r") + file);
     return false;
   }
-  if (!IsThemeBlock(lines)) {
-    cv::dialogs().error(QStringLiteral("The file is not a Cartoveris theme file:\r") + file +
-                        QStringLiteral("\rA theme file holds the lines of one theme, beginning with add_layer."));
+  QString refused;
+  if (!IsThemeBlock(lines, &refused)) {
+    cv::dialogs().error(QStringLiteral("The file is not a Cartoveris theme file:\r") + file + u'\r' + refused +
+                        QStringLiteral("\rA theme file holds the lines of one theme, beginning with add_layer; "
+                                       "nothing of it was run."));
     return false;
   }
   const int before = layermanagerMap->LayerCount();

@@ -61,6 +61,11 @@ public:
   virtual bool MayClose() const = 0;
 };
 
+// The property of a map window's widget that names who opened it: the bus name of the automation
+// client whose map it is, none for the user's own windows. A script's close_other_maps closes only
+// the other windows of the same owner, so that a client's script never reaches another's maps.
+inline constexpr char kMapOwnerProperty[] = "cartoverisMapOwner";
+
 // Sets each name=value pair of a comma list as a variable of the interpreter.
 void SetScriptVariables(TScriptInterpreter& interpreter, const QString& variables);
 

@@ -312,6 +312,10 @@ void TfrmMap::ShowProgress(int position, int count) {
   int value = count > 0 ? int(qint64(position) * 100 / count) : 0;
   if (value >= 100) value = 0;
   if (value == lastProgress_) return;
+  // A script that loops through a few lines would redraw the bar for every line, which costs many
+  // times what the lines do: while it runs the bar changes at most every 40 ms.
+  if (position < count && progressShown_.isValid() && progressShown_.elapsed() < 40) return;
+  progressShown_.start();
   lastProgress_ = value;
   pbMap->setValue(value);
 }
@@ -365,12 +369,16 @@ void TfrmMap::CloseNow(bool ask) {
   closeAsks_ = true;
 }
 
-// Scripts close the other maps without asking about their changes.
+// Scripts close the other maps without asking about their changes: the other maps of the same
+// owner (the user's own, or one automation client's).
 void TfrmMap::CloseOtherMaps() {
   if (!frame_) return;
+  const QString owner = property(kMapOwnerProperty).toString();
   QList<QPointer<QWidget>> others;
   for (int i = 0; i < frame_->MapWindowCount(); ++i)
-    if (TMapWindowHost* map = frame_->MapWindow(i); map && map->Window() != this) others.append(map->Window());
+    if (TMapWindowHost* map = frame_->MapWindow(i);
+        map && map->Window() != this && map->Window()->property(kMapOwnerProperty).toString() == owner)
+      others.append(map->Window());
   for (const QPointer<QWidget>& window : others) {
     if (!window) continue;
     if (auto* map = qobject_cast<TfrmMap*>(window.data()))

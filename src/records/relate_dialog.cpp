@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "common/dialogs.h"
 #include "common/paths.h"
+#include "common/secrets.h"
 #include "document/relate_database.h"
 #include "document/relate_table.h"
 #include "document/theme_parts.h"
@@ -39,12 +39,7 @@ QComboBox* namedList(const QString& name, QWidget* parent) {
 
 QString MaskedPassword(const QString& password) { return password.isEmpty() ? QString() : QStringLiteral("********"); }
 
-QString MaskedConnection(const QString& connection) {
-  static const QRegularExpression item(QStringLiteral("\\b(password|pwd)(\\s*=\\s*)('[^']*'|\"[^\"]*\"|[^; ]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  QString masked = connection;
-  return masked.replace(item, QStringLiteral("\\1\\2********"));
-}
+QString MaskedConnection(const QString& connection) { return cv::withoutPasswords(connection); }
 
 QLabel* RelateThemePanel(const QString& themeName, QWidget* parent) {
   auto* panel = new QLabel(themeName, parent);

@@ -76,13 +76,20 @@ void reopenThemesOf(const TLayerManager& manager, const TAttributeTable& table) 
 }
 
 // The script is cancelled when the table is missing, the change cannot be expressed or it failed;
-// after an attempt the map is redrawn.
-void finishTableChange(TScriptInterpreter& interpreter, const std::optional<TAttributeTable>& attempted, bool done) {
+// a change that was attempted and failed (a field the table does not have, a table that cannot be
+// written) is also said, with the reason. After an attempt the map is redrawn.
+void finishTableChange(TScriptInterpreter& interpreter, const std::optional<TAttributeTable>& attempted, bool done,
+                       const QString& error = {}) {
   if (attempted && interpreter.Manager) {
     if (done) reopenThemesOf(*interpreter.Manager, *attempted);
     interpreter.Manager->Refresh(true);
   }
-  if (!done) interpreter.SetMode(scriptCancelled);
+  if (done) return;
+  if (attempted)
+    cv::dialogs().error(QStringLiteral("Unable to change the table ") +
+                        (attempted->dbaseFile.isEmpty() ? attempted->layerName : attempted->dbaseFile) +
+                        QStringLiteral(":\r") + error);
+  interpreter.SetMode(scriptCancelled);
 }
 
 // add_field table,field,type,width
@@ -93,8 +100,9 @@ void cmdAddField(TScriptInterpreter& interpreter, int&, const QString& arguments
   const std::optional<TNewFieldKind> kind = fieldKind(interpreter.StringArg(cv::field(arguments, 3)));
   const int width = interpreter.IntegerArg(cv::field(arguments, 4));
   if (!table || !kind) return finishTableChange(interpreter, std::nullopt, false);
-  const bool done = AddTableField(*table, field, *kind, width, nullptr);
-  finishTableChange(interpreter, table, done);
+  QString error;
+  const bool done = AddTableField(*table, field, *kind, width, &error);
+  finishTableChange(interpreter, table, done, error);
 }
 
 // drop_field table,fields
@@ -104,8 +112,9 @@ void cmdDropField(TScriptInterpreter& interpreter, int&, const QString& argument
   QStringList fields = interpreter.ListArg(cv::field(arguments, 2));
   fields.removeAll(QString());
   if (!table || fields.isEmpty()) return finishTableChange(interpreter, std::nullopt, false);
-  const bool done = DropTableFields(*table, fields, nullptr);
-  finishTableChange(interpreter, table, done);
+  QString error;
+  const bool done = DropTableFields(*table, fields, &error);
+  finishTableChange(interpreter, table, done, error);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include "common/textcodec.h"
 #include "common/zip_archive.h"
 #include "script/command_catalogue.h"
+#include "script/program_trust.h"
 #include "script/script_interpreter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QThread>
@@ -31,8 +33,9 @@ void waitProcessingEvents(qint64 milliseconds) {
 void cmdDelete(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   const QString file = interpreter.InputFileArg(cv::field(arguments, 1));
   const bool report = interpreter.BooleanArg(cv::field(arguments, 2));
-  if (!cv::fileExists(file)) return;
-  if (!QFile::remove(cv::resolvePath(file)) && report)
+  // Only the file the script names: "readme" never deletes a "README" beside it.
+  if (!QFileInfo(cv::resolveOutputPath(file)).isFile()) return;
+  if (!cv::deleteNamedFile(file) && report)
     cv::dialogs().error(QStringLiteral("Unable to delete the file :\r") + file);
 }
 
@@ -73,7 +76,7 @@ void cmdSystemExecute(TScriptInterpreter& interpreter, int&, const QString& argu
   interpreter.BooleanArg(cv::field(arguments, 2));   // window visibility: programs here have no console window
   const QString parameters = interpreter.StringArg(cv::field(arguments, 3));
   const bool wait = interpreter.BooleanArg(cv::field(arguments, 4));
-  if (!cv::fileExists(program)) return;
+  if (!cv::fileExists(program) || !MayRunPrograms(interpreter, QStringLiteral("system_execute"))) return;
   const QString executable = cv::resolvePath(program);
   const QStringList argumentList = QProcess::splitCommand(parameters);
   if (!wait) {
@@ -120,7 +123,7 @@ void cmdWaitForFile(TScriptInterpreter& interpreter, int&, const QString& argume
     appeared = cv::fileExists(file);
   }
   if (appeared) {
-    if (remove) QFile::remove(cv::resolvePath(file));
+    if (remove) cv::deleteNamedFile(file);
     return;
   }
   if (outOfTime && interpreter.PassedDeadline()) return;

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "script/command_catalogue.h"
 #include "script/extension_library.h"
+#include "script/program_trust.h"
 #include "script/script_interpreter.h"
 #include "script/script_parent.h"
 
@@ -43,6 +44,8 @@ void cmdExecute(TScriptInterpreter& interpreter, int&, const QString& arguments)
     cv::dialogs().error(QStringLiteral("Unable to locate library...\r") + library);
     return;
   }
+  if (!MayRunPrograms(interpreter, Interactive ? QStringLiteral("execute_interactive") : QStringLiteral("execute")))
+    return;
   cv::BusyCursor busy;
   const QFunctionPointer found = libraryProcedure(library, procedure);
   if (!found) return;

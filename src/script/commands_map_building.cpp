@@ -333,7 +333,10 @@ void cmdAddExtension(TScriptInterpreter& interpreter, int&, const QString& argum
   ServerInitialize().ReadExtensions(active, nullptr, true);
   for (const QString& running : active)
     if (running.compare(name, Qt::CaseInsensitive) == 0) return;
-  interpreter.RunSubScript(cv::withTrailingSeparator(ServerInitialize().startupDir()) + name);
+  // Extensions are scripts of the startup folder: without one there is no extension to run (and
+  // never a script of that name in whatever folder the program was started from).
+  const QString startup = ServerInitialize().startupDir();
+  if (!startup.trimmed().isEmpty()) interpreter.RunSubScript(cv::withTrailingSeparator(startup) + name);
   interpreter.Manager->Extensions.append(name);
 }
 
@@ -377,7 +380,14 @@ void cmdAddRelate(TScriptInterpreter& interpreter, int&, const QString& argument
     relate->Server = line.text(9);
     relate->DatabaseType = line.has(13) ? line.text(13) : QString();
   }
+  const TRelate* added = relate.get();
   layer->AddRelate(std::move(relate));
+  // A table that cannot be reached stays listed in silence; one the relate asked for in a way a
+  // relate may not (a library, a second statement) is refused, and the map is told.
+  const int count = layer->RelateCount();
+  if (count > 0 && layer->Relate(count - 1) == added && added->Refused)
+    cv::dialogs().error(QStringLiteral("The related table of the theme ") + layer->Name() +
+                        QStringLiteral(" was refused:\r") + added->Error);
 }
 
 // build_layer_attribute_index theme, field, key width, index file, add, show progress: builds the

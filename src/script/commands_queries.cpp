@@ -163,7 +163,7 @@ void cmdAttributeFile(TScriptInterpreter& interpreter, int&, const QString& argu
   const bool writeShape = interpreter.BooleanArg(cv::field(arguments, 6));
   const QString file = interpreter.InputFileArg(cv::field(arguments, 7));
   const bool mapCoordinates = cv::fieldCount(arguments) > 7 && interpreter.BooleanArg(cv::field(arguments, 8));
-  if (cv::fileExists(file)) QFile::remove(cv::resolvePath(file));
+  cv::deleteNamedFile(file);
   const std::optional<TFoundFeature> found =
       lookUp(interpreter, layer, point, layer ? layer->IDTolerance : 0, false, flashIt);
   if (!found) return;

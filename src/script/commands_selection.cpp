@@ -33,6 +33,13 @@ std::optional<TLayerPoint> themePoint(TScriptInterpreter& interpreter, const TLa
   return PointInLayer(*interpreter.Manager, layer, point, layer.IDTolerance);
 }
 
+// A text for a message: a query or a reason may be as long as a script line, and is shown by its
+// beginning.
+QString shortened(const QString& text) {
+  constexpr qsizetype kShown = 300;
+  return text.size() <= kShown ? text : text.left(kShown) + QStringLiteral("...");
+}
+
 // Selects by kind; false when the kind asks not to redraw.
 bool selectByKind(TScriptInterpreter& interpreter, TLayer& layer, const QString& kind, const QString& arguments) {
   TLayerManager& manager = *interpreter.Manager;
@@ -87,7 +94,14 @@ bool selectByKind(TScriptInterpreter& interpreter, TLayer& layer, const QString&
     const bool clearFirst = count > 3 ? interpreter.BooleanArg(field(4)) : true;
     const int mode = count > 3 ? interpreter.IntegerArg(field(5)) : selectionAdd;
     if (clearFirst) layer.ClearSelection();
-    layer.SelectRecords(SearchExpression(layer, expression).get(), mode);
+    QString error;
+    const auto records = SearchExpression(layer, expression, &error);
+    if (records)
+      layer.SelectRecords(records.get(), mode);
+    else
+      cv::dialogs().error(QStringLiteral("Unable to select the features of ") + layer.Name() +
+                          QStringLiteral(" with the query:\r") + shortened(expression) + QStringLiteral("\r\r") +
+                          shortened(error));
   } else if (kind == QLatin1String("invalid")) {
     layer.ClearSelection();
     layer.SelectInvalid();

@@ -220,7 +220,7 @@ void cmdAddToAttributeFile(TScriptInterpreter& interpreter, int&, const QString&
     }
   }
   if (!replaced) lines.append(entry);
-  saveAttributeFile(interpreter, cv::resolvePath(file), lines);
+  saveAttributeFile(interpreter, cv::resolveOutputPath(file), lines);
 }
 
 // Shows the normal arrow while a dialog asks the user, and restores the cursor afterwards.

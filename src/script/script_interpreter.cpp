@@ -11,7 +11,10 @@
 #include "script/script_toc.h"
 #include "styling/renderer_persistence.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -177,8 +180,14 @@ void TScriptInterpreter::RunScriptLines() {
   lineLimitReached_ = false;
   stopRun_ = false;
   deadlineReached_ = false;
+  QElapsedTimer sinceYield;
+  sinceYield.start();
 
   for (int i = 0; i < CommandCount(); ++i) {
+    if (YieldInterval > 0 && sinceYield.elapsed() >= YieldInterval) {
+      QCoreApplication::processEvents();
+      sinceYield.restart();
+    }
     if (LineLimit > 0 && executedLines_ >= LineLimit) {
       lineLimitReached_ = true;
       mode_ = scriptCancelled;
@@ -220,6 +229,16 @@ void TScriptInterpreter::CopyWiringTo(TScriptInterpreter& other) const {
   other.OnScript = OnScript;
   other.Locator = Locator;
   other.CommandFilter = CommandFilter;
+  other.ProgramPermission = ProgramPermission;
+  other.ProgramsVouched = ProgramsVouched;
+  other.YieldInterval = YieldInterval;
+  other.callerFiles_ = ScriptFiles();
+}
+
+QStringList TScriptInterpreter::ScriptFiles() const {
+  QStringList files = callerFiles_;
+  if (!Filename.isEmpty()) files << Filename;
+  return files;
 }
 
 bool TScriptInterpreter::PassedDeadline() {

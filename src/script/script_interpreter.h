@@ -12,6 +12,7 @@
 
 #include "document/data_set_locator.h"
 #include "document/text_encodings.h"
+#include "script/program_trust.h"
 
 class TLayer;
 class TLayerManager;
@@ -75,6 +76,10 @@ public:
   bool LineLimitReached() const { return lineLimitReached_; }
   // A batch run waits at most this many milliseconds in one waiting command (0 = no limit).
   qint64 WaitLimit = 0;
+  // When above 0, a run lets the application handle its pending events at least this often (in
+  // milliseconds), also between lines that never wait: scripts run for automation clients must
+  // not keep the service from answering the others. Sub-scripts keep it.
+  qint64 YieldInterval = 0;
   // A run that is still going at this moment stops, up through every script that called it, and
   // its waiting commands give up (the spool service bounds each job with it).
   QDeadlineTimer Deadline{QDeadlineTimer::Forever};
@@ -83,6 +88,14 @@ public:
   bool DeadlineReached() const { return deadlineReached_; }
   // The longest one waiting command may still wait in milliseconds (-1: no limit).
   qint64 WaitAllowance() const;
+  // Whether this script may start programs and load libraries (see program_trust.h): the map's
+  // answer to the question, shared with every sub-script; and whether whoever started the run
+  // vouches for it (the user's own programs), which sub-scripts inherit.
+  std::shared_ptr<TProgramPermission> ProgramPermission = std::make_shared<TProgramPermission>();
+  bool ProgramsVouched = false;
+  // Every file the running lines came from: those of the scripts that ran this one, then its own.
+  QStringList ScriptFiles() const;
+
   // When set, only the command words it accepts run (sub-scripts keep it); the fuzzing harnesses
   // use it to keep generated scripts away from files and programs.
   std::function<bool(const QString& word)> CommandFilter;
@@ -147,6 +160,7 @@ private:
   int dispatchDepth_ = 0;
   QString lineAsWritten_;  // the script line being run, when it names a placeholder
   int scriptDepth_ = 0;         // how many sub-scripts this interpreter runs inside
+  QStringList callerFiles_;     // the files of the scripts that run this one
   TRelocationMemory ownRelocations_;
 
   QString PromptText(const QString& field, bool* cancelled);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QThread>
 #include <QUrl>
@@ -15,6 +16,7 @@
 
 #include "common/inifile.h"
 #include "common/paths.h"
+#include "common/secrets.h"
 
 namespace cv::sym {
 namespace {
@@ -104,12 +106,67 @@ DatabaseTarget postgres(const QString& database, const QString& host, int port, 
   return t;
 }
 
+// The folders unixODBC reads its driver list from.
+QStringList odbcInstallFiles() {
+  QStringList files;
+  const QString system = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
+  const QString instFile = qEnvironmentVariable("ODBCINSTINI", QStringLiteral("odbcinst.ini"));
+  files << (QFileInfo(instFile).isAbsolute() ? instFile : system + u'/' + instFile);
+  files << QDir::homePath() + QStringLiteral("/.odbcinst.ini");
+  return files;
+}
+
+// The drivers installed in the system's ODBC configuration, by their section names.
+QStringList registeredOdbcDrivers() {
+  QStringList drivers;
+  for (const QString& path : odbcInstallFiles()) {
+    if (!QFileInfo::exists(path)) continue;
+    for (const QString& section : cv::IniFile(path).sections())
+      if (section.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0) drivers << section;
+  }
+  return drivers;
+}
+
+// An ODBC connection string names code to load only through a registered driver: a DRIVER that is
+// a library (a path, or any name the configuration does not list) would be loaded as it stands,
+// and a file data source (FILEDSN, SAVEFILE) names a file that names one. Every keyword is seen
+// as the driver manager sees it, at the start of the string or after a semicolon, whatever braces
+// or quotes the parts around it hold. Empty when the string is acceptable, else the reason.
+QString odbcRefusal(const QString& connection) {
+  QStringList drivers;
+  bool listed = false;
+  for (const QString& part : connection.split(u';')) {
+    const int equals = int(part.indexOf(u'='));
+    if (equals < 0) continue;
+    const QString keyword = part.left(equals).trimmed();
+    QString value = part.mid(equals + 1).trimmed();
+    if (keyword.compare(QLatin1String("FILEDSN"), Qt::CaseInsensitive) == 0 ||
+        keyword.compare(QLatin1String("SAVEFILE"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("ODBC file data sources (%1) are not used: name a data source or a driver of the "
+                            "system's ODBC configuration.")
+          .arg(keyword.toUpper());
+    if (keyword.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) != 0) continue;
+    if (value.startsWith(u'{') && value.endsWith(u'}')) value = value.mid(1, value.size() - 2).trimmed();
+    if (!listed) {
+      drivers = registeredOdbcDrivers();
+      listed = true;
+    }
+    if (!drivers.contains(value, Qt::CaseInsensitive))
+      return QStringLiteral("The ODBC driver \"%1\" is not one of the drivers of the system's ODBC configuration "
+                            "(%2): a driver is named by its name there, never by a library.")
+          .arg(value, drivers.isEmpty() ? QStringLiteral("none is installed") : drivers.join(QStringLiteral(", ")));
+  }
+  return {};
+}
+
 DatabaseTarget odbc(const QString& connection, const QString& user, const QString& password, const QString& described) {
   DatabaseTarget t;
   t.driver = QStringLiteral("QODBC");
   t.databaseName = connection;
   t.user = user;
   t.password = password;
+  // Read-only at the driver: what is read through this connection never writes.
+  t.options = QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
   t.description = described;
   return t;
 }
@@ -215,14 +272,18 @@ std::optional<DatabaseTarget> dataLink(const QString& path, const QString& user,
                         QStringLiteral("The data link file %1").arg(path), error);
 }
 
-// The folders unixODBC reads its driver list from.
-QStringList odbcInstallFiles() {
-  QStringList files;
-  const QString system = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
-  const QString instFile = qEnvironmentVariable("ODBCINSTINI", QStringLiteral("odbcinst.ini"));
-  files << (QFileInfo(instFile).isAbsolute() ? instFile : system + u'/' + instFile);
-  files << QDir::homePath() + QStringLiteral("/.odbcinst.ini");
-  return files;
+// A database held in a file: an Access file, a data link file, or an SQLite file.
+std::optional<DatabaseTarget> databaseFile(const QString& path, const QString& user, const QString& password,
+                                           QString* error) {
+  if (hasExtension(path, {"mdb", "accdb"})) return accessFile(path, user, password, error);
+  if (hasExtension(path, {"udl"})) {
+    if (!QFileInfo(path).isFile()) {
+      *error = QStringLiteral("The data link file %1 does not exist.").arg(path);
+      return std::nullopt;
+    }
+    return dataLink(path, user, password, error);
+  }
+  return sqliteFile(path, error);
 }
 
 }  // namespace
@@ -244,16 +305,10 @@ QString accessDriverName() {
   return {};
 }
 
-QString withoutPassword(const QString& text, const QString& password) {
-  if (password.isEmpty()) return text;
-  QString out = text;
-  return out.replace(password, QStringLiteral("********"));
-}
+namespace {
 
-std::optional<DatabaseTarget> resolveDatabase(const QString& text, const QString& user, const QString& password,
-                                              QString* error, const QString& baseFolder) {
-  QString ignored;
-  if (!error) error = &ignored;
+std::optional<DatabaseTarget> resolve(const QString& text, const QString& user, const QString& password,
+                                      QString* error, const QString& baseFolder) {
   const QString name = text.trimmed();
   if (name.isEmpty()) {
     *error = QStringLiteral("No database is named.");
@@ -269,29 +324,42 @@ std::optional<DatabaseTarget> resolveDatabase(const QString& text, const QString
                     user.isEmpty() ? pairs.value(QStringLiteral("user")) : user,
                     password.isEmpty() ? pairs.value(QStringLiteral("password")) : password);
   }
-  // Connection strings of data link dialogs: "FILE NAME=" and a data link file, or the provider's
-  // own initialisation string.
+  // Connection strings of data link dialogs: "FILE NAME=" and a data link file (a file, whatever
+  // its name holds), or the provider's own initialisation string.
   if (name.startsWith(QLatin1String("FILE NAME="), Qt::CaseInsensitive))
-    return resolveDatabase(name.mid(10).trimmed(), user, password, error, baseFolder);
+    return databaseFile(filePath(name.mid(10), baseFolder), user, password, error);
   if (semicolonPairs(name).contains(QStringLiteral("provider")))
     return fromInitString(name, baseFolder, user, password, QStringLiteral("The connection string"), error);
   if (name.startsWith(QLatin1String("ODBC:"), Qt::CaseInsensitive)) {
     QString connection = name.mid(5).trimmed();
     if (!connection.contains(u'=')) connection = QStringLiteral("DSN=") + connection;
-    return odbc(connection, user, password, QStringLiteral("the ODBC data source %1").arg(name.mid(5).trimmed()));
+    return odbc(connection, user, password,
+                QStringLiteral("the ODBC data source %1").arg(cv::withoutPasswords(name.mid(5).trimmed())));
   }
   const bool looksLikeFile = name.contains(u'/') || name.contains(u'\\') || !QFileInfo(name).suffix().isEmpty();
-  if (!looksLikeFile) return odbc(QStringLiteral("DSN=") + name, user, password, QStringLiteral("the ODBC data source %1").arg(name));
-  const QString path = filePath(name, baseFolder);
-  if (hasExtension(path, {"mdb", "accdb"})) return accessFile(path, user, password, error);
-  if (hasExtension(path, {"udl"})) {
-    if (!QFileInfo(path).isFile()) {
-      *error = QStringLiteral("The data link file %1 does not exist.").arg(path);
+  if (!looksLikeFile)
+    return odbc(QStringLiteral("DSN=") + name, user, password, QStringLiteral("the ODBC data source %1").arg(name));
+  return databaseFile(filePath(name, baseFolder), user, password, error);
+}
+
+}  // namespace
+
+std::optional<DatabaseTarget> resolveDatabase(const QString& text, const QString& user, const QString& password,
+                                              QString* error, const QString& baseFolder, bool* refused) {
+  QString ignored;
+  if (!error) error = &ignored;
+  if (refused) *refused = false;
+  std::optional<DatabaseTarget> target = resolve(text, user, password, error, baseFolder);
+  // Whatever way the text led to an ODBC connection string (as written, through a data link or
+  // an Access file's name), the string is checked as the driver manager will read it.
+  if (target && target->driver == QLatin1String("QODBC")) {
+    if (const QString why = odbcRefusal(target->databaseName); !why.isEmpty()) {
+      *error = why;
+      if (refused) *refused = true;
       return std::nullopt;
     }
-    return dataLink(path, user, password, error);
   }
-  return sqliteFile(path, error);
+  return target;
 }
 
 std::optional<QSqlDatabase> openDatabase(const DatabaseTarget& target, QString* error) {
@@ -320,13 +388,64 @@ std::optional<QSqlDatabase> openDatabase(const DatabaseTarget& target, QString* 
   db.setPassword(target.password);
   db.setConnectOptions(target.options);
   if (!db.open()) {
-    *error = withoutPassword(QStringLiteral("Cannot open %1: %2")
-                                 .arg(target.description, db.lastError().text().trimmed()),
-                             target.password);
+    // A driver may quote the connection string it was given: its password item is left out.
+    *error = QStringLiteral("Cannot open %1: %2")
+                 .arg(target.description, cv::withoutPasswords(db.lastError().text().trimmed()));
     db.close();
     return std::nullopt;
   }
   return db;
+}
+
+bool isOneStatement(const QString& sql) {
+  QString text = sql.trimmed();
+  while (text.endsWith(u';')) text = text.chopped(1).trimmed();
+  return !text.contains(u';');
+}
+
+ReadOnlyQuery::ReadOnlyQuery(const QSqlDatabase& db, bool forwardOnly)
+    : db_(db), query_(db), forwardOnly_(forwardOnly) {}
+
+ReadOnlyQuery::~ReadOnlyQuery() { finish(); }
+
+void ReadOnlyQuery::finish() {
+  query_ = QSqlQuery(db_);
+  if (inTransaction_) db_.rollback();
+  inTransaction_ = false;
+}
+
+bool ReadOnlyQuery::exec(const QString& sql, const QVariantList& values) {
+  finish();
+  error_.clear();
+  refused_ = !isOneStatement(sql);
+  if (refused_) {
+    error_ = QStringLiteral("The statement holds more than one (a \";\" before its end); a related table is read "
+                            "with one statement only.");
+    return false;
+  }
+  if (db_.driverName() == QLatin1String("QPSQL")) {
+    if (!db_.transaction()) {
+      error_ = db_.lastError().text().trimmed();
+      return false;
+    }
+    inTransaction_ = true;
+    QSqlQuery readOnly(db_);
+    if (!readOnly.exec(QStringLiteral("SET TRANSACTION READ ONLY"))) {
+      error_ = readOnly.lastError().text().trimmed();
+      return false;
+    }
+  }
+  query_.setForwardOnly(forwardOnly_);
+  bool ran;
+  if (values.isEmpty()) {
+    ran = query_.exec(sql);
+  } else {
+    ran = query_.prepare(sql);
+    for (qsizetype i = 0; ran && i < values.size(); ++i) query_.addBindValue(values[i]);
+    ran = ran && query_.exec();
+  }
+  if (!ran) error_ = query_.lastError().text().trimmed();
+  return ran;
 }
 
 }  // namespace cv::sym

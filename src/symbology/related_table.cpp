@@ -166,17 +166,10 @@ bool readRelated(const DatabaseTarget& target, const RelatedQuery& query, const 
     return false;
   }
   for (const Statement& statement : statements) {
-    QSqlQuery q(*db);
-    q.setForwardOnly(query.forwardOnly);
-    const bool ran = statement.values.isEmpty() ? q.exec(statement.text)
-                                                : (q.prepare(statement.text) && [&] {
-                                                    for (const QVariant& v : statement.values) q.addBindValue(v);
-                                                    return q.exec();
-                                                  }());
-    if (!ran) {
-      *error = withoutPassword(QStringLiteral("The query of %1 failed: %2")
-                                   .arg(target.description, q.lastError().text().trimmed()),
-                               target.password);
+    ReadOnlyQuery read(*db, query.forwardOnly);
+    QSqlQuery& q = read.query();
+    if (!read.exec(statement.text, statement.values)) {
+      *error = QStringLiteral("The query of %1 failed: %2").arg(target.description, read.errorText());
       return false;
     }
     const QSqlRecord record = q.record();

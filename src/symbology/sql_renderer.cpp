@@ -80,7 +80,7 @@ bool SQLRenderer::draw(cv::mc::LayerDrawContext& context, const cv::mc::MapLayer
   const RelatedRecords* records = target ? lookup_.records(context, layer, r, &error) : nullptr;
   if (!records) {
     if (context.cancelled()) return false;
-    notices_.tell(withoutPassword(error, password()));
+    notices_.tell(error);
     return drawPlainly();
   }
 

@@ -78,7 +78,13 @@ public:
   void ClearInformation() override {}
   void AddInformation(const QString&) override {}
   void RefreshFrameStatus() override {}
-  void CloseMap() override {}
+  // Closes without asking, as a map window closes for its scripts.
+  void CloseMap() override {
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      child->close();
+    else
+      close();
+  }
   void CloseOtherMaps() override {}
   void SetSaveDisabled(bool disabled) override { m_saveDisabled = disabled; }
   void ShowHidePanel(const QString&, bool) override {}

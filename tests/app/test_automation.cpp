@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 #include <QThread>
 
 #include <functional>
+#include <iostream>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,7 @@ protected:
     ASSERT_TRUE(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name).isConnected());
     opened.append(name);
     service = std::make_unique<TAutomationService>(*frame);
+    service->SetUserWindowsReachable(true);   // as in the program that runs for its user
     QString reason;
     ASSERT_TRUE(service->Register(QDBusConnection(name), &reason)) << reason.toStdString();
   }
@@ -102,7 +106,8 @@ TEST_F(AutomationTest, ClientsOpenAndScriptOnlyTheirOwnMaps) {
   EXPECT_NE(opened, created);
   TestMapWindow* roads = mapTitled("Roads");
   ASSERT_NE(roads, nullptr);
-  EXPECT_EQ(roads->variable("from_map"), "A1");
+  // The call is answered at once; the map's file runs right after.
+  EXPECT_TRUE(waitFor([&] { return roads->variable("from_map") == "A1"; }));
   EXPECT_TRUE(hasMap("Blank"));
 
   // Another client can neither script nor close them, by handle or as the active window.
@@ -114,7 +119,7 @@ TEST_F(AutomationTest, ClientsOpenAndScriptOnlyTheirOwnMaps) {
 
   // The owner runs a script file of the script folder by name in its window.
   call(a, "RunMapScript", {opened, "mark.scr", "mark=a"});
-  EXPECT_EQ(roads->variable("marked"), "a");
+  EXPECT_TRUE(waitFor([&] { return roads->variable("marked") == "a"; }));
   call(a, "CloseMap", {opened});
   EXPECT_TRUE(waitFor([&] { return !hasMap("Roads"); }));
   EXPECT_TRUE(hasMap("Blank"));
@@ -137,8 +142,9 @@ TEST_F(AutomationTest, CallsThatYieldNoWindowReturnZero) {
   call(a, "CloseMap", {4711});
   EXPECT_EQ(frame->MapWindowCount(), 0);
 
-  // A script that cancels, closed on completion, leaves no window.
-  EXPECT_EQ(handle(call(a, "RunScript", {"cancel.scr", "Cancelled", "", true})), 0);
+  // A script that cancels, closed on completion, leaves no window: its window, whose handle the
+  // call answered at once, closes when the script has ended.
+  EXPECT_GT(handle(call(a, "RunScript", {"cancel.scr", "Cancelled", "", true})), 0);
   EXPECT_TRUE(waitFor([&] { return frame->MapWindowCount() == 0; }));
 }
 
@@ -185,8 +191,9 @@ TEST_F(AutomationTest, GdbusRunsAScriptInANewMapWindow) {
 }
 
 // The script hand-over: the caller leaves "interactive.scr" in the temporary folder and names a
-// map window (0: the active one, whoever opened it); the window runs the file once its
-// interpreter is free and deletes it.
+// map window (0: the active one) of its own or, in the program that runs for its user, one of the
+// user's own; the window runs the file once its interpreter is free and deletes it. Another
+// client's window is out of reach.
 TEST_F(AutomationTest, AHandedOverScriptRunsInTheNamedMapWindow) {
   QDBusConnection a = client(), b = client();
   const int owned = handle(call(a, "NewMap", {"Owned by a"}));
@@ -204,9 +211,14 @@ TEST_F(AutomationTest, AHandedOverScriptRunsInTheNamedMapWindow) {
   EXPECT_EQ(mapTitled("The user's")->variable("handed"), "active");
   EXPECT_EQ(mapTitled("Owned by a")->variable("handed"), "<unset>");
 
-  EXPECT_TRUE(handOver(owned, "variable default,handed,byhandle"));
+  EXPECT_FALSE(handOver(owned, "variable default,handed,byhandle"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(mapTitled("Owned by a")->variable("handed"), "<unset>");
+  QFile::remove(handed);
+  const int own = handle(call(b, "NewMap", {"Owned by b"}));
+  EXPECT_TRUE(handOver(own, "variable default,handed,byhandle"));
   EXPECT_TRUE(waitFor([&] { return !QFile::exists(handed); }));
-  EXPECT_EQ(mapTitled("Owned by a")->variable("handed"), "byhandle");
+  EXPECT_EQ(mapTitled("Owned by b")->variable("handed"), "byhandle");
 
   EXPECT_FALSE(handOver(4711, "variable default,handed,nowhere"));
   frame->CloseAllMaps();
@@ -336,6 +348,195 @@ TEST(AutomationProgram, TheBusStartsTheProgramForItsFirstCall) {
   EXPECT_EQ(QString::fromUtf8(session.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
             (QStringList{"(1,)", "gone"}))
       << session.readAllStandardError().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself, started for automation clients (--automation, no screen) on the test's
+// bus, and clients on connections of their own in this process, which does not serve them.
+class AutomationProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+      GTEST_SKIP() << "No D-Bus session bus: run this test under dbus-run-session (Debian package dbus-daemon).";
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath("config/Cartoveris");
+    QDir(dir.path()).mkpath("temp");
+    ASSERT_TRUE(cv::writeTextFile(dir.filePath("config/Cartoveris/Cartoveris.ini"),
+                                  {"[Cartoveris]", "TempDir=" + dir.filePath("temp")}));
+    ASSERT_TRUE(cv::writeTextFile(dir.filePath("source.txt"), {"made by a script"}));
+  }
+  void TearDown() override {
+    for (const QString& name : opened) QDBusConnection::disconnectFromBus(name);
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished();
+    }
+  }
+
+  void start(const QStringList& options) {
+    program.setProcessEnvironment(programEnvironment(dir));
+    program.start(CARTOVERIS_PROGRAM, QStringList{"--automation"} + options);
+    ASSERT_TRUE(program.waitForStarted());
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(waitFor([&] { return bus->isServiceRegistered(TAutomationService::kServiceName).value(); }, 30000))
+        << program.readAllStandardError().toStdString();
+  }
+  // What the program wrote to standard error once it has ended by itself.
+  QString errorsAtEnd() {
+    EXPECT_TRUE(program.waitForFinished(120000)) << "still running after its clients left";
+    return QString::fromLocal8Bit(program.readAllStandardError());
+  }
+
+  QDBusConnection client() {
+    const QString name = QStringLiteral("program-client-%1").arg(opened.size());
+    opened.append(name);
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+  }
+  // The client leaves the bus: its last reference goes, and the connection closes.
+  void leave(QDBusConnection& connection) {
+    const QString name = connection.name();
+    connection = QDBusConnection(QString());
+    opened.removeAll(name);
+    QDBusConnection::disconnectFromBus(name);
+  }
+  static QDBusMessage method(const QString& name, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(TAutomationService::kServiceName, TAutomationService::kObjectPath,
+                                                          QStringLiteral("org.cartoveris.Automation"), name);
+    message.setArguments(arguments);
+    return message;
+  }
+  // A call that must be answered within the time given.
+  static QVariant answer(const QDBusConnection& from, const QString& name, const QVariantList& arguments,
+                         int milliseconds = 5000) {
+    const QDBusMessage reply = from.call(method(name, arguments), QDBus::Block, milliseconds);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << name.toStdString() << ": " << reply.errorMessage().toStdString();
+    return reply.arguments().value(0);
+  }
+  // A script that copies source.txt to the file named, so that its run can be seen.
+  QString marker(const QString& script, const QString& made, const QStringList& before = {}) {
+    const QString file = dir.filePath(script);
+    EXPECT_TRUE(cv::writeTextFile(file, before + QStringList{"copy " + dir.filePath("source.txt") + "," + dir.filePath(made)}));
+    return file;
+  }
+  bool made(const QString& name, int milliseconds = 5000) {
+    return waitFor([&] { return QFile::exists(dir.filePath(name)); }, milliseconds);
+  }
+
+  QTemporaryDir dir;
+  QProcess program;
+  QStringList opened;
+};
+
+// Two clients of one running program: neither a hand-over nor a script's close_other_maps of one
+// reaches the other's map, and each still reaches its own.
+TEST_F(AutomationProgramTest, TwoClientsDoNotReachEachOthersMaps) {
+  start({});
+  QDBusConnection a = client(), b = client();
+  const int firstOfB = answer(b, "NewMap", {"B one"}).toInt();
+  const int mapOfA = answer(a, "NewMap", {"A"}).toInt();
+  ASSERT_GT(mapOfA, 0);
+  ASSERT_GT(firstOfB, 0);
+
+  marker("temp/interactive.scr", "handed.txt");
+  EXPECT_FALSE(answer(b, "HandOverScript", {mapOfA}).toBool());
+  EXPECT_FALSE(answer(b, "HandOverScript", {0}).toBool()) << "the active window is A's";
+  answer(b, "RunMapScript", {mapOfA, marker("b-into-a.scr", "b-into-a.txt"), ""});
+  EXPECT_GT(answer(b, "RunScript", {marker("close.scr", "closed.txt", {"close_other_maps"}), "B two", "", false}).toInt(), 0);
+  ASSERT_TRUE(made("closed.txt"));
+
+  answer(a, "RunMapScript", {mapOfA, marker("a-alive.scr", "a-alive.txt"), ""});
+  EXPECT_TRUE(made("a-alive.txt")) << "A's map was closed by B's script";
+  answer(b, "RunMapScript", {firstOfB, marker("b-alive.scr", "b-alive.txt"), ""});
+  EXPECT_FALSE(made("b-alive.txt", 1500)) << "B's own other map was not closed";
+  EXPECT_FALSE(QFile::exists(dir.filePath("handed.txt")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("b-into-a.txt")));
+  leave(a);
+  leave(b);
+  errorsAtEnd();
+}
+
+// Without a screen a client's script that shows a message is answered with its default, as a
+// batch run answers it, and the message is written to standard error.
+TEST_F(AutomationProgramTest, AScriptWithAMessageDoesNotWaitForAnybody) {
+  start({});
+  QDBusConnection a = client();
+  const QString script = marker("hello.scr", "after-message.txt", {"message hello from a script"});
+  EXPECT_GT(answer(a, "RunScript", {script, "Hello", "", false}).toInt(), 0);
+  EXPECT_TRUE(made("after-message.txt"));
+  // The same map answers the next call at once.
+  EXPECT_GT(answer(a, "NewMap", {"Next"}).toInt(), 0);
+  leave(a);
+  EXPECT_TRUE(errorsAtEnd().contains("INFORMATION: hello from a script"));
+}
+
+// A client that runs scripts in a map it names, the last of them changing the map, and leaves:
+// nobody is left to answer for the map, which closes without asking whether to save it, and the
+// program ends.
+TEST_F(AutomationProgramTest, AMapAClientLeavesBehindClosesWithoutAsking) {
+  start({});
+  QDBusConnection a = client();
+  const int map = answer(a, "RunScript", {marker("named.scr", "named.txt"), "Scripted", "", false}).toInt();
+  ASSERT_GT(map, 0);
+  const QString world = QStringLiteral(CARTOVERIS_EXAMPLES "/data/world.shp");
+  answer(a, "RunMapScript", {map, marker("change.scr", "changed.txt", {"add_layer " + world + ",0,true,3,,false,World,,0,false"}), ""});
+  ASSERT_TRUE(made("changed.txt"));
+  leave(a);
+  const QString errors = errorsAtEnd();
+  EXPECT_FALSE(errors.contains("has changed")) << errors.toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
+}
+
+// A script that loops for ever is answered at once, lets the service answer other clients while
+// it runs, and stops at the program's line limit with a message.
+TEST_F(AutomationProgramTest, ALoopingScriptStopsAtTheLineLimitAndOthersAreAnswered) {
+  start({"--max-lines", "2000000"});
+  QDBusConnection a = client(), b = client();
+  QElapsedTimer clock;
+  clock.start();
+  const QString loop = dir.filePath("loop.scr");
+  ASSERT_TRUE(cv::writeTextFile(loop, {"set n,%n%,+,1", "goto 0"}));
+  EXPECT_GT(answer(a, "RunScript", {loop, "Loop", "", false}).toInt(), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_GT(answer(b, "NewMap", {"While it loops"}, 3000).toInt(), 0);
+  std::cout << "[          ] three calls answered " << clock.elapsed() << " ms after the loop began" << std::endl;
+  QString soFar;
+  waitFor([&] { return (soFar += QString::fromLocal8Bit(program.readAllStandardError())).contains("stopped"); }, 200);
+  EXPECT_FALSE(soFar.contains("was stopped after")) << "the calls were answered only after the loop had ended";
+  leave(a);
+  leave(b);
+  const QString errors = soFar + errorsAtEnd();
+  std::cout << "[          ] the loop and the program ended " << clock.elapsed() << " ms after the loop began" << std::endl;
+  EXPECT_TRUE(errors.contains("loop.scr was stopped after 2000000 executed lines")) << errors.toStdString();
+}
+
+// 400 clients, each calling NewMap and leaving at once: every call is answered, and the program
+// ends only after the last of them has gone.
+TEST_F(AutomationProgramTest, FourHundredClientsComeAndGo) {
+  start({});
+  constexpr int kClients = 400;
+  std::vector<QDBusConnection> clients;
+  for (int i = 0; i < kClients; ++i) clients.push_back(client());
+  int answered = 0, failed = 0;
+  for (int i = 0; i < kClients; ++i) {
+    // The pending call holds its connection: it goes with the answer, and the client leaves.
+    auto* call = new QDBusPendingCallWatcher(clients[size_t(i)].asyncCall(method("NewMap", {"Visit"}), 60000));
+    QObject::connect(call, &QDBusPendingCallWatcher::finished, [&, i](QDBusPendingCallWatcher* finished) {
+      const QDBusMessage reply = finished->reply();
+      if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toInt() > 0)
+        ++answered;
+      else
+        ++failed;
+      finished->deleteLater();
+      leave(clients[size_t(i)]);
+    });
+  }
+  EXPECT_TRUE(waitFor([&] { return answered + failed == kClients; }, 90000));
+  EXPECT_EQ(answered, kClients);
+  EXPECT_EQ(failed, 0);
+  const QString errors = errorsAtEnd();
+  EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
 }
 
 }  // namespace

@@ -104,6 +104,21 @@ TEST_F(IniFileTest, RewritingKeepsOrderCommentsAndSpelling) {
   EXPECT_TRUE(again.readBool("Three", "Flag", false));
 }
 
+// Names given twice: the first value of the first section of the name is read, also after writes
+// that change where the values lie.
+TEST_F(IniFileTest, TheFirstOfRepeatedNamesIsRead) {
+  writeBytes(path, "[A]\r\nK=1\r\nk=2\r\n[a]\r\nK=3\r\nL=4\r\n");
+  cv::IniFile ini(path);
+  EXPECT_EQ(ini.readString("a", "K", ""), QString("1"));
+  EXPECT_EQ(ini.readString("A", "L", "absent"), QString("absent"));  // only the first [A] is read
+  ASSERT_TRUE(ini.writeString("A", "J", "0"));
+  ASSERT_TRUE(ini.writeString("A", "k", "5"));
+  EXPECT_EQ(ini.readString("A", "K", ""), QString("5"));
+  EXPECT_EQ(ini.readString("A", "J", ""), QString("0"));
+  ASSERT_TRUE(ini.deleteValue("A", "K"));
+  EXPECT_EQ(ini.readString("A", "K", "absent"), QString("absent"));
+}
+
 TEST_F(IniFileTest, DeleteEraseAndRename) {
   writeBytes(path, "[Old]\r\nA=1\r\nB=2\r\n[Old\\Sub]\r\nC=3\r\n[Keep]\r\nD=4\r\n");
   cv::IniFile ini(path);

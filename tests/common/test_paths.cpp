@@ -56,9 +56,12 @@ TEST_F(PathsTest, ExistsMeansARegularFile) {
   EXPECT_FALSE(cv::directoryExists(root + "/Data/readme.txt"));
 }
 
-TEST_F(PathsTest, OutputPathUsesTheExistingFolderOfAnyCase) {
+// A file about to be written or deleted is the one named: its folders are found in any case, but
+// a file whose name differs only in case is another file.
+TEST_F(PathsTest, OutputPathUsesTheExistingFolderOfAnyCaseAndTheNameAsGiven) {
   EXPECT_EQ(cv::resolveOutputPath(root + "/DATA/new.map"), root + "/Data/new.map");
-  EXPECT_EQ(cv::resolveOutputPath(root + "/data/README.txt"), root + "/Data/readme.txt");
+  EXPECT_EQ(cv::resolveOutputPath(root + "/data/README.txt"), root + "/Data/README.txt");
+  EXPECT_EQ(cv::resolveOutputPath(root + "/data/readme.txt"), root + "/Data/readme.txt");
   EXPECT_EQ(cv::resolveOutputPath(root + "/Nowhere/new.map"), root + "/Nowhere/new.map");
 }
 

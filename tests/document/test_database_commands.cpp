@@ -98,15 +98,29 @@ TEST_F(DatabaseCommandsTest, AddFieldCancelsWithoutChangingTheTable) {
   const QString shp = copyShapefile("vector/world", "data", "countries");
   const QString dbf = path("data/countries.dbf");
   const QMap<QString, Field> before = fieldsOf(dbf);
-  for (const QString& line : {"add_field " + shp + ",NOTE,text,10",      // no such type word
-                              "add_field " + shp + ",NOTE,char,0",       // a text needs a width
-                              "add_field " + shp + ",pop,integer,0",     // the field is there already
-                              "add_field " + path("data/none.dbf") + ",NOTE,integer,0"}) {
-    run({line});
-    EXPECT_EQ(interpreter.Mode(), scriptCancelled) << line.toStdString();
-    EXPECT_EQ(fieldsOf(dbf).keys(), before.keys()) << line.toStdString();
+  // A change that cannot be expressed (no such type word, no such table) cancels in silence; one
+  // the table refuses says why before the script ends.
+  const struct {
+    QString line;
+    QString message;  // empty: none
+  } cases[] = {
+      {"add_field " + shp + ",NOTE,text,10", ""},
+      {"add_field " + shp + ",NOTE,char,0", "A text field needs a width of at least 1."},
+      {"add_field " + shp + ",pop,integer,0", "The table already has a field pop."},
+      {"add_field " + path("data/none.dbf") + ",NOTE,integer,0", ""},
+  };
+  for (const auto& c : cases) {
+    dialogs.clear();
+    run({c.line});
+    EXPECT_EQ(interpreter.Mode(), scriptCancelled) << c.line.toStdString();
+    EXPECT_EQ(fieldsOf(dbf).keys(), before.keys()) << c.line.toStdString();
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(messages().isEmpty()) << c.line.toStdString();
+      continue;
+    }
+    ASSERT_EQ(messages("ERROR").size(), 1) << c.line.toStdString();
+    EXPECT_EQ(messages("ERROR")[0], "Unable to change the table " + dbf + ":\r" + c.message);
   }
-  EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(DatabaseCommandsTest, DropFieldRemovesAllTheListedFieldsOrNone) {

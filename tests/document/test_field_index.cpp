@@ -3,6 +3,8 @@
 // damaged or foreign index files, which give a clear error and never a fault.
 #include <QFile>
 
+#include <limits>
+
 #include "component/map_layer.h"
 #include "document/field_index.h"
 #include "document/field_index_manager.h"
@@ -168,6 +170,17 @@ TEST_F(FieldIndexTest, DamagedOrForeignIndexFilesGiveAClearErrorAndTheTableStill
   writeBytes(path("truncated.idx"), bytes.left(264 + 52 + 10));
   writeBytes(path("header.idx"), bytes.left(100));
   writeBytes(path("notindex.idx"), QByteArray(400, 'x'));
+  // Whole files whose records a look-up cannot trust: a box of NaN (the feature would be searched
+  // for nowhere), and two keys out of order (a binary search would pass the value by).
+  const qint32 size = *reinterpret_cast<const qint32*>(bytes.constData() + 260);
+  QByteArray nan = bytes;
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  nan.replace(264 + size + (size - 32), 8, reinterpret_cast<const char*>(&notANumber), 8);
+  writeBytes(path("nan.idx"), nan);
+  QByteArray swapped = bytes;
+  swapped.replace(264, size, bytes.mid(264 + size, size));
+  swapped.replace(264 + size, size, bytes.mid(264, size));
+  writeBytes(path("unsorted.idx"), swapped);
   const QString other = build(testData("vector/cycle_hire.shp"), "nbikes");
   const struct {
     QString file;
@@ -175,6 +188,8 @@ TEST_F(FieldIndexTest, DamagedOrForeignIndexFilesGiveAClearErrorAndTheTableStill
   } cases[] = {{path("truncated.idx"), "truncated"},
                {path("header.idx"), "shorter than its header"},
                {path("notindex.idx"), "not an attribute index"},
+               {path("nan.idx"), "damaged: the box of its record 2 is not a rectangle"},
+               {path("unsorted.idx"), "damaged: its record 2 is out of order"},
                {other, "field nbikes, which the theme Bad does not have"}};
   std::set<QString> distinct;
   for (const auto& c : cases) {

@@ -168,9 +168,11 @@ TEST_F(MapSavingTest, AFileThatIsNoThemeFileIsRefusedWithAClearMessage) {
   EXPECT_FALSE(window->ImportThemeFile(dir.filePath("missing.thm")));
   EXPECT_EQ(messages(), (QStringList{
                             "The file is not a Cartoveris theme file:\r" + map +
-                                "\rA theme file holds the lines of one theme, beginning with add_layer.",
+                                "\rLine 1 (set_map_properties) is not a line of a theme.\rA theme file holds the "
+                                "lines of one theme, beginning with add_layer; nothing of it was run.",
                             "The file is not a Cartoveris theme file:\r" + binary +
-                                "\rA theme file holds the lines of one theme, beginning with add_layer.",
+                                "\rLine 1 is not a line of a theme.\rA theme file holds the lines of one theme, "
+                                "beginning with add_layer; nothing of it was run.",
                             "Unable to read the theme file:\r" + dir.filePath("missing.thm"),
                         }));
   EXPECT_EQ(manager().LayerCount(), 0);

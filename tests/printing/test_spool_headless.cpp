@@ -60,6 +60,25 @@ TEST_F(SpoolHeadlessTest, RunsTheQueueUntilItIsEmpty) {
   EXPECT_FALSE(QFile::exists(dir.filePath("uptime.log")));
 }
 
+// A script of the spool folder that is a link to a script elsewhere, and one in a linked folder,
+// are not run: the spool runs only what lies in its folder.
+TEST_F(SpoolHeadlessTest, ALinkToAScriptOutsideTheSpoolFolderIsNotRun) {
+  QTemporaryDir outside;
+  const QString script = outside.filePath("elsewhere.scr");
+  ASSERT_TRUE(cv::writeTextFile(script, {"copy " + script + "," + outside.filePath("ran.txt")}));
+  ASSERT_TRUE(QFile::link(script, dir.filePath("link.scr")));
+  ASSERT_TRUE(QFile::link(outside.path(), dir.filePath("linked")));
+  ASSERT_TRUE(cv::writeTextFile(spool, {"link.scr,mallory,plan", "linked/elsewhere.scr,mallory,plan"}));
+  start({"-SPOOL", spool + ",1,2,3,false,50", "--spool-until-empty"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(outside.filePath("ran.txt")));
+  for (const char* entry : {"link.scr,mallory,plan", "linked/elsewhere.scr,mallory,plan"})
+    EXPECT_TRUE(err.contains(QStringLiteral("The spool entry \"%1\" names no script file in the spool folder").arg(entry)))
+        << err.toStdString();
+}
+
 TEST_F(SpoolHeadlessTest, StopsCleanlyOnSigterm) {
   ASSERT_TRUE(cv::writeTextFile(spool, {}));
   start({"-SPOOL" + spool + ",1,0,0,false,50"});

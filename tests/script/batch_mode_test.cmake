@@ -2,23 +2,7 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/config)
 
-function(run_batch expected_code)
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK_DIR}/config XDG_CONFIG_DIRS=${WORK_DIR}/config
-            XDG_DATA_HOME=${WORK_DIR}/data QT_QPA_PLATFORM=offscreen ${CARTOVERIS} ${ARGN}
-    RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_VARIABLE out TIMEOUT 60)
-  if(NOT code EQUAL expected_code)
-    message(FATAL_ERROR "cartoveris ${ARGN}: exit code ${code}, expected ${expected_code}\nstderr:\n${err}")
-  endif()
-  set(stderr "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_line text)
-  string(FIND "${stderr}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "expected on stderr: ${text}\nstderr was:\n${stderr}")
-  endif()
-endfunction()
+include(${SOURCE_DIR}/tests/support/batch_run.cmake)
 
 # The bundled example: the prompt takes its default, the sub-script's variable comes back.
 run_batch(0 --batch ${SOURCE_DIR}/examples/hello.scr)
@@ -164,7 +148,8 @@ endif()
 # closing and of the run's end.
 set(ENV{CARTOVERIS_EXTENSION_LOG} ${WORK_DIR}/extension.log)
 file(WRITE ${WORK_DIR}/extension.scr "execute ${EXTENSION},record,one\r\nrun ${EXTENSION},record,two\r\n")
-run_batch(0 --batch ${WORK_DIR}/extension.scr)
+# (The script lies outside the trusted folders: the run must trust it to load the library.)
+run_batch(0 --batch --trust-programs ${WORK_DIR}/extension.scr)
 file(READ ${WORK_DIR}/extension.log calls)
 if(NOT calls STREQUAL "initproc 0\nrecord one\nrecord two\ncloseproc 0\nexitproc 0\n")
   message(FATAL_ERROR "extension library calls in a batch run:\n${calls}")

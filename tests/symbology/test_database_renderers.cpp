@@ -256,6 +256,35 @@ TEST_F(DatabaseRenderers, UnreachableDatabaseDrawsPlainlyAndSaysSoOnce) {
   EXPECT_TRUE(notices[0].contains("no such table")) << notices[0].toStdString();
 }
 
+// A renderer's SQL file from a map is one statement that only reads: one that carries a second
+// statement (a DROP TABLE) is refused unrun, and the table stays. The messages of a renderer whose
+// password is "e" keep every "e" of their words: they are made without the password.
+TEST_F(DatabaseRenderers, AnSQLFileRunsOneStatementAndMessagesKeepTheirWords) {
+  const QString file = dir.filePath("two.sql");
+  QFile sql(file);
+  ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
+  sql.write("SELECT parcel, use FROM \"land use\"; DROP TABLE \"land use\";\n");
+  sql.close();
+  auto r = valueMap(database);
+  r->setPassword("e");
+  r->setSQL(file);
+  r->setTable("");
+  EXPECT_EQ(classesOf(draw(r)), "own own own own");
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].contains("holds more than one")) << notices[0].toStdString();
+  QSqlQuery q("SELECT count(*) FROM \"land use\"", QSqlDatabase::database("fixture"));
+  ASSERT_TRUE(q.next()) << "the table was dropped";
+  EXPECT_EQ(q.value(0).toInt(), 4);
+
+  notices.clear();
+  r->setSQL(dir.filePath("gone.sql"));
+  draw(r);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].contains("The SQL file " + dir.filePath("gone.sql") + " cannot be read."))
+      << notices[0].toStdString();
+  EXPECT_FALSE(notices[0].contains("*"));
+}
+
 TEST_F(DatabaseRenderers, MissingThemeFieldDrawsTheDefaultSymbolAndSaysSoOnce) {
   auto r = valueMap(database);
   r->setThemeKeyField("PARCEL_NO");
@@ -352,7 +381,6 @@ TEST(DatabaseLink, TextsNameTheirDatabases) {
       {"postgresql://db.example:5433/gis", "QPSQL", "gis", "db.example", 5433, "me"},
       {"PG:host=localhost dbname='my gis' user=other", "QPSQL", "my gis", "localhost", -1, "me"},
       {"ODBC:landuse", "QODBC", "DSN=landuse", "", -1, "me"},
-      {"ODBC:DRIVER={SQLite3};Database=/x.db", "QODBC", "DRIVER={SQLite3};Database=/x.db", "", -1, "me"},
       {"LANDUSE", "QODBC", "DSN=LANDUSE", "", -1, "me"},
       {sqlite, "QSQLITE", sqlite, "", -1, ""},
   };
@@ -371,6 +399,64 @@ TEST(DatabaseLink, TextsNameTheirDatabases) {
     EXPECT_FALSE(t->description.contains("secret"));
     EXPECT_FALSE(t->key().contains("secret"));
   }
+}
+
+// Connection strings in a map from elsewhere name code to load only through the system's ODBC
+// configuration: a library named as a driver, in any spelling the driver manager reads, and file
+// data sources are refused with a message; data link prefixes repeated without end are read once.
+TEST(DatabaseLink, ConnectionStringsLoadOnlyRegisteredDrivers) {
+  QTemporaryDir dir;
+  const QByteArray saved = qgetenv("ODBCSYSINI"), home = qgetenv("HOME");
+  qputenv("ODBCSYSINI", dir.path().toUtf8());
+  qputenv("HOME", dir.path().toUtf8());
+  QFile ini(dir.filePath("odbcinst.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[ODBC]\nTrace=No\n\n[SQLite3]\nDriver=libsqlite3odbc.so\n");
+  ini.close();
+  const QString library = dir.filePath("x.so");
+  // A data link file whose provider string hands a library to the ODBC provider.
+  const QString udl = dir.filePath("evil.udl");
+  QFile link(udl);
+  ASSERT_TRUE(link.open(QIODevice::WriteOnly));
+  link.write(("[oledb]\r\nProvider=MSDASQL.1;Extended Properties=\"DRIVER=" + library + ";DATABASE=a\"\r\n").toUtf8());
+  link.close();
+
+  const struct {
+    QString text;
+    const char* refusal;  // empty: accepted
+  } cases[] = {
+      {"ODBC:DRIVER={SQLite3};Database=/x.db", ""},
+      {"ODBC:driver=sqlite3;Database=/x.db", ""},
+      {"ODBC:landuse", ""},
+      {"ODBC:DRIVER=" + library + ";", "is not one of the drivers"},
+      {"ODBC:DRIVER={" + library + "};Database=/x.db", "is not one of the drivers"},
+      {"ODBC:Driver=libsqlite3odbc.so", "is not one of the drivers"},
+      {"ODBC:DSN=landuse; driver = " + library, "is not one of the drivers"},
+      {"ODBC:DRIVER={SQLite3};Database={a;DRIVER=" + library + "}", "is not one of the drivers"},
+      {"ODBC:FILEDSN=" + dir.filePath("a.dsn"), "file data sources (FILEDSN)"},
+      {"ODBC:DSN=landuse;SAVEFILE=" + dir.filePath("a.dsn"), "file data sources (SAVEFILE)"},
+      {"Provider=MSDASQL;Extended Properties=\"DRIVER=" + library + "\"", "is not one of the drivers"},
+      {udl, "is not one of the drivers"},
+      {"FILE NAME=" + udl, "is not one of the drivers"},
+      {QString("FILE NAME=").repeated(10000) + udl, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.left(200).toStdString());
+    QString error;
+    const auto target = cv::sym::resolveDatabase(c.text, "me", "secret", &error);
+    if (*c.refusal == 0) {
+      ASSERT_TRUE(target) << error.toStdString();
+      EXPECT_EQ(target->driver, "QODBC");
+      EXPECT_EQ(target->options, "SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+      continue;
+    }
+    EXPECT_FALSE(target);
+    EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+    EXPECT_FALSE(error.contains("secret"));
+  }
+  qputenv("HOME", home);
+  if (saved.isEmpty()) qunsetenv("ODBCSYSINI");
+  else qputenv("ODBCSYSINI", saved);
 }
 
 TEST(DatabaseLink, DataLinkFilesAndAccessFiles) {
