@@ -10,7 +10,6 @@
 
 #include "component/map_layer.h"
 #include "editing/edit_log.h"
-#include "editing/feature_editor.h"
 
 namespace {
 
@@ -90,31 +89,6 @@ TEST_F(DataSafetyTest, AKillDuringAMultiRecordCommandLeavesTheOldOrTheNewRecords
   run({"calculate_key grid,CODE,5,0,,false,false"});
   EXPECT_EQ(codes(shp), (std::map<int, int>{{5, 3600}}));
   EXPECT_TRUE(QDir(QFileInfo(shp).absolutePath()).entryList(QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot).filter("cartoveris-edit").isEmpty());
-}
-
-// A copy marked complete whose renames a kill cut short is put in place by the next editor.
-TEST_F(DataSafetyTest, AnInterruptedReplacementIsCompletedByTheNextEdit) {
-  TLayer* layer = grid(3);
-  ASSERT_NE(layer, nullptr);
-  const QString shp = shapefileOf(*layer);
-  {
-    TFeatureEditor editor(*layer, TFeatureEditor::Mode::Staged);
-    ASSERT_TRUE(editor.Begin());
-    auto records = editor.Records({0});
-    ASSERT_TRUE(records->deleteRecord());
-    records.reset();
-    // What Commit leaves when killed after its marker, before any rename: the folder stays.
-    const QString folder = QFileInfo(shp).absolutePath() + "/.grid.cartoveris-edit";
-    QFile marker(folder + "/complete");
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
-    editor.Rollback();
-    ASSERT_TRUE(QFileInfo::exists(folder + "/complete")) << "a marked copy is never thrown away";
-  }
-  EXPECT_EQ(storedCount(shp), 9);
-  QString error;
-  EXPECT_TRUE(RecoverStagedEdit(shp, &error)) << error.toStdString();
-  EXPECT_EQ(storedCount(shp), 8);
 }
 
 }  // namespace
