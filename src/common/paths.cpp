@@ -163,6 +163,12 @@ QString programDataDir() {
   return userDataDir();
 }
 
+QString programResourceDir() {
+  const QString beside = QDir(executableFolder()).absoluteFilePath(QStringLiteral("resources"));
+  if (QFileInfo(beside).isDir()) return withTrailingSeparator(beside);
+  return programDataDir() + QStringLiteral("resources/");
+}
+
 QString userTempDir() {
   // A folder of the user's own in the system's temporary folder, made private; one that another
   // user made first is not used.

@@ -27,6 +27,10 @@ bool samePathIgnoringCase(const QString& a, const QString& b);
 // The program's own data folder, ending in "/": <prefix>/share/cartoveris when the program runs
 // from <prefix>/bin and that folder exists, otherwise the source tree; never the root folder.
 QString programDataDir();
+// The resources the build makes and the program ships (the scale bar of print files), ending in
+// "/": "resources" beside the program when it runs from its build folder, else the data folder's
+// "resources".
+QString programResourceDir();
 // The user's data folder for the system, ending in "/": $XDG_DATA_HOME/Cartoveris/ (default
 // ~/.local/share/Cartoveris/).
 QString userDataDir();

@@ -133,6 +133,7 @@ void MapView::resize(const QSize& size) {
   size_ = valid;
   layersDirty_ = true;
   update();
+  emit sizeChanged();
 }
 
 ViewTransform MapView::viewTransform() const { return ViewTransform(extent(), QSizeF(size()), rotation_); }

@@ -176,7 +176,9 @@ signals:
   void afterLayerDraw(int index, bool canceled, QPainter* painter);
   void afterTrackingLayerDraw(QPainter* painter);
   void drawingCanceled();
+  // The extent was set (extentChanged), or the view's size changed and with it the extent shown.
   void extentChanged();
+  void sizeChanged();
   // A flash turned on (true) or off (false).
   void flashing(bool on);
   // For the widget that shows the view: repaint soon, repaint at once, show another pointer.

@@ -31,6 +31,16 @@ void ensureGdalRegistered() {
   });
 }
 
+GDALDatasetUniquePtr openGdalDataset(const QString& source, unsigned flags) {
+  ensureGdalRegistered();
+  return GDALDatasetUniquePtr(GDALDataset::Open(source.toUtf8().constData(), flags, nullptr, nullptr, nullptr));
+}
+
+GDALDriver* gdalDriver(const char* name) {
+  ensureGdalRegistered();
+  return GetGDALDriverManager()->GetDriverByName(name);
+}
+
 bool OgrSource::open(const QString& source, const QString& name, bool forUpdate) {
   ensureGdalRegistered();
   path = source;

@@ -53,6 +53,12 @@ struct OgrSource {
 
 // Registers GDAL's drivers once per process.
 void ensureGdalRegistered();
+// GDAL is only ever used through these (or the component's own sources), which register its
+// drivers first: a fresh process finds them whatever it did before. A data set opened by path or
+// connection string (GDALDataset::Open's flags), null when it cannot be; a driver by name, null
+// when GDAL has none.
+GDALDatasetUniquePtr openGdalDataset(const QString& source, unsigned flags);
+GDALDriver* gdalDriver(const char* name);
 
 // Conversions between OGR values and geometries and the component's.
 QVariant fieldValue(const OGRFeature& feature, int field);

@@ -4,6 +4,7 @@
 #include <gdal_priv.h>
 
 #include "component/image_layer.h"
+#include "component/ogr_source.h"
 
 struct TEcwImage::Impl {
   std::shared_ptr<cv::mc::ImageLayer> image;
@@ -26,7 +27,7 @@ bool TEcwImage::Open(const QString& file) {
     error_ = why;
     return false;
   }
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(file.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+  GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(file, GDAL_OF_RASTER | GDAL_OF_READONLY);
   if (!dataset) {
     error_ = QStringLiteral("The image %1 cannot be read.").arg(file);
     return false;

@@ -19,6 +19,7 @@
 #include "component/table.h"
 #include "document/data_connection_list.h"
 #include "document/dynamic_layer.h"
+#include "document/feature_source.h"
 #include "document/layer_manager.h"
 
 namespace {
@@ -161,8 +162,7 @@ QString placeholderName(const QString& folder) {
 
 // A polygon shapefile with a text field DUMMY (width 10) holding one rectangle.
 bool writePlaceholder(const QString& file, const cv::mc::Rect& extent) {
-  cv::mc::ensureGdalRegistered();
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  GDALDriver* driver = cv::mc::gdalDriver("ESRI Shapefile");
   if (!driver) return false;
   GDALDatasetUniquePtr dataset(driver->Create(file.toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset) return false;
@@ -258,6 +258,15 @@ QString loadShortcomings(SourceKind kind, const QString& path, const QString& fi
 }
 
 }  // namespace
+
+std::shared_ptr<cv::mc::MapLayer> OpenFeatureSource(const QString& path, bool isCoverage, QString& error) {
+  const Loaded loaded = isCoverage ? loadCoverage(path)
+                                   : openDataSet(folderOf(path), cv::fileNameWithoutExt(path),
+                                                 QStringLiteral("Cannot load the ESRI Shapefile ") + path + u'.');
+  auto layer = std::dynamic_pointer_cast<cv::mc::MapLayer>(loaded.layer);
+  if (!layer) error = !loaded.message.isEmpty() ? loaded.message + u' ' + loaded.cause : loaded.cause;
+  return layer;
+}
 
 bool TLayerManager::AddLayerFile(const QString& path, bool isCoverage, bool markForDelete, bool imageAtBottom,
                                  int catalogOpenMode, const QString& catalogPath, const QString& name, bool titleCase,

@@ -46,11 +46,13 @@ TLayerManager::~TLayerManager() {
 cv::mc::MapView* TLayerManager::Map() const { return map_.data(); }
 
 void TLayerManager::SetMap(cv::mc::MapView* map) {
-  if (map_) disconnect(map_, &cv::mc::MapView::extentChanged, this, nullptr);
+  if (map_) disconnect(map_, nullptr, this, nullptr);
   map_ = map;
   if (!map) return;
   // Any extent set after the one a map asked for replaces it.
   connect(map, &cv::mc::MapView::extentChanged, this, [this] { requestedExtent_.reset(); });
+  // A view whose size changed shows another extent at another scale.
+  connect(map, &cv::mc::MapView::sizeChanged, this, &TLayerManager::ViewExtentChanged);
   map->clearLayers();
   for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
     if ((*it)->SourceLayer) map->addLayer((*it)->SourceLayer);
@@ -249,11 +251,15 @@ void TLayerManager::SetExtent(const cv::mc::Rect& rectangle, bool growFullExtent
     if (!standIn || !(rectangle == map_->extent())) map_->setExtent(rectangle);
   }
   ExtentChanging();
+  ApplyScaleRanges();
+  if (OnSetExtent) OnSetExtent(this, rectangle);
+  ExtentChanged();
+}
+
+void TLayerManager::ApplyScaleRanges() {
   const double scale = CurrentScale();
   for (const auto& layer : layers_)
     if (layer->IsVisible && layer->SourceLayer) layer->SourceLayer->setVisible(layer->IsVisibleAtScale(Printing, scale));
-  if (OnSetExtent) OnSetExtent(this, rectangle);
-  ExtentChanged();
 }
 
 void TLayerManager::RememberRequestedExtent(const cv::mc::Rect& rectangle) { requestedExtent_ = rectangle; }
@@ -289,6 +295,7 @@ void TLayerManager::PreviousExtent(bool complain) {
 
 void TLayerManager::ViewExtentChanged() {
   const bool changingWantsRedraw = ExtentChanging();
+  ApplyScaleRanges();
   if (OnSetExtent) OnSetExtent(this, map_ ? map_->extent() : cv::mc::Rect{});
   const bool changedWantsRedraw = ExtentChanged();
   if (changingWantsRedraw || changedWantsRedraw) Refresh(true);

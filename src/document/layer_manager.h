@@ -171,7 +171,8 @@ public:
   std::optional<cv::mc::Rect> MapFullExtent() const { return mapFullExtent_; }
   void PushExtent();
   void PreviousExtent(bool complain);
-  // What the map window calls when the view changed its extent by itself.
+  // What the map window calls when the view changed its extent by itself (a pan, a resize): the
+  // themes' scale ranges apply and OnSetExtent is told, as after SetExtent.
   void ViewExtentChanged();
   virtual bool ExtentChanging() { return false; }
   virtual bool ExtentChanged() { return false; }
@@ -213,6 +214,8 @@ public:
   std::function<bool(const QString& title, const QString& filter, QString& chosen)> LocateDialog;
 
 private:
+  // The themes shown at the current scale are those whose scale range holds it.
+  void ApplyScaleRanges();
   friend class TLayerLoader;
   // Places a loaded theme: at the top, or for images with imageAtBottom at the end of the list.
   void PlaceLayer(std::unique_ptr<TLayer> layer, bool atBottom);

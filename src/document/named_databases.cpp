@@ -4,6 +4,8 @@
 
 #include <gdal_priv.h>
 
+#include "component/ogr_source.h"
+
 struct TNamedDatabases::Entry {
   QString name;
   GDALDatasetUniquePtr dataset;
@@ -47,7 +49,7 @@ bool TNamedDatabases::Open(const QString& name, const QString& user, const QStri
   const bool isPath = QFileInfo::exists(name);
   const QString source = isPath ? name : ServiceConnectionString(name, user, password);
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(source.toUtf8().constData(), GDAL_OF_VECTOR));
+  GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(source, GDAL_OF_VECTOR);
   if (!dataset) {
     // The driver's message may repeat the connection string: only its first line is kept, and
     // the password never appears in it.

@@ -1,6 +1,7 @@
 #include "document/survey_shapefile_writer.h"
 
 #include "common/paths.h"
+#include "component/ogr_source.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -67,10 +68,9 @@ void setValue(OGRFeature& feature, int field, const QVariant& value) {
 TSurveyShapefileWriter::TSurveyShapefileWriter(const QString& target, int geometryType,
                                                const QVector<TParadoxTable::Field>& fields)
     : target_(cv::resolveOutputPath(target)) {
-  GDALAllRegister();
   if (!replacement_.begin(target_, error_)) return;
   CPLErrorReset();
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+  GDALDriver* driver = cv::mc::gdalDriver("ESRI Shapefile");
   const QString staging = replacement_.stagingPath();
   if (driver)
     dataSet_.reset(driver->Create(QFile::encodeName(staging).constData(), 0, 0, 0, GDT_Unknown, nullptr));

@@ -1,3 +1,4 @@
+#include "component/ogr_source.h"
 #include "document/table_fields.h"
 
 #include <QDir>
@@ -34,8 +35,7 @@ bool changeLayer(GDALDataset& dataset, OGRLayer& layer, const TableChange& chang
 // A layer of a source such as a database, changed in place (in a transaction where it has them).
 bool changeSourceLayer(const TAttributeTable& table, const TableChange& change, QString& error) {
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(
-      GDALDataset::Open(table.source.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+  GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(table.source, GDAL_OF_VECTOR | GDAL_OF_UPDATE);
   OGRLayer* layer = dataset ? (table.layerName.isEmpty() ? dataset->GetLayer(0)
                                                          : dataset->GetLayerByName(table.layerName.toUtf8().constData()))
                             : nullptr;
@@ -65,7 +65,7 @@ bool changeDbaseFile(const QString& file, const TableChange& change, QString& er
   if (QFileInfo::exists(codePage)) QFile::copy(codePage, work.filePath(info.completeBaseName() + ".cpg"));
   {
     CPLErrorReset();
-    GDALDatasetUniquePtr dataset(GDALDataset::Open(copy.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    GDALDatasetUniquePtr dataset = cv::mc::openGdalDataset(copy, GDAL_OF_VECTOR | GDAL_OF_UPDATE);
     OGRLayer* layer = dataset ? dataset->GetLayer(0) : nullptr;
     if (!layer) {
       error = ogrError(QStringLiteral("The table %1 cannot be read.").arg(file));

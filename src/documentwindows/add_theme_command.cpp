@@ -26,14 +26,18 @@ int DrawingShapeOf(const TMOFile& entry) {
   }
 }
 
+bool IsCoverageEntry(const TMOFile& entry) {
+  // Every extension of a file-based data set; anything else names a coverage's feature class.
+  static const QStringList fileExtensions = {".SHP", ".DXF", ".BMP", ".TIF", ".JPG", ".RAS", ".PRJ", ".ADF", ".SID",
+                                             ".GIF", ".DBF", ".BIL", ".DWG", ".DGN", ".ECW", ".THM", ".IMG"};
+  return !fileExtensions.contains(cv::extractFileExt(entry.FileName).toUpper());
+}
+
 bool AddDiscoveredDataSet(TLayerManager& layers, const TMOFile& entry, bool sharing,
                           const std::function<bool(const QString& themeFile)>& importThemeFile) {
   const QString ext = cv::extractFileExt(entry.FileName).toUpper();
   if (ext == QLatin1String(".THM")) return importThemeFile && importThemeFile(entry.FileName);
-  // Every extension of a file-based data set; anything else names a coverage's feature class.
-  static const QStringList fileExtensions = {".SHP", ".DXF", ".BMP", ".TIF", ".JPG", ".RAS", ".PRJ", ".ADF", ".SID",
-                                             ".GIF", ".DBF", ".BIL", ".DWG", ".DGN", ".ECW", ".THM", ".IMG"};
-  const bool isCoverage = !fileExtensions.contains(ext);
+  const bool isCoverage = IsCoverageEntry(entry);
   return layers.AddLayerFile(entry.FileName, isCoverage, /*markForDelete=*/false, /*imageAtBottom=*/true,
                              /*catalogOpenMode=*/0, /*catalogPath=*/{}, /*name=*/{}, /*titleCase=*/true, sharing,
                              DrawingShapeOf(entry), /*accessible=*/true);
@@ -85,6 +89,15 @@ int AddSDEThemesThroughDialog(TLayerManager& layers, QWidget* parent) {
   }
   keepExtent(layers);
   return added;
+}
+
+bool ChooseDataSets(int typeMask, TMOFileList& chosen, QWidget* parent) {
+  TformMapObjectsFiles form(parent);
+  form.SetTypeMask(typeMask);
+  openInLastFolder(form);
+  if (!cv::runForm(form) || form.ChosenFiles().isEmpty()) return false;
+  chosen = form.ChosenFiles();
+  return true;
 }
 
 bool LocateThroughAddThemeDialog(const QString& missingPath, bool isCoverage, QString& chosen) {

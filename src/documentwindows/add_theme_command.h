@@ -14,6 +14,9 @@ class TLayerManager;
 // The theme shape a drawing class becomes (TLayerShape).
 int DrawingShapeOf(const TMOFile& entry);
 
+// Whether an entry names a coverage's feature class rather than a file-based data set.
+bool IsCoverageEntry(const TMOFile& entry);
+
 // Adds one discovered data set to the map: a theme file through importThemeFile (it runs in the
 // map's interpreter), any other as a visible theme. False when it could not be added.
 bool AddDiscoveredDataSet(TLayerManager& layers, const TMOFile& entry, bool sharing,
@@ -29,6 +32,10 @@ int AddThemesThroughDialog(TLayerManager& layers, QWidget* parent,
 // connections; each data set chosen is added through the connection already open. Afterwards the
 // current extent is set again as after Add Theme. Returns how many were added.
 int AddSDEThemesThroughDialog(TLayerManager& layers, QWidget* parent);
+
+// The dialog showing only the kinds of typeMask (DataSetMask), several choices allowed; false
+// when it was cancelled or nothing was chosen.
+bool ChooseDataSets(int typeMask, TMOFileList& chosen, QWidget* parent);
 
 // Locating a moved data set (the layer manager's LocateDialog): the dialog shows only the kind of
 // the missing file (a coverage when isCoverage), in the folder chosen last, with one choice.

@@ -223,3 +223,17 @@ bool PromptExpression(TLayer& theme, QString& expression, QWidget* parent) {
   int mode = queryNoSelectionMode;
   return runBuilder(theme, expression, mode, parent);
 }
+
+bool SelectThroughQueryBuilder(TLayer& theme, QWidget* parent) {
+  QString query;
+  int mode = queryNewSelection;
+  if (!RunQueryBuilder(theme, query, mode, parent)) return false;
+  QString error;
+  bool selected = false;
+  {
+    cv::BusyCursor busy;
+    selected = SelectByQuery(theme, query, mode, error);
+  }
+  if (!selected) cv::dialogs().error(QStringLiteral("The query \"%1\" cannot be used:\r%2").arg(query, error));
+  return selected;
+}

@@ -57,5 +57,9 @@ private:
 // Shows the builder with the expression and mode preset; on OK they are the new ones (the query
 // joins the theme's saved queries) and true is returned.
 bool RunQueryBuilder(TLayer& theme, QString& expression, int& mode, QWidget* parent = nullptr);
+// Query Builder of a window: shows the builder for the theme and selects what the query finds,
+// combined with the selection as chosen; a query that cannot be used is reported. True when the
+// selection was made (the caller redraws).
+bool SelectThroughQueryBuilder(TLayer& theme, QWidget* parent);
 // The same without a selection mode: an expression only (filters, the Prompt for SQL option).
 bool PromptExpression(TLayer& theme, QString& expression, QWidget* parent = nullptr);

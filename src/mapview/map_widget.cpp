@@ -71,6 +71,7 @@ void MapWidget::paintEvent(QPaintEvent*) {
 void MapWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   view_->update();
+  emit view_->sizeChanged();
 }
 
 void MapWidget::mousePressEvent(QMouseEvent* event) {

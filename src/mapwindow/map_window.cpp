@@ -33,6 +33,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "component/colour.h"
+#include "document/data_set_discovery.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
@@ -575,8 +576,10 @@ void TfrmMap::CreateThemeCommands() {
   QMenu* import = menuThemes->addMenu(QStringLiteral("Import into Theme"));
   import->setObjectName(QStringLiteral("mniImportIntoThemeMenu"));
   components_[QStringLiteral("mniImportIntoTheme")].append(import->menuAction());
-  AddMenuItem(import, QStringLiteral("mniImportShapefile"), QStringLiteral("ESRI Shapefile..."));
-  AddMenuItem(import, QStringLiteral("mniImportCoverage"), QStringLiteral("ESRI Coverage..."));
+  connect(AddMenuItem(import, QStringLiteral("mniImportShapefile"), QStringLiteral("ESRI Shapefile...")),
+          &QAction::triggered, this, [this] { ImportIntoThemeCommand(DataSetMask::Shapefiles); });
+  connect(AddMenuItem(import, QStringLiteral("mniImportCoverage"), QStringLiteral("ESRI Coverage...")),
+          &QAction::triggered, this, [this] { ImportIntoThemeCommand(DataSetMask::Coverages); });
   QMenu* relates = menuThemes->addMenu(QStringLiteral("Related Tables"));
   relates->setObjectName(QStringLiteral("mniRelatedTablesMenu"));
   components_[QStringLiteral("mniRelatedTables")].append(relates->menuAction());
@@ -606,7 +609,8 @@ void TfrmMap::CreateThemeCommands() {
              "mniExportThemeExtent", "mniExportThemeSQL", "mniExportThemeSelected", "mniExportThemeDXF",
              "mniExportProjected",
              "buttonRunScript", "buttonLockView", "mniSelectAllFeatures", "mniClearSelectedFeatures",
-             "mniRelatedTables", "mniAddRelatedTable", "mniAddADORelatedTable", "mniRemoveRelatedTables"});
+             "mniRelatedTables", "mniAddRelatedTable", "mniAddADORelatedTable", "mniRemoveRelatedTables",
+             "mniImportIntoTheme", "mniImportShapefile", "mniImportCoverage"});
   Available({"buttonViewFeatures", "mniViewFeatures", "buttonViewSelectedFeatures", "mniViewSelectedFeatures",
              "mniBuildAttributeIndex", "mniRemoveAttributeIndex"});
 }
@@ -802,6 +806,7 @@ void TfrmMap::CreateDrawingCommands() {
   for (const auto& m : markers) Available({QLatin1String(m.button), QLatin1String(m.item)});
   Available({"mniUndoLastMarker", "mniClearMarkers", "mniShowDrawingObjects"});
   CreateMarkerMenus();
+  ShowMarkerSwatches();
 }
 
 void TfrmMap::CreateOtherCommands() {

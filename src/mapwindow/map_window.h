@@ -362,6 +362,10 @@ private:
   void CreateDrawingCommands();
   // The drop-down menus of the point, line and text marker buttons (templates and text mode).
   void CreateMarkerMenus();
+  // The point and line templates' pictures on their buttons and menu items.
+  void ShowMarkerSwatches();
+  // Import into Theme with the data-set chooser showing the kinds of typeMask (DataSetMask).
+  void ImportIntoThemeCommand(int typeMask);
   void CreateOtherCommands();
   QToolButton* AddToolButton(QToolBar* bar, const QString& name, const QString& glyph, const QString& hint,
                              bool checkable, int tag, const QString& caption = {});

@@ -15,9 +15,12 @@
 #include "common/settings.h"
 #include "common/textcodec.h"
 #include "component/map_view.h"
+#include "document/feature_source.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "documentwindows/add_theme_command.h"
 #include "documentwindows/layer_toc.h"
+#include "editing/feature_import.h"
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
@@ -405,4 +408,24 @@ void TfrmMap::ViewFeatures(bool onlySelected) {
   if (table->Model()->OnlySelected() != onlySelected) table->SetOnlySelected(onlySelected);
   table->raise();
   table->activateWindow();
+}
+
+// Import into Theme: the chosen shapefiles or coverage classes appended to the current theme.
+void TfrmMap::ImportIntoThemeCommand(int typeMask) {
+  TLayer* theme = CurrentFeatureTheme();
+  TMOFileList chosen;
+  if (!theme || !ChooseDataSets(typeMask, chosen, this)) return;
+  bool combined = true;
+  for (const TMOFile& entry : chosen) {
+    QString error;
+    const std::shared_ptr<cv::mc::MapLayer> source = OpenFeatureSource(entry.FileName, IsCoverageEntry(entry), error);
+    combined = source && ImportIntoTheme(*theme, *source, true) == TImportResult::Imported;
+    if (!combined) break;
+  }
+  layermanagerMap->Refresh(true);
+  if (!combined)
+    cv::dialogs().error(QStringLiteral("Unable to combine the two themes! Please\rcheck to ensure that the themes "
+                                       "consist of\rthe same spatial feature and that the\rdestination theme is not "
+                                       "being used by\ranother process!"));
+  UpdateCommandStates();
 }

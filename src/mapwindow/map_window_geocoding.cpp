@@ -108,7 +108,7 @@ void TMapGeocoding::ShowNode(TGeoNode* node, TGeoIndex* index, bool recordHistor
   if (!plan.HasLocation) return;
   if (recordHistory) window_.BeginNavigation();
   if (plan.ToScale) window_.Navigator().ZoomToScale(plan.Scale, plan.Place.x, plan.Place.y);
-  else window_.mapView->setExtent(plan.Box);
+  else window_.layermanagerMap->SetExtent(plan.Box, true);
   window_.mapView->refresh();
   if (plan.ToScale) window_.mapView->flashShape(cv::mc::Shape::point(plan.Place.x, plan.Place.y), 5);
 }

@@ -1,8 +1,11 @@
 // The map window's drawing objects: the Drawing tools and menu items acting on its marker list.
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QMenu>
 #include <QToolButton>
+
+#include <tuple>
 
 #include "common/dialogs.h"
 #include "component/map_view.h"
@@ -10,19 +13,8 @@
 #include "editing/marker_list.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
-
-namespace {
-
-// The "Marker Text" dialog: the object's lines, one per line of the box. True for Ok.
-bool editText(TMarker& marker) {
-  QString text = marker.Lines.join(u'\n');
-  if (!cv::dialogs().inputBox(QStringLiteral("Marker Text"), QStringLiteral("Text:"), text)) return false;
-  marker.Lines = text.split(u'\n');
-  marker.LayoutDirty = true;
-  return true;
-}
-
-}  // namespace
+#include "mapwindow/marker_templates.h"
+#include "mapwindow/marker_text_dialog.h"
 
 void TfrmMap::MarkersChanged(bool states) {
   mapView->refreshTrackingLayer();
@@ -87,7 +79,7 @@ void TfrmMap::MarkerToolClick(TToolbarCommand command, const cv::mc::Point& at) 
         marker->Kind = markerPoint;
         marker->IsBlock = TextMarkerMode == 2;
       }
-      if (editText(*marker)) added(std::move(marker));
+      if (EditMarkerText(*marker, this)) added(std::move(marker));
       return;
     }
     default: break;
@@ -99,7 +91,7 @@ void TfrmMap::MarkerToolClick(TToolbarCommand command, const cv::mc::Point& at) 
   switch (command) {
     case commandEditTextMarker:
       nearest->SetFontSize(FontSizeForScale(nearest->TextSymbol.height(), layermanagerMap->CurrentScale()));
-      if (editText(*nearest)) MarkersChanged(true);
+      if (EditMarkerText(*nearest, this)) MarkersChanged(true);
       break;
     case commandMarkerToFront:
       list.BringToFront(index);
@@ -129,33 +121,40 @@ void TfrmMap::CreateMarkerMenus() {
     const char* button;
     cv::mc::Symbol TMarkerList::*symbol;
     void (TMarkerList::*preset)(int);
+    bool (*edit)(TMarkerList&, QWidget*);
     QStringList presets;
   } templates[] = {
-      {"buttonAddPointMarker", &TMarkerList::PointSymbol, &TMarkerList::SetPointStyle,
+      {"buttonAddPointMarker", &TMarkerList::PointSymbol, &TMarkerList::SetPointStyle, &EditPointSymbol,
        {"Small Dot", "Large Dot", "Cross", "Tick Mark", "Happy Face"}},
-      {"buttonAddLineMarker", &TMarkerList::LineSymbol, &TMarkerList::SetLineStyle,
+      {"buttonAddLineMarker", &TMarkerList::LineSymbol, &TMarkerList::SetLineStyle, &EditLineSymbol,
        {"Thin Line", "Thick Line", "Small Arrow", "Medium Arrow", "Large Arrow"}},
   };
   for (const auto& t : templates) {
     QToolButton* button = ToolButton(QLatin1String(t.button));
     if (!button) continue;
     auto* menu = new QMenu(button);
-    QAction* edit = menu->addAction(QStringLiteral("Edit Symbol..."));
-    edit->setEnabled(false);  // the symbol editor is not part of this window yet
+    const auto edit = t.edit;
+    connect(menu->addAction(QStringLiteral("Edit Symbol...")), &QAction::triggered, this, [this, edit] {
+      if (edit(*markers_, this)) ShowMarkerSwatches();
+    });
     const auto symbol = t.symbol;
     connect(menu->addAction(QStringLiteral("Increase Size")), &QAction::triggered, this, [this, symbol] {
       cv::mc::Symbol& s = markers_.get()->*symbol;
       s.setSize(std::min(s.size() + 1, 20));
+      ShowMarkerSwatches();
     });
     connect(menu->addAction(QStringLiteral("Decrease Size")), &QAction::triggered, this, [this, symbol] {
       cv::mc::Symbol& s = markers_.get()->*symbol;
       s.setSize(std::max(s.size() - 1, 1));
+      ShowMarkerSwatches();
     });
     menu->addSeparator();
     for (int i = 0; i < t.presets.size(); ++i) {
       const auto preset = t.preset;
-      connect(menu->addAction(t.presets[i]), &QAction::triggered, this,
-              [this, preset, i] { (markers_.get()->*preset)(i + 1); });
+      connect(menu->addAction(t.presets[i]), &QAction::triggered, this, [this, preset, i] {
+        (markers_.get()->*preset)(i + 1);
+        ShowMarkerSwatches();
+      });
     }
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -164,7 +163,8 @@ void TfrmMap::CreateMarkerMenus() {
   // Text modes: 0 point text, 1 linear text, 2 block text; only the chosen one is checked.
   if (QToolButton* button = ToolButton(QStringLiteral("buttonAddTextMarker"))) {
     auto* menu = new QMenu(button);
-    menu->addAction(QStringLiteral("Edit Symbol..."))->setEnabled(false);
+    connect(menu->addAction(QStringLiteral("Edit Symbol...")), &QAction::triggered, this,
+            [this] { EditTextSymbol(*markers_, this); });
     menu->addSeparator();
     auto* modes = new QActionGroup(menu);
     const QStringList names = {QStringLiteral("Point Text"), QStringLiteral("Linear Text"), QStringLiteral("Block Text")};
@@ -177,5 +177,14 @@ void TfrmMap::CreateMarkerMenus() {
     }
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+}
+
+void TfrmMap::ShowMarkerSwatches() {
+  const QIcon point(PointSwatch(*markers_)), line(LineSwatch(*markers_));
+  for (const auto& [button, item, icon] : {std::tuple{"buttonAddPointMarker", "mniAddPointMarker", &point},
+                                           std::tuple{"buttonAddLineMarker", "mniAddLineMarker", &line}}) {
+    if (QToolButton* b = ToolButton(QLatin1String(button))) b->setIcon(*icon);
+    if (QAction* a = findChild<QAction*>(QLatin1String(item))) a->setIcon(*icon);
   }
 }

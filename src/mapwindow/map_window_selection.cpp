@@ -181,21 +181,7 @@ void TfrmMap::SpatialOverlay() {
 
 void TfrmMap::QueryBuilderCommand() {
   TLayer* layer = CurrentFeatureTheme();
-  if (!layer) return;
-  QString query;
-  int mode = queryNewSelection;
-  if (!RunQueryBuilder(*layer, query, mode, this)) return;
-  QString error;
-  bool selected = false;
-  {
-    cv::BusyCursor busy;
-    selected = SelectByQuery(*layer, query, mode, error);
-  }
-  if (!selected) {
-    cv::dialogs().error(QStringLiteral("The query \"%1\" cannot be used:\r%2").arg(query, error));
-    return;
-  }
-  AfterSelecting();
+  if (layer && SelectThroughQueryBuilder(*layer, this)) AfterSelecting();
 }
 
 void TfrmMap::SelectAllFeatures(bool all) {

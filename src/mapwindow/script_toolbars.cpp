@@ -39,10 +39,18 @@ QMenu* menuOf(QObject* parent) {
 
 }  // namespace
 
+// The window's toolbar panel and menus live in the frame while the window is active: they are
+// searched as well as the window itself.
 QObject* TfrmMap::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
   if (const QList<QObject*> named = components_.value(name); !named.isEmpty()) return named.first();
-  return findChild<QObject*>(name);
+  if (QObject* own = findChild<QObject*>(name)) return own;
+  if (pnlToolbar)
+    if (QObject* onPanel = pnlToolbar->objectName() == name ? pnlToolbar : pnlToolbar->findChild<QObject*>(name))
+      return onPanel;
+  for (QMenu* menu : HostedMenus())
+    if (QObject* inMenu = menu->objectName() == name ? menu : menu->findChild<QObject*>(name)) return inMenu;
+  return nullptr;
 }
 
 void TfrmMap::AddScriptToolbar(const QString& name, const QString& caption, bool visible) {

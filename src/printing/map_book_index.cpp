@@ -14,6 +14,7 @@
 
 #include "common/paths.h"
 #include "component/colour.h"
+#include "component/ogr_source.h"
 #include "export/metafile_device.h"
 #include "printing/print_file.h"
 
@@ -24,9 +25,7 @@ constexpr double kScreenDpi = 96.0;
 int scaled(int length) { return int(std::lround(length * 1.25)); }
 
 GDALDatasetUniquePtr openVector(const QString& file, bool update) {
-  GDALAllRegister();
-  return GDALDatasetUniquePtr(GDALDataset::Open(QFile::encodeName(file).constData(),
-                                                GDAL_OF_VECTOR | (update ? GDAL_OF_UPDATE : 0)));
+  return cv::mc::openGdalDataset(file, GDAL_OF_VECTOR | (update ? GDAL_OF_UPDATE : 0));
 }
 
 OGRPolygon pagePolygon(const cv::mc::Rect& page) {
@@ -189,8 +188,7 @@ bool TMapBookIndexShapefile::Commit(QString* error) {
   };
   removeTemporary();
   {
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    GDALDriver* driver = cv::mc::gdalDriver("ESRI Shapefile");
     if (!driver) return failed(QStringLiteral("no shapefile driver."));
     GDALDatasetUniquePtr data(driver->Create(QFile::encodeName(temporary).constData(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!data) return failed(QString::fromUtf8(CPLGetLastErrorMsg()));

@@ -15,6 +15,8 @@
 #include "common/zip_archive.h"
 #include "document/layer_manager.h"
 #include "export/legend_metafile.h"
+#include "export/page_rectangle.h"
+#include "export/scale_bar_metafile.h"
 #include "export/view_metafile.h"
 #include "printing/map_book_index.h"
 #include "printing/page_size_dialog.h"
@@ -87,6 +89,7 @@ TPrintLayoutRequest GPrint::LayoutRequest() const {
   request.area = Area;
   request.paper = PaperSize;
   request.scale = Scale;
+  request.unitsPerMetre = MapUnitsPerMetre(manager_, Area.center());
   request.buffer = Buffer;
   request.page = {PaperWidth, PaperHeight, Margin};
   request.overlap = Overlap;
@@ -179,7 +182,7 @@ GPrint::Result GPrint::Generate(bool showDialog) {
       // A strip: one row of pages on paper as high as the strip.
       const TPrintLayout strip = ComputePrintLayout(LayoutRequest());
       PaperSize = paperUserDefined;
-      PaperHeight = strip.grid.height() / Scale + 2 * Margin;
+      PaperHeight = strip.grid.height() / strip.scale + 2 * Margin;
       SingleRow = false;
     }
     LastPrintDefaults() = {PaperSize, Orientation, Buffer, Scale};
@@ -259,7 +262,7 @@ bool GPrint::buildPrintFile(const QString& folder, const QString& output, const 
     QFile::remove(dir + name);
     if (cv::fileExists(from)) QFile::copy(cv::resolvePath(from), dir + name);
   };
-  copyIn(cv::withTrailingSeparator(ResourceFolder) + kScaleBar, kScaleBar);
+  copyIn(ScaleBarFile(ResourceFolder), kScaleBar);
   for (const QString& extra : ExtraFiles) copyIn(extra, cv::extractFileName(extra));
 
   QStringList files, missing;

@@ -63,7 +63,7 @@ cv::mc::Rect TPrintLayout::PageExtent(int column, int row) const {
 
 TPrintLayout ComputePrintLayout(const TPrintLayoutRequest& request) {
   TPrintLayout layout;
-  const double s = request.scale;
+  const double s = request.scale * request.unitsPerMetre;
   if (!(s > 0) || !std::isfinite(s)) return layout;
   layout.scale = s;
   layout.overlap = request.overlap;

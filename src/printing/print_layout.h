@@ -33,6 +33,9 @@ struct TPrintLayoutRequest {
   cv::mc::Rect area;  // the requested area; a point is a rectangle of no size
   int paper = paperFeature;
   double scale = 0;
+  // Map units of a metre on the ground: 1 for a map in metres, the degrees of a metre along the
+  // meridian at the area's centre for a geographic map.
+  double unitsPerMetre = 1;
   double buffer = 0;  // paper added around the area on every side
   TPaperSize page;
   double overlap = 0;  // paper shared by neighbouring map book pages
@@ -45,7 +48,7 @@ constexpr int kMaxMapBookPages = 10000;
 
 struct TPrintLayout {
   bool valid = false;     // false: a scale that is not positive or a page with no printable room
-  double scale = 0;
+  double scale = 0;       // map units a metre of paper covers
   double overlap = 0;
   double mapWidth = 0;    // printable map size on paper, metres
   double mapHeight = 0;

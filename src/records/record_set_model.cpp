@@ -7,9 +7,9 @@
 
 #include "component/colour.h"
 #include "component/map_layer.h"
+#include "document/attribute_editor.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "document/attribute_editor.h"
 #include "records/record_set_sort.h"
 
 namespace {
@@ -220,6 +220,11 @@ void TRecordSetModel::ShowEditedFeatures(const std::vector<GEditFeature>& edits)
   totalRecords_ = source->featureCount();
   if (showFooters_) computeFooters();
   endResetModel();
+}
+
+void TRecordSetModel::RecountRecords() {
+  const cv::mc::MapLayer* source = layer_.MapLayer();
+  totalRecords_ = source ? source->featureCount() : -1;
 }
 
 void TRecordSetModel::PromoteSelected() {

@@ -33,6 +33,8 @@ public:
   QString ThemeName() const;
   bool OnlySelected() const { return onlySelected_; }
   qint64 TotalRecords() const { return totalRecords_; }
+  // Counts the theme's records again (the data set may have changed meanwhile).
+  void RecountRecords();
 
   int DataRowCount() const { return int(rows_.Count()); }
   bool IsFooterRow(int row) const { return row >= DataRowCount(); }

@@ -19,6 +19,7 @@
 #include "document/layer.h"
 #include "document/layer_manager.h"
 #include "document/navigation.h"
+#include "documentwindows/query_builder.h"
 #include "editing/feature_commands.h"
 #include "records/field_properties_dialog.h"
 #include "records/record_set_export.h"
@@ -217,8 +218,12 @@ void TRecordSetWindow::CreateCommands() {
     return action;
   };
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  add(file, "actThemeProperties", "Theme Properties...", [this] { ThemeProperties(); });
+  file->addSeparator();
   add(file, "actPrinterSetup", "Printer Setup...", [this] { PrinterSetup(); });
   add(file, "actPrint", "Print...", [this] { Print(); });
+  file->addSeparator();
+  add(file, "actClose", "Close", [this] { close(); });
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   add(edit, "actUndo", "Undo", [this] { Undo(); });
   add(edit, "actDeleteRecord", "Delete Record...", [this] { DeleteRecord(); });
@@ -233,6 +238,8 @@ void TRecordSetWindow::CreateCommands() {
   add(selection, "actClearSelection", "Clear Selected Records", [this] { ClearSelected(); });
   add(selection, "actSelectRange", "Select Range", [this] { SelectRange(); });
   add(selection, "actPromote", "Promote Selected", [this] { PromoteSelected(); });
+  selection->addSeparator();
+  add(selection, "actQueryBuilder", "Query Builder...", [this] { QueryBuilder(); });
   QMenu* zoom = menuBar()->addMenu(QStringLiteral("&Zoom"));
   add(zoom, "actZoomToFeature", "Zoom to Feature", [this] { ZoomToFeature(); });
   add(zoom, "actZoomToSelected", "Zoom to Selected", [this] { ZoomToSelected(); });
@@ -259,6 +266,7 @@ void TRecordSetWindow::CreateCommands() {
       Reload(true);
   });
   add(table, "actRefresh", "Refresh Table", [this] { Reload(false); });
+  add(table, "actRefreshStatus", "Refresh Status Bar...", [this] { RefreshStatusBar(); });
   add(table, "actStartEditing", "Start Editing", [this] { SetEditing(true); });
   add(table, "actStopEditing", "Stop Editing", [this] { SetEditing(false); });
   QMenu* exports = menuBar()->addMenu(QStringLiteral("&Export"));
@@ -286,6 +294,7 @@ void TRecordSetWindow::UpdateCommands() {
   Command(QStringLiteral("actZoomPrevious"))->setEnabled(manager_.HasPreviousExtent());
   Command(QStringLiteral("actStartEditing"))->setEnabled(!readOnly_ && !model_->Editing() && layer_.AllowEditing);
   Command(QStringLiteral("actStopEditing"))->setEnabled(model_->Editing());
+  Command(QStringLiteral("actThemeProperties"))->setEnabled(!model_->Editing());
   Command(QStringLiteral("actFooters"))->setChecked(model_->ShowFooters());
   Command(QStringLiteral("actUndo"))->setEnabled(!layer_.UndoList.IsEmpty());
   Command(QStringLiteral("actDeleteRecord"))->setEnabled(EditingOn() && CurrentRow() >= 0);
@@ -351,6 +360,23 @@ void TRecordSetWindow::PromoteSelected() {
 }
 
 // ---- zooming ----
+
+void TRecordSetWindow::QueryBuilder() {
+  if (SelectThroughQueryBuilder(layer_, this)) AfterSelectionChange();
+}
+
+void TRecordSetWindow::RefreshStatusBar() {
+  {
+    cv::BusyCursor busy;
+    model_->RecountRecords();
+  }
+  UpdateStatus();
+}
+
+void TRecordSetWindow::ThemeProperties() {
+  if (model_->Editing()) return;
+  if (layer_.ShowProperties(manager_, manager_.Map())) Reload(true);
+}
 
 void TRecordSetWindow::ZoomToFeature() {
   const cv::mc::Shape shape = model_->MapShapeAt(CurrentRow());

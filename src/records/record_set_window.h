@@ -52,6 +52,8 @@ public:
   void ClearSelected();
   void SelectRange();
   void PromoteSelected();
+  // "Query Builder...": selects what a query finds, combined with the selection as chosen.
+  void QueryBuilder();
   // Zoom commands.
   void ZoomToFeature();
   void ZoomToSelected();
@@ -64,6 +66,10 @@ public:
   void SetEditing(bool on);
   void HideCurrentColumn();
   void UnhideAllColumns();
+  // "Refresh Status Bar...": counts the theme's records again.
+  void RefreshStatusBar();
+  // "Theme Properties..." of the window's theme (off while editing).
+  void ThemeProperties();
   // "Field Properties" of the current column; the header and cells follow what is accepted.
   void ColumnProperties();
   // Asks for a font; the cells take it, the header takes it in bold, rows its height.

@@ -12,6 +12,7 @@
 #include "document/layer_manager.h"
 #include "document/text_encodings.h"
 #include "editing/editing_command.h"
+#include "editing/feature_import.h"
 #include "editing/shape_computation.h"
 #include "script/command_catalogue.h"
 #include "script/script_interpreter.h"
@@ -126,17 +127,6 @@ void cmdConvertShape(TScriptInterpreter& interpreter, int&, const QString& argum
   interpreter.SetVariable(variable, converted ? ShapeToText(result) : text);
 }
 
-// The fields of the theme that the source also has, with the same type.
-QStringList sharedFields(const cv::mc::MapLayer& theme, const cv::mc::MapLayer& source) {
-  QStringList names;
-  const QList<cv::mc::FieldInfo> sourceFields = source.fields();
-  for (const cv::mc::FieldInfo& field : theme.fields()) {
-    const int at = source.fieldIndex(field.name);
-    if (at >= 0 && sourceFields[at].type == field.type) names << field.name;
-  }
-  return names;
-}
-
 // import_into_theme theme,source file,show progress: every feature of the source added to the
 // theme with the values of the fields both have. A source that cannot be opened is passed over
 // silently; a source of another shape type, a theme that cannot be written, or a record that
@@ -148,34 +138,13 @@ void cmdImportIntoTheme(TScriptInterpreter& interpreter, int&, const QString& ar
   const bool showProgress = interpreter.BooleanArg(cv::field(arguments, 3));
   if (file.isEmpty() || !QFileInfo::exists(file)) return;
   const std::shared_ptr<cv::mc::MapLayer> source = cv::mc::MapLayer::open(file);
-  std::unique_ptr<cv::mc::RecordSet> records = source ? source->records() : nullptr;
-  if (!records) return;
-  if (source->shapeType() != layer->MapLayer()->shapeType()) {
+  if (!source || !source->records()) return;
+  const TImportResult result = ImportIntoTheme(*layer, *source, showProgress);
+  if (result == TImportResult::ShapeTypesDiffer)
     cv::dialogs().error(QStringLiteral("The features of %1 cannot be imported into %2:\rtheir shape types differ.")
                             .arg(QFileInfo(file).fileName(), layer->Name()));
-    interpreter.SetMode(scriptCancelled);
-    return;
-  }
-  const QStringList fields = sharedFields(*layer->MapLayer(), *source);
-  const qint64 count = records->count();
-  TEditRun run(*layer, true);
-  bool imported = run.Begin();
-  {
-    cv::BusyCursor busy;
-    qint64 position = 0;
-    for (records->moveFirst(); imported && !records->isEOF(); records->moveNext()) {
-      TFieldValues values;
-      for (const QString& name : fields) values.append({name, records->value(name)});
-      imported = run.Add(records->shape(), values) >= 0;
-      ++position;
-      if (showProgress && count > 0)
-        cv::dialogs().showProgress(QStringLiteral("Importing Cartoveris Theme..."), int(position * 100 / count));
-    }
-    if (showProgress) cv::dialogs().closeProgress();
-  }
-  imported = imported && run.Finish();
-  interpreter.Manager->Refresh(true);
-  if (!imported) interpreter.SetMode(scriptCancelled);
+  if (result != TImportResult::ShapeTypesDiffer) interpreter.Manager->Refresh(true);
+  if (result != TImportResult::Imported) interpreter.SetMode(scriptCancelled);
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ QString LabelPlacerToText(const cv::mc::LabelPlacerRenderer& renderer, const cv:
   out.Boolean(hasBackground);
   out.Boolean(renderer.allowDuplicates());
   out.Integer(hasBackground ? backgroundKind : rendererNone);
-  if (hasBackground) out.Raw(RendererToText(backgroundKind, *background));
+  // The field count is fixed: without a background its text is an empty fifteenth field.
+  out.Raw(hasBackground ? RendererToText(backgroundKind, *background) : QString());
   return out.Text();
 }
 

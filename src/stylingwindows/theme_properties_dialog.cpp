@@ -27,6 +27,7 @@
 #include "component/renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "documentwindows/query_builder.h"
 #include "mapview/map_widget.h"
 #include "styling/renderer_catalogue.h"
 #include "styling/theme_renderer_choice.h"
@@ -44,7 +45,6 @@ const QString kProjectionTitle = QStringLiteral("Cartoveris Projection Files..."
 const QString kProjectionFilter = QStringLiteral("Projection Files (*.*)|*.*|All Files (*.*)|*.*");
 const QString kEditHint = QStringLiteral("Edit the settings of the renderer.");
 const QString kNoEditorHint = QStringLiteral("The settings of this kind of renderer cannot be edited yet.");
-const QString kNoBuilderHint = QStringLiteral("The query builder is not available yet.");
 const QString kNoEditingDialogHint = QStringLiteral("The editing properties are not available yet.");
 
 // The snapping types in the order of their list entries (and of their bits).
@@ -124,10 +124,6 @@ bool isCopyEditedKind(int kind) { return kind >= rendererClassBreaks && kind <= 
 
 }  // namespace
 
-TformLayerProperties::TQueryBuilder& TformLayerProperties::QueryBuilder() {
-  static TQueryBuilder builder;
-  return builder;
-}
 
 TformLayerProperties::TformLayerProperties(TLayerManager& manager, TLayer& layer, cv::mc::MapView* map, QWidget* parent)
     : QDialog(parent), manager_(manager), layer_(layer), map_(map) {
@@ -499,10 +495,6 @@ void TformLayerProperties::LoadSettings() {
   const bool advanced = bool(TLayer::hooks().editingProperties);
   btnAdvancedEditing->setEnabled(advanced);
   if (!advanced) btnAdvancedEditing->setToolTip(kNoEditingDialogHint);
-  if (!QueryBuilder()) {
-    btnExpression->setEnabled(false);
-    btnExpression->setToolTip(kNoBuilderHint);
-  }
 
   // A coordinate system that came without a projection file cannot be changed here.
   const bool predefined = layer_.IsProjected() && layer_.CoordinateSystemFilename.isEmpty();
@@ -595,7 +587,7 @@ void TformLayerProperties::ExtentClick() {
 
 void TformLayerProperties::ExpressionClick() {
   QString expression = edtExpression->text();
-  if (QueryBuilder() && QueryBuilder()(this, layer_, expression)) edtExpression->setText(expression);
+  if (PromptExpression(layer_, expression, this)) edtExpression->setText(expression);
 }
 
 void TformLayerProperties::AddFilterFieldClick() {

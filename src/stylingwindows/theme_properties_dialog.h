@@ -43,12 +43,6 @@ public:
   // Shows the dialog through the dialog seam; true when Ok wrote the settings.
   bool Execute();
 
-  // The query builder that "..." of the filter expression opens, installed by the query builder:
-  // given the theme and the expression, true with the built expression. Without one the button
-  // is disabled.
-  using TQueryBuilder = std::function<bool(QWidget* parent, TLayer& layer, QString& expression)>;
-  static TQueryBuilder& QueryBuilder();
-
   // What the dialog holds until Ok.
   const cv::mc::Symbol& DefaultSymbol() const { return symbol_; }
   const cv::mc::Symbol& SelectionSymbol() const { return selectionSymbol_; }

@@ -38,15 +38,16 @@ const RendererSchema& R_FLU::Schema() {
 
 R_FLU::R_FLU() : LibraryRendererOf(Schema()) {}
 
-namespace {
-
-enum Mode { modeFixed = 0, modeField = 1, modeMatrix = 2 };
-
-struct Result {
-  Shape shape;  // in map coordinates
+// One drawn zone of the renderer's cache: the zone in map coordinates and its label.
+struct FluResult {
+  Shape shape;
   int parts = 0;
   QString label;
 };
+
+namespace {
+
+enum Mode { modeFixed = 0, modeField = 1, modeMatrix = 2 };
 
 // A feature read from a layer as a shape in map coordinates.
 Shape shapeOf(const FeatureGeometry& g, const CoordinateTransform* toMap) {
@@ -101,7 +102,7 @@ struct GeosTree {
 
 struct R_FLU::Cache {
   QString key;
-  std::vector<Result> results;
+  std::vector<FluResult> results;
   int computations = 0;
   // The largest field distance of a buffer theme (field mode without a maximum), by theme state.
   QString largestKey;
@@ -232,7 +233,7 @@ bool R_FLU::draw(LayerDrawContext& context, const MapLayer& layer) const {
       geos::GeometryPtr zone(all ? GEOSUnaryUnion_r(h, all.get()) : nullptr);
       geos::GeometryPtr inside(zone ? GEOSIntersection_r(h, feature.get(), zone.get()) : nullptr);
       if (!inside || GEOSisEmpty_r(h, inside.get())) return;
-      Result r;
+      FluResult r;
       r.shape = geos::fromGeos(inside.get(), geos::dimensionOf(shape));
       if (r.shape.isNull()) return;
       r.parts = GEOSGetNumGeometries_r(h, inside.get());
@@ -249,14 +250,14 @@ bool R_FLU::draw(LayerDrawContext& context, const MapLayer& layer) const {
   QPainter& p = context.painter();
   const SymbolPainter painter(symbol().value_or(defaultSymbolFor(layer.shapeType())), context.map->symbolScale);
   DeviceFeature device;
-  for (const Result& r : cache.results) {
+  for (const FluResult& r : cache.results) {
     shapeToDevice(r.shape, context.transform(), context.map->thinningTolerance, device);
     if (!device.points.empty()) painter.drawFeature(p, device);
   }
   const TextSymbol text = textSymbol();
   TextPlacement placement;
   placement.pixelHeight = context.map->textPixelHeight(text.height(), text.font().pointSizeF());
-  for (const Result& r : cache.results) {
+  for (const FluResult& r : cache.results) {
     if (r.label.isEmpty() || (onlyLabelMultiparts() && r.parts < 2)) continue;
     shapeToDevice(r.shape, context.transform(), context.map->thinningTolerance, device);
     if (device.points.empty()) continue;

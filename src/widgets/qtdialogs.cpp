@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include "widgets/select_item_dialog.h"
+
 namespace cv {
 namespace {
 
@@ -141,14 +143,12 @@ bool QtDialogs::passwordBox(const QString& caption, const QString& prompt, QStri
   return askText(m_parent, caption, screenText(prompt), QLineEdit::Password, value);
 }
 
+// The item chooser: nothing chosen at first; Ok without a choice gives an empty text.
 bool QtDialogs::chooseItem(const QString& caption, const QStringList& items, QString& value) {
-  bool ok = false;
-  const int current = qMax(0, static_cast<int>(items.indexOf(value)));
-  const QString chosen =
-      QInputDialog::getItem(m_parent, caption, caption, items, current, false, &ok);
-  if (ok)
-    value = chosen;
-  return ok;
+  TfrmSelect form(items, caption, false, m_parent);
+  if (form.exec() != QDialog::Accepted) return false;
+  value = form.Chosen();
+  return true;
 }
 
 bool QtDialogs::openFile(const FileDialogOptions& options, QString& path) {

@@ -84,7 +84,6 @@ protected:
   std::unique_ptr<TServerInitialize> store;
 };
 
-}  // namespace
 
 TEST_F(SetupDialogTest, FourPagesInOrder) {
   settings();
@@ -333,3 +332,5 @@ TEST_F(SetupDialogTest, APrinterWithoutResolutionIsRefused) {
   d->btnOk->click();
   EXPECT_EQ(store->referencePrinter(), QStringLiteral("Laser"));
 }
+
+}  // namespace

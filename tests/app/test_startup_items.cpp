@@ -26,7 +26,6 @@ protected:
   int count = 0;
 };
 
-}  // namespace
 
 TEST_F(StartupItemsTest, DefaultsAreTheSevenFrameCommandsEnabledAndNormal) {
   GStartupItemList list;
@@ -142,3 +141,5 @@ TEST_F(StartupItemsTest, FindIsEnabledDeleteAndClear) {
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
 }
+
+}  // namespace

@@ -535,7 +535,6 @@ TEST_F(LayerManagerTest, SymbolPropertiesGoToTheComponentLayer) {
   EXPECT_EQ(world->Selection.SymbolColour(), 65535);
 }
 
-}  // namespace
 
 // A projection file that breaks the first-line rule leaves the map (and the display) without a
 // system, also when one was set before; the next good file applies again.
@@ -583,3 +582,5 @@ TEST_F(LayerManagerTest, MetricConversionsOfTheMapSystem) {
   EXPECT_NEAR(manager.DistanceInMapUnits({500000, 4500000}, 9001, 1000), 1000, 1e-9);
   EXPECT_NEAR(manager.DistanceInMapUnits({500000, 4500000}, 9002, 1000), 304.8, 1e-9);
 }
+
+}  // namespace

@@ -35,7 +35,6 @@ protected:
   TMarkerList markers;
 };
 
-}  // namespace
 
 TEST_F(MarkerCommandsTest, DrawAddReadsShapesAndTextsAndReplacesItsGroup) {
   const QString file = path("drawing.txt");
@@ -85,3 +84,5 @@ TEST_F(MarkerCommandsTest, DrawSqlMarksTheFeaturesOfAnExpression) {
   run({"draw_sql parcels,CODE = 1,,SQL", "draw_sql nosuchtheme,CODE = 1," + redFill() + ",SQL"});
   EXPECT_EQ(markers.Count(), 1) << "without a symbol or a theme nothing changes";
 }
+
+}  // namespace

@@ -2,6 +2,10 @@
 // objects drawn over the map after every redraw.
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -9,6 +13,9 @@
 #include "common/textcodec.h"
 #include "document/text_encodings.h"
 #include "editing/marker_list.h"
+#include "mapwindow/marker_text_dialog.h"
+
+#include <optional>
 
 namespace {
 
@@ -23,9 +30,24 @@ protected:
   void clickAt(double x, double y) { QTest::mouseClick(window->mapViewWidget, Qt::LeftButton, {}, QPoint(int(x), int(300 - y))); }
   QColor pixelAt(double x, double y) { return view().image().pixelColor(int(x), int(300 - y)); }
   TMarkerList& markers() { return window->Markers(); }
+  // The "Marker Text" dialog answers with these lines and Ok (none: Cancel).
+  void answerText(std::optional<QStringList> lines) {
+    dialogs.setFormHandler([lines](QDialog& form) {
+      auto* text = dynamic_cast<TfrmMarkerText*>(&form);
+      if (!text || !lines) return false;
+      text->memText->setPlainText(lines->join('\n'));
+      text->btnOk->click();
+      return form.result() == QDialog::Accepted;
+    });
+  }
+  // The action of a tool button's drop-down with that text.
+  QAction* dropDown(const char* button, const QString& text) {
+    for (QAction* a : window->ToolButton(QLatin1String(button))->menu()->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  }
 };
 
-}  // namespace
 
 TEST_F(MarkerWindowTest, TheLayerManagerHoldsTheWindowsList) { EXPECT_EQ(manager().Markers, &markers()); }
 
@@ -103,10 +125,10 @@ TEST_F(MarkerWindowTest, ShiftMovesTheNearestObjectAlongATrackedLine) {
 
 TEST_F(MarkerWindowTest, TextObjectsNeedTheirDialogClosedWithOk) {
   chooseTool("buttonAddTextMarker");
-  dialogs.setAnswers({"!cancel"});
+  answerText(std::nullopt);
   clickAt(100, 100);
   EXPECT_EQ(markers().Count(), 0);
-  dialogs.setAnswers({"Main Street"});
+  answerText(QStringList{"Main Street"});
   clickAt(100, 100);
   ASSERT_EQ(markers().Count(), 1);
   EXPECT_TRUE(markers().Marker(0)->IsText);
@@ -117,11 +139,7 @@ TEST_F(MarkerWindowTest, TextObjectsNeedTheirDialogClosedWithOk) {
 }
 
 TEST_F(MarkerWindowTest, ButtonMenusChangeTheTemplatesAndTheTextMode) {
-  auto action = [&](const char* button, const QString& text) -> QAction* {
-    for (QAction* a : window->ToolButton(QLatin1String(button))->menu()->actions())
-      if (a->text() == text) return a;
-    return nullptr;
-  };
+  auto action = [&](const char* button, const QString& text) { return dropDown(button, text); };
   QAction* larger = action("buttonAddPointMarker", "Increase Size");
   ASSERT_NE(larger, nullptr);
   for (int i = 0; i < 30; ++i) larger->trigger();
@@ -136,8 +154,61 @@ TEST_F(MarkerWindowTest, ButtonMenusChangeTheTemplatesAndTheTextMode) {
   EXPECT_EQ(window->TextMarkerMode, 2);
   EXPECT_FALSE(action("buttonAddTextMarker", "Point Text")->isChecked());
   chooseTool("buttonAddTextMarker");
-  dialogs.setAnswers({"Block"});
+  answerText(QStringList{"Block"});
   clickAt(100, 100);
   ASSERT_EQ(markers().Count(), 1);
   EXPECT_TRUE(markers().Marker(0)->IsBlock);
 }
+
+TEST_F(MarkerWindowTest, TextOfSeveralLinesKeepsEveryLineAndStandsTwiceAsHigh) {
+  chooseTool("buttonAddTextMarker");
+  answerText(QStringList{"One"});
+  clickAt(100, 200);
+  answerText(QStringList{"First line", "Second line"});
+  clickAt(100, 100);
+  ASSERT_EQ(markers().Count(), 2);
+  EXPECT_EQ(markers().Marker(1)->Lines, QStringList({"First line", "Second line"}));
+  const QImage picture = view().image();  // drawing measures the texts
+  const double one = markers().Marker(0)->TextHeight, two = markers().Marker(1)->TextHeight;
+  ASSERT_GT(one, 0);
+  EXPECT_NEAR(two, 2 * one, 0.01 * one);
+  // Both lines are drawn: ink in the rows of the first line and in those of the second below it.
+  auto inkIn = [&](double top, double bottom) {
+    int ink = 0;
+    for (int y = int(300 - top); y < int(300 - bottom); ++y)
+      for (int x = 0; x < picture.width(); ++x) ink += qGray(picture.pixel(x, y)) < 128;
+    return ink;
+  };
+  const double line = one * markers().Marker(1)->BufferFactor;
+  EXPECT_GT(inkIn(100 + one, 100 - one / 2), 0) << "the first line";
+  EXPECT_GT(inkIn(100 - line + one / 2, 100 - line - one), 0) << "the second line";
+}
+
+TEST_F(MarkerWindowTest, EditSymbolChangesTheTemplatesAndThePointButtonShowsIt) {
+  const QImage before = window->ToolButton("buttonAddPointMarker")->icon().pixmap(16, 16).toImage();
+  QStringList shown;
+  dialogs.setFormHandler([&](QDialog& form) {
+    shown << form.windowTitle();
+    if (auto* size = form.findChild<QSpinBox*>("edtSize")) size->setValue(16);
+    if (auto* height = form.findChild<QLineEdit*>("edtHeight")) {
+      EXPECT_FALSE(height->isEnabled());
+    }
+    return true;
+  });
+  dropDown("buttonAddPointMarker", "Edit Symbol...")->trigger();
+  EXPECT_EQ(markers().PointSymbol.size(), 16);
+  EXPECT_NE(window->ToolButton("buttonAddPointMarker")->icon().pixmap(16, 16).toImage(), before);
+  dropDown("buttonAddLineMarker", "Edit Symbol...")->trigger();
+  EXPECT_EQ(markers().LineSymbol.size(), 16);
+  dropDown("buttonAddTextMarker", "Edit Symbol...")->trigger();
+  EXPECT_EQ(shown, QStringList({"Symbol Editor", "Symbol Editor", "Text Symbol Editor"}));
+  // Cancel keeps the template.
+  dialogs.setFormHandler([](QDialog& form) {
+    if (auto* size = form.findChild<QSpinBox*>("edtSize")) size->setValue(3);
+    return false;
+  });
+  dropDown("buttonAddPointMarker", "Edit Symbol...")->trigger();
+  EXPECT_EQ(markers().PointSymbol.size(), 16);
+}
+
+}  // namespace

@@ -32,7 +32,6 @@ protected:
 
 const char* kSquare = "POLYGON((20 20,20 30,30 30,30 20,20 20))";
 
-}  // namespace
 
 TEST_F(TopologyChecksTest, BowTieIsTwistedWithOneCrossing) {
   TLayer& layer = theme("twists", {"POLYGON((0 0,4 4,5 1,1 3,0 0))", kSquare});
@@ -119,3 +118,5 @@ TEST_F(TopologyChecksTest, EmptyThemesPointThemesAndNoAreaFindNothing) {
   EXPECT_EQ(checks(squares, Shape()).CheckArea(1e9).Count, 0);
   EXPECT_EQ(checks(squares, Shape()).CheckHoles(0, 1e9).Count, 0);
 }
+
+}  // namespace

@@ -52,7 +52,6 @@ protected:
   TMarkerList markers;
 };
 
-}  // namespace
 
 TEST_F(TopologyCommandsTest, AllChecksReportEachFaultAndMarkIt) {
   run({markLine("")});
@@ -118,3 +117,5 @@ TEST_F(TopologyCommandsTest, MarkHolesPutsAPointInEachHole) {
   run({"mark_holes faults," + area + ",5,10,"});
   EXPECT_EQ(markers.Count(), 0) << "the earlier points go; a hole of 4 is below the minimum";
 }
+
+}  // namespace

@@ -20,7 +20,6 @@ protected:
   }
 };
 
-}  // namespace
 
 TEST_F(UnionVariableTest, AllOrSelectedFeaturesOfAPolygonTheme) {
   ASSERT_TRUE(add(makeShapefile("squares", wkbPolygon,
@@ -52,3 +51,5 @@ TEST(UnionOfLines, PartsMeetingWithinTheToleranceAreJoined) {
   ASSERT_EQ(joined.parts().size(), 2u);
   EXPECT_EQ(joined.parts()[0], (std::vector<cv::mc::Point>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "../support/windows_map.h"
+#include "component/map_layer.h"
 #include "documentwindows/add_theme_dialog.h"
 #include "map_window_fixture.h"
 
@@ -55,6 +56,45 @@ TEST_F(AddThemeTest, TheCommandAddsTheChosenDataSetsAndThemeFiles) {
   window->MenuAction("mniAddTheme")->trigger();
   EXPECT_EQ(folder, QDir(dir.filePath("maps")).absolutePath());
   EXPECT_EQ(manager().LayerCount(), 2);
+}
+
+// Import into Theme: the chosen shapefile's features join the current theme; a data set of other
+// features cannot be combined and says so.
+TEST_F(AddThemeTest, ImportIntoThemeAppendsTheChosenShapefilesFeatures) {
+  QDir().mkpath(dir.filePath("data"));
+  for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"}) {
+    QFile::copy(testData(QString("vector/cycle_hire.") + ext), dir.filePath(QString("data/docks.") + ext));
+    QFile::copy(testData(QString("vector/cycle_hire.") + ext), dir.filePath(QString("data/more.") + ext));
+    QFile::copy(testData(QString("vector/world.") + ext), dir.filePath(QString("data/countries.") + ext));
+  }
+  ASSERT_TRUE(manager().AddLayerFile(dir.filePath("data/docks.shp"), false, false, false, 0, QString(), "Docks",
+                                     false, false, shapeArc, true));
+  toc().SelectRow(0);
+  window->UpdateCommandStates();
+  ASSERT_TRUE(window->MenuAction("mniImportShapefile")->isEnabled());
+  const qint64 before = manager().GetLayer(0)->MapLayer()->featureCount();
+  ASSERT_GT(before, 0);
+  TformMapObjectsFiles::CurrentFolder() = dir.filePath("data");
+  auto choose = [&](const QString& name) {
+    dialogs.setFormHandler([&, name](QDialog& dialog) {
+      auto& form = static_cast<TformMapObjectsFiles&>(dialog);
+      EXPECT_TRUE(form.WaitForTree());
+      auto* tree = form.findChild<QTreeWidget*>("tvFiles");
+      for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == name) form.ToggleChoice(*it);
+      form.findChild<QPushButton*>("buttonOk")->click();
+      return form.result() == QDialog::Accepted;
+    });
+  };
+  choose("more");
+  window->MenuAction("mniImportShapefile")->trigger();
+  EXPECT_EQ(manager().GetLayer(0)->MapLayer()->featureCount(), 2 * before);
+  EXPECT_TRUE(recordedMessages(dialogs).filter("ERROR").isEmpty()) << recordedMessages(dialogs).join("\n").toStdString();
+
+  choose("countries");
+  window->MenuAction("mniImportShapefile")->trigger();
+  EXPECT_EQ(manager().GetLayer(0)->MapLayer()->featureCount(), 2 * before) << "nothing of the polygons is added";
+  EXPECT_EQ(recordedMessages(dialogs).filter("Unable to combine the two themes!").size(), 1);
 }
 
 }  // namespace

@@ -234,7 +234,6 @@ protected:
   int drawnInPlace = 0;
 };
 
-}  // namespace
 
 TEST_F(RedrawTest, AScriptEndingInRefreshMapLeavesTheViewsOwnPictureCurrent) {
   // Two copies of the countries: the upper one hides the lower. The script hides the upper one
@@ -281,3 +280,5 @@ TEST_F(RedrawTest, ShapesDrawnOnTheViewShowUntilTheLayersChange) {
   ASSERT_TRUE(window->mapView->WaitForPicture(5000));
   EXPECT_NE(QColor(shown().pixel(200, 50)), QColor(0, 0, 255)) << "gone with the next picture";
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "app/frame.h"
@@ -45,6 +46,34 @@ TEST_F(FrameMapsTest, TheActiveMapShowsItsToolbarPanelAndMenusInTheFrame) {
   EXPECT_EQ(frame->HostedForm(), first);
   EXPECT_EQ(menuTitles().count("The&mes"), 1);
   EXPECT_EQ(frame->ActiveMap(), first);
+}
+
+// A map window in the frame shows its toolbar panel in the frame's toolbar area; a script's
+// toolbar and its buttons land there and work as on a window of its own.
+TEST_F(FrameMapsTest, AScriptsToolbarAndButtonsAppearInTheFramesToolbarArea) {
+  TfrmMap* map = mapOf(frame->OpenMapFile(example, QString(), QString()));
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(frame->HostedPanel(), map->pnlToolbar);
+  const QString pressed = dir.filePath("pressed.scr");
+  QFile script(pressed);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("variable default,pressed,yes\r\n");
+  script.close();
+  TScriptInterpreter& interpreter = map->Interpreter();
+  interpreter.ClearScript();
+  interpreter.AddScriptLines({"add_toolbar Edit,Editing,true",
+                              "add_toolbutton Edit,btnDraw,Draw,Draws$a$point," + pressed + ",,snappoint",
+                              "add_button Edit,btnCustom,Run," + pressed + ","});
+  interpreter.RunScriptLines();
+  auto* bar = frame->HostedPanel()->findChild<QToolBar*>("Edit");
+  ASSERT_NE(bar, nullptr) << "the toolbar lies in the panel the frame shows";
+  auto* tool = bar->findChild<QToolButton*>("btnDraw");
+  auto* button = bar->findChild<QToolButton*>("btnCustom");
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_EQ(interpreter.VariableValue("pressed"), "yes") << "the button runs its script in the map's interpreter";
+  EXPECT_EQ(bar->actions().size(), 2);
 }
 
 TEST_F(FrameMapsTest, ScriptsCloseOtherMapsAndTheirOwn) {

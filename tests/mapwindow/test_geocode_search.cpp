@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "common/textcodec.h"
+#include "document/navigation.h"
 #include "geocoding/geo_index_manager.h"
 #include "geocodingwindows/geo_list_view.h"
 #include "geocodingwindows/geocode_check_list_box.h"
@@ -76,6 +77,8 @@ TEST_F(GeocodeSearchTest, TypingAPlaceListsItAndChoosingItShowsItOnTheMap) {
   EXPECT_LE(shown.bottom, france.YMin);
   EXPECT_GE(shown.top, france.YMax);
   EXPECT_LT(shown.width(), 2 * (france.XMax - france.XMin));
+  // The scale box shows the scale the map is at now.
+  EXPECT_EQ(window->ScaleText(), ScaleBoxText(window->Navigator().CurrentScale()));
   EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 

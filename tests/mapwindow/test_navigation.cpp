@@ -117,6 +117,16 @@ TEST_F(NavigationTest, PanToolMovesTheExtentByTheDrag) {
   EXPECT_EQ(manager().ExtentHistory.Count(), 1);
 }
 
+TEST_F(NavigationTest, AViewMadeNarrowerShowsItsNewScale) {
+  window->show();
+  const QString before = window->ScaleText();
+  EXPECT_EQ(before, ScaleBoxText(window->Navigator().CurrentScale()));
+  // A docked toolbar or a smaller window takes half the view's width: the same extent must fit.
+  window->FixViewSize(QSize(200, 300));
+  EXPECT_NE(window->ScaleText(), before);
+  EXPECT_EQ(window->ScaleText(), ScaleBoxText(window->Navigator().CurrentScale()));
+}
+
 TEST_F(NavigationTest, TheWheelZoomsAboutThePointerAndATurnIsOneStepBack) {
   auto turn = [this](int notches, QPoint at) {
     QWheelEvent wheel(QPointF(at), window->mapViewWidget->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120 * notches),

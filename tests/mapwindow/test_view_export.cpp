@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPrinter>
 
 #include "../export/dxf_support.h"
@@ -174,6 +175,72 @@ TEST_F(ViewExportTest, QuickPrintPrintsTheViewOnOnePageOfTheChosenPrinter) {
   dialogs.setFormHandler([](QDialog&) { return false; });
   item("mniQuickPrint")->trigger();
   EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The share of pixels of an image in the land colour of the world theme's default fill (grey-green
+// or any colour that is neither white paper nor the black of outlines), within a rectangle.
+double inkShare(const QImage& image, const QRect& area) {
+  qint64 ink = 0, all = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      ++all;
+      const QColor c = image.pixelColor(x, y);
+      ink += c.lightness() < 235;
+    }
+  return all > 0 ? double(ink) / all : 0;
+}
+
+// A map in degrees prints what its view shows: the printed page, rendered, holds the countries
+// over the same share of the map as the view (a page of metres over degrees shows a dot, or nothing).
+TEST_F(ViewExportTest, QuickPrintOfAGeographicMapShowsWhatTheViewShows) {
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  ASSERT_TRUE(manager().MapCoordinateSystem && manager().MapCoordinateSystem->isGeographic());
+  setExtent(-20, 30, 40, 30);
+  const QImage view = window->mapView->image();
+  const double viewInk = inkShare(view, view.rect());
+  ASSERT_GT(viewInk, 0.2);
+  const QString pdf = path("geographic.pdf");
+  dialogs.setFormHandler([&](QDialog& form) {
+    auto* printDialog = qobject_cast<QPrintDialog*>(&form);
+    if (!printDialog) return false;
+    printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    printDialog->printer()->setOutputFileName(pdf);
+    printDialog->printer()->setPageOrientation(QPageLayout::Landscape);
+    return true;
+  });
+  item("mniQuickPrint")->trigger();
+  ASSERT_TRUE(QFile::exists(pdf)) << messages().join(u'|').toStdString();
+  QProcess render;
+  render.start("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, path("page")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QImage page(path("page.png"));
+  ASSERT_FALSE(page.isNull()) << render.readAllStandardError().toStdString();
+  // The map fills the middle of the page; its land share is the view's.
+  const QRect middle(page.width() / 4, page.height() / 4, page.width() / 2, page.height() / 2);
+  const QRect viewMiddle(view.width() / 4, view.height() / 4, view.width() / 2, view.height() / 2);
+  EXPECT_NEAR(inkShare(page, middle), inkShare(view, viewMiddle), 0.15);
+}
+
+// A print file of a map in degrees gives its page extent in degrees around the requested point:
+// at 1:10,000,000 the 0.267 m of printable A4 height cover 2,670 km, about 24 degrees of latitude.
+TEST_F(ViewExportTest, APrintFileOfAGeographicMapKeepsItsExtentInDegrees) {
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  settings->setZipMaps(true);
+  const QString out = path("page.zip");
+  run({"print xy,10,50,false," + out + ",,0.05,10000000,0.21,0.297,0.015,a4,portrait"});
+  QProcess unzip;
+  unzip.start("unzip", {"-p", out, "print.pdt"});
+  ASSERT_TRUE(unzip.waitForFinished(30000));
+  const QStringList pdt = QString::fromLatin1(unzip.readAllStandardOutput()).split("\r\n");
+  ASSERT_GT(pdt.size(), 6) << messages().join(u'|').toStdString();
+  const QStringList extent = pdt[5].split(u',');
+  ASSERT_EQ(extent.size(), 4) << pdt[5].toStdString();
+  const double left = extent[0].toDouble(), top = extent[1].toDouble(), right = extent[2].toDouble(),
+               bottom = extent[3].toDouble();
+  EXPECT_NEAR((left + right) / 2, 10, 1e-6);
+  EXPECT_NEAR((top + bottom) / 2, 50, 1e-6);
+  EXPECT_NEAR(top - bottom, 2670000 / 111000.0, 1.0);
+  EXPECT_NEAR((right - left) / (top - bottom), 0.18 / 0.267, 1e-6);
 }
 
 TEST_F(ViewExportTest, AWideExtentOnAPortraitPageTakesItsScaleFromTheWidth) {

@@ -359,7 +359,6 @@ TEST(ScreenDialogs, TheScaleDialogStartsAtTheScaleAndReadsItsBox) {
   }
 }
 
-}  // namespace
 
 // "Map Extensions...": a newly checked extension runs in the window and joins the map's list;
 // a locked view ignores the command.
@@ -393,3 +392,5 @@ TEST_F(WindowTest, MapExtensionsRunsANewlyChosenExtension) {
   EXPECT_EQ(window->Interpreter().VariableValue("sheets_ran", &found), "yes");
   EXPECT_TRUE(found);
 }
+
+}  // namespace

@@ -1,7 +1,10 @@
 // The record set window on real data: its rows against OGR's reading of the same shapefile, sorting,
 // footers, the selection linked both ways with the map, in-place editing, export, and the layout
 // surviving a save and reopen of the map.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QTableView>
 
 #include <gdal_priv.h>
@@ -10,14 +13,15 @@
 #include <algorithm>
 #include <set>
 
+#include "../support/sqlite_file.h"
 #include "common/textcodec.h"
 #include "component/coordinate_system.h"
 #include "component/map_layer.h"
+#include "documentwindows/query_builder.h"
+#include "record_set_fixture.h"
 #include "records/record_set_field.h"
 #include "records/record_set_model.h"
 #include "records/record_set_window.h"
-#include "../support/sqlite_file.h"
-#include "record_set_fixture.h"
 
 namespace {
 
@@ -191,6 +195,71 @@ TEST_F(RecordSetWindowTest, SelectionIsLinkedBothWaysWithTheMap) {
   window->SelectRange();
   EXPECT_EQ(layer->Selection.Count(), 5);
   for (int row = 10; row <= 14; ++row) EXPECT_TRUE(model.RowSelected(row)) << row;
+}
+
+TEST_F(RecordSetWindowTest, QueryBuilderSelectsAndCombinesWithTheSelection) {
+  TLayer* layer = addFile(smallShapefile({1, 2, 3, 4, 5}));
+  TRecordSetWindow* table = open(*layer);
+  ASSERT_TRUE(table);
+  // Each run of the builder: the query typed and the combination chosen, then OK.
+  auto query = [&](const QString& text, int mode) {
+    dialogs.setFormHandler([&](QDialog& form) {
+      auto* builder = dynamic_cast<TfrmQueryBuilder*>(&form);
+      if (!builder) return false;
+      builder->memQuery->setPlainText(text);
+      builder->radiogroupMode->button(mode)->setChecked(true);
+      builder->accept();
+      return form.result() == QDialog::Accepted;
+    });
+    table->Command("actQueryBuilder")->trigger();
+    dialogs.setFormHandler({});
+  };
+  layer->SelectByExpression("V = 1", selectionAdd);
+  query("V >= 4", queryNewSelection);  // the old selection goes
+  EXPECT_EQ(layer->Selection.Count(), 2);
+  query("V = 2", queryAddToSelection);
+  EXPECT_EQ(layer->Selection.Count(), 3);
+  query("V > 3", querySelectFromSelection);  // only 4 and 5 of 2, 4, 5
+  EXPECT_EQ(layer->Selection.Count(), 2);
+  query("V = 5", queryRemoveFromSelection);
+  EXPECT_EQ(layer->Selection.Count(), 1);
+  EXPECT_EQ(table->StatusTexts().first(), "1") << "the window shows the new selection";
+  query("V = NOTAFIELD", queryNewSelection);
+  EXPECT_EQ(layer->Selection.Count(), 1) << "a query that cannot be used leaves the selection";
+  EXPECT_EQ(messages("ERROR").size(), 1);
+}
+
+TEST_F(RecordSetWindowTest, ThemePropertiesIsOffWhileEditingAndCloseMakesTheThemeForgetTheWindow) {
+  TLayer* layer = addFile(smallShapefile({1, 2}));
+  layer->AllowEditing = true;
+  TRecordSetWindow* table = open(*layer);
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->Command("actThemeProperties")->isEnabled());
+  table->SetEditing(true);
+  EXPECT_FALSE(table->Command("actThemeProperties")->isEnabled());
+  table->SetEditing(false);
+  EXPECT_TRUE(table->Command("actThemeProperties")->isEnabled());
+  table->Command("actClose")->trigger();
+  EXPECT_TRUE(layer->RecordSetWindow.isNull());
+}
+
+TEST_F(RecordSetWindowTest, RefreshStatusBarCountsTheRecordsAgain) {
+  const QString file = smallShapefile({1, 2});
+  TLayer* layer = addFile(file);
+  TRecordSetWindow* table = open(*layer);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->StatusTexts()[2], "2");
+  {  // another program adds a record to the data set
+    GDALDatasetUniquePtr data(GDALDataset::Open(file.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    ASSERT_TRUE(data);
+    OGRLayer* points = data->GetLayer(0);
+    OGRFeature feature(points->GetLayerDefn());
+    OGRPoint point{7, 7};
+    feature.SetGeometry(&point);
+    ASSERT_EQ(points->CreateFeature(&feature), OGRERR_NONE);
+  }
+  table->Command("actRefreshStatus")->trigger();
+  EXPECT_EQ(table->StatusTexts()[2], "3");
 }
 
 TEST_F(RecordSetWindowTest, OnlySelectedShowsTheSelectionAndNothingWithoutOne) {

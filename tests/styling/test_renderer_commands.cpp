@@ -88,7 +88,7 @@ const struct {
                    "|false|true|false|2.50|0.00|true|16777215|false|true|false|1|2|continent|1|" + kRed +
                    "|1.00|" + kBlue + "|Heading@low@high"},
     {"Plain labels", "add_labelplacer_renderer Plain$labels,iso_a2|type|" + kFont +
-                         "|true|false|true|0.00|0.00|false|0|true|false|true|0"},
+                         "|true|false|true|0.00|0.00|false|0|true|false|true|0|"},  // 15 fields, the last empty
     {"Related", "add_access2000_renderer Related,owners.mdb||OWNERS|iso_a2|ISO|true|false|" + kRed + "||1|" +
                     kFont + "|OWNER|Owner|\"|true|true|0"},
     {"Buffered", "add_buffer_renderer Buffered,Zones|1|2.50|W|true|" + kRed + "|false|false|0.00|"},
@@ -238,12 +238,13 @@ TEST_F(RendererCommandsTest, AMainLabelPlacerRecordsItsBackgroundAndWritesItFrom
   const auto placer = std::dynamic_pointer_cast<cv::mc::LabelPlacerRenderer>(placed->MapRenderer());
   ASSERT_TRUE(placer);
   EXPECT_EQ(placer->backgroundRenderer(), placed->BackgroundRenderer(0)->Renderer);
-  // Without a background: field 12 false and field 14 0.
+  // Without a background: field 12 false, field 14 0 and the fifteenth field (its text) empty.
   EXPECT_EQ(plain->BackgroundRendererCount(), 0);
   const QStringList fields = cv::restFrom(RendererLines(*plain).value(0), 2).split('|');
-  ASSERT_EQ(fields.size(), 14);
+  ASSERT_EQ(fields.size(), 15);
   EXPECT_EQ(fields[11], "false");
   EXPECT_EQ(fields[13], "0");
+  EXPECT_EQ(fields[14], "");
 }
 
 TEST_F(RendererCommandsTest, ANewMainRendererDropsTheRecordsOfTheOneBefore) {

@@ -58,7 +58,6 @@ Symbol withCustom(Symbol symbol, const char* systemName, int index) {
   return symbol;
 }
 
-}  // namespace
 
 // ---------------------------------------------------------------- copying
 
@@ -371,3 +370,5 @@ TEST_F(EditorTest, ChooseFontCharacterReturnsTheFontAndCodeOnOk) {
   EXPECT_FALSE(ChooseFontCharacter(nullptr, font, code));
   EXPECT_EQ(code, 34);
 }
+
+}  // namespace

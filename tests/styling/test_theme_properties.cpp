@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include "component/map_view.h"
 #include "dialog_buttons.h"
 #include "document/map_writer.h"
+#include "documentwindows/query_builder.h"
 #include "script/script_interpreter.h"
 #include "styling/renderer_catalogue.h"
 #include "stylingwindows/renderer_dialogs.h"
@@ -325,7 +328,6 @@ TEST_F(ThemePropertiesTest, NamesStayUsableByScripts) {
 
 TEST_F(ThemePropertiesTest, CancelWritesNothingAndKeepsTheRendererAndTheMapTips) {
   TLayer* world = theme("vector/world.shp", "World");
-  TformLayerProperties::QueryBuilder() = {};
   auto group = std::make_shared<cv::mc::GroupRenderer>();
   world->SetRenderer(group, rendererGroup);
   world->AddBackgroundRenderer(std::make_shared<cv::mc::ClassBreaksRenderer>(), rendererClassBreaks, true);
@@ -614,30 +616,44 @@ TEST_F(ThemePropertiesTest, EditingIsOfferedOnlyForWritableThemes) {
   EXPECT_FALSE(drawing->AllowEditing);
 }
 
-TEST_F(ThemePropertiesTest, MissingQueryBuilderAndEditingDialogGreyTheirButtons) {
+TEST_F(ThemePropertiesTest, MissingEditingDialogGreysItsButton) {
   TLayer* world = theme("vector/world.shp", "World");
-  TformLayerProperties::QueryBuilder() = {};
   TLayer::hooks().editingProperties = {};
   {
     PropertiesForm form(manager, *world, &view);
-    EXPECT_FALSE(form.btnExpression->isEnabled());
     EXPECT_FALSE(form.btnAdvancedEditing->isEnabled());
   }
   int editing = 0;
-  TformLayerProperties::QueryBuilder() = [](QWidget*, TLayer&, QString& expression) {
-    EXPECT_EQ(expression, "pop > 5");
-    expression = "pop > 6";
-    return true;
-  };
   TLayer::hooks().editingProperties = [&](TLayer&, TLayerManager&, cv::mc::MapView*) { return ++editing > 0; };
   PropertiesForm form(manager, *world, &view);
-  form.edtExpression->setText("pop > 5");
-  form.btnExpression->click();
   form.btnAdvancedEditing->click();
-  TformLayerProperties::QueryBuilder() = {};
   TLayer::hooks().editingProperties = {};
-  EXPECT_EQ(form.edtExpression->text(), "pop > 6");
   EXPECT_EQ(editing, 1);
+}
+
+TEST_F(ThemePropertiesTest, TheFiltersButtonBuildsTheExpressionInTheQueryBuilder) {
+  TLayer* world = theme("vector/world.shp", "World");
+  PropertiesForm form(manager, *world, &view);
+  EXPECT_TRUE(form.btnExpression->isEnabled());
+  form.edtExpression->setText("pop > 5");
+  QString shown;
+  dialogs.setFormHandler([&](QDialog& dialog) {
+    auto* builder = dynamic_cast<TfrmQueryBuilder*>(&dialog);
+    if (!builder) return false;
+    shown = builder->QueryText();
+    EXPECT_FALSE(builder->panelSelectionMode->isEnabled()) << "a filter is an expression only";
+    builder->memQuery->setPlainText("pop > 6");
+    builder->accept();
+    return dialog.result() == QDialog::Accepted;
+  });
+  form.btnExpression->click();
+  EXPECT_EQ(shown, "pop > 5");
+  EXPECT_EQ(form.edtExpression->text(), "pop > 6");
+  // Cancel leaves the expression as it was.
+  dialogs.setFormHandler([](QDialog&) { return false; });
+  form.btnExpression->click();
+  dialogs.setFormHandler({});
+  EXPECT_EQ(form.edtExpression->text(), "pop > 6");
 }
 
 TEST_F(ThemePropertiesTest, MapTipFieldsMoveBetweenTheLists) {
