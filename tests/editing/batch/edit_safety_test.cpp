@@ -323,10 +323,14 @@ TEST_F(EditSafetyTest, ASecondWriterWaitsOrIsToldAndNeverTouchesTheFirstOnesCopy
 }
 
 TEST_F(EditSafetyTest, TwoProgramsNumberingOneDataSetBothKeepTheirValues) {
-  const QString shp = points("twice", numbered("p", 20000), {"KEY1", "KEY2"});
+  const QString shp = points("twice", numbered("p", 50000), {"KEY1", "KEY2"});
   QProcess first, second;
   start(first, "first.scr", theme(shp, "T") + QStringList{"calculate_key T,KEY1,1,1,,false,false"});
-  QThread::msleep(300);
+  // The second starts while the first is writing: once the first's working copy is there.
+  QElapsedTimer waited;
+  waited.start();
+  while (workingFolders().isEmpty() && first.state() != QProcess::NotRunning && waited.elapsed() < 60000)
+    QThread::msleep(2);
   start(second, "second.scr", theme(shp, "T") + QStringList{"calculate_key T,KEY2,5,5,,false,false"});
   const ProgramRun one = finish(first), two = finish(second);
   EXPECT_EQ(one.exitCode, 0) << one.err.toStdString();
@@ -334,8 +338,8 @@ TEST_F(EditSafetyTest, TwoProgramsNumberingOneDataSetBothKeepTheirValues) {
   QString problem;
   const std::vector<Stored> key1 = readBack(shp, &problem, "KEY1"), key2 = readBack(shp, nullptr, "KEY2");
   ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-  ASSERT_EQ(key1.size(), 20000u);
-  ASSERT_EQ(key2.size(), 20000u);
+  ASSERT_EQ(key1.size(), 50000u);
+  ASSERT_EQ(key2.size(), 50000u);
   int lost = 0;
   for (std::size_t i = 0; i < key1.size(); ++i)
     lost += key1[i].code != qint64(i) + 1 || key2[i].code != 5 * (qint64(i) + 1);
