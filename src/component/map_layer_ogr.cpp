@@ -326,8 +326,9 @@ bool MapLayer::closeSource(QString* error) {
   CPLErrorReset();
   d.source->dataset.reset();
   d.source->layer = nullptr;
-  const bool closed = CPLGetLastErrorType() < CE_Failure;
-  if (!closed && error) *error = QString::fromUtf8(CPLGetLastErrorMsg());
+  d.source->noteWriteFailure();
+  const bool closed = d.source->writeFailure.isEmpty();
+  if (!closed && error) *error = d.source->writeFailure;
   d.source.reset();
   d.cache->invalidate();
   return closed;

@@ -104,7 +104,19 @@ QList<FieldInfo> OgrSource::fields() const {
 
 std::unique_ptr<OGRFeature> OgrSource::feature(qint64 fid) const {
   if (!layer) return nullptr;
-  return std::unique_ptr<OGRFeature>(layer->GetFeature(fid));
+  // Reading a record of a copy written whole later writes the last changed record out of OGR's
+  // buffer: a failure of that write shows here.
+  const bool holdsChanges = openedForUpdate && !syncEachWrite;
+  if (holdsChanges) CPLErrorReset();
+  std::unique_ptr<OGRFeature> found(layer->GetFeature(fid));
+  if (holdsChanges) noteWriteFailure();
+  return found;
+}
+
+void OgrSource::noteWriteFailure() const {
+  if (CPLGetLastErrorType() < CE_Failure || !writeFailure.isEmpty()) return;
+  const char* message = CPLGetLastErrorMsg();
+  writeFailure = message && *message ? QString::fromUtf8(message) : QStringLiteral("a write failed");
 }
 
 bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,

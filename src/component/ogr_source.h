@@ -29,6 +29,10 @@ struct OgrSource {
   // and checked (a shapefile's record journaled); a writer of a copy that replaces the files only
   // when done and checked leaves it all to the close.
   bool syncEachWrite = true;
+  // The first failure OGR reported while writing a source that is written whole later (a copy):
+  // the copy is then never put in place. noteWriteFailure keeps OGR's last failure, if any.
+  mutable QString writeFailure;
+  void noteWriteFailure() const;
   // The data set's shared object (its revision and writer's lock), and the .shp of a shapefile.
   std::shared_ptr<OpenDataSet> dataSet;
   QString shpPath;

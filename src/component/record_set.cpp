@@ -53,6 +53,7 @@ public:
       error = QStringLiteral("The record cannot be written: %1").arg(gdalError(QString()));
       ok = false;
     }
+    if (!source_.syncEachWrite) source_.noteWriteFailure();
     if (ok && journal_.isOpen() && !journal_.commit(error)) ok = false;
     if (!ok && journal_.isOpen()) {
       // OGR's handle goes first: it holds the failed state and would write it back.

@@ -43,17 +43,29 @@ struct PluginFile {
   std::string path;
 };
 
-int pluginStat(void*, const char* path, VSIStatBufL* buffer, int) { return stat64(path, buffer); }
-int pluginUnlink(void*, const char* path) { return ::unlink(path); }
-int pluginRename(void*, const char* from, const char* to) {
-  if (failWrite(to)) return -1;
-  return ::rename(from, to);
+// GDAL hands the handler's callbacks the file names without the handler's prefix (the folder,
+// which the callbacks get as their user data), some with the "/" that follows it, some without,
+// and a few whole.
+std::string underFolder(void* folder, const char* name) {
+  const std::string& prefix = *static_cast<const std::string*>(folder);
+  if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0) return name;
+  return *name == '\0' || *name == '/' ? prefix + name : prefix + '/' + name;
 }
-int pluginMkdir(void*, const char* path, long mode) { return ::mkdir(path, mode_t(mode)); }
-int pluginRmdir(void*, const char* path) { return ::rmdir(path); }
 
-char** pluginReadDir(void*, const char* path, int maxFiles) {
-  DIR* dir = ::opendir(path);
+int pluginStat(void* folder, const char* name, VSIStatBufL* buffer, int) {
+  return stat64(underFolder(folder, name).c_str(), buffer);
+}
+int pluginUnlink(void* folder, const char* name) { return ::unlink(underFolder(folder, name).c_str()); }
+int pluginRename(void* folder, const char* from, const char* to) {
+  const std::string target = underFolder(folder, to);
+  if (failWrite(target.c_str())) return -1;
+  return ::rename(underFolder(folder, from).c_str(), target.c_str());
+}
+int pluginMkdir(void* folder, const char* name, long mode) { return ::mkdir(underFolder(folder, name).c_str(), mode_t(mode)); }
+int pluginRmdir(void* folder, const char* name) { return ::rmdir(underFolder(folder, name).c_str()); }
+
+char** pluginReadDir(void* folder, const char* name, int maxFiles) {
+  DIR* dir = ::opendir(underFolder(folder, name).c_str());
   if (!dir) return nullptr;
   CPLStringList names;
   while (const dirent* entry = ::readdir(dir)) {
@@ -65,12 +77,13 @@ char** pluginReadDir(void*, const char* path, int maxFiles) {
   return names.StealList();
 }
 
-void* pluginOpen(void*, const char* path, const char* access) {
+void* pluginOpen(void* folder, const char* name, const char* access) {
   std::string mode;
   for (const char* c = access; *c; ++c)
     if (std::strchr("rwa+", *c)) mode += *c;
   mode += 'b';
-  FILE* file = std::fopen(path, mode.c_str());
+  const std::string path = underFolder(folder, name);
+  FILE* file = std::fopen(path.c_str(), mode.c_str());
   if (!file) return nullptr;
   return new PluginFile{file, path};
 }
@@ -122,7 +135,11 @@ void routeGdalFiles(State& s, const std::string& folder) {
   callbacks->flush = &pluginFlush;
   callbacks->truncate = &pluginTruncate;
   callbacks->close = &pluginClose;
-  VSIInstallPluginHandler(folder.c_str(), callbacks);
+  // The prefix is the folder without its last "/": GDAL hands a handler the folder itself too (a
+  // path one shorter than a prefix ending in "/"), whose callback name would lie past its end.
+  const std::string prefix = folder.substr(0, folder.size() - 1);
+  callbacks->pUserData = new std::string(prefix);  // kept as long as the handler: for good
+  VSIInstallPluginHandler(prefix.c_str(), callbacks);
   VSIFreeFilesystemPluginCallbacksStruct(callbacks);
   s.handled.insert(folder);
 }

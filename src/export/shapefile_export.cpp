@@ -301,11 +301,21 @@ private:
   QSet<QString> seen_;
 };
 
-// A new empty shapefile that takes the place of file once written whole (see NewShapefile); null
-// with error set when it cannot be made.
+// Tells that file was not written, and why; the run that asked for it has failed.
+void reportNotWritten(const QString& file, const QString& why) {
+  cv::mc::OpenDataSet::noteFailedChange();
+  cv::dialogs().error(QStringLiteral("The shapefile %1 was not written; an older file of that name is as it was.\r%2")
+                          .arg(QDir::toNativeSeparators(file), why));
+}
+
+// A new empty shapefile that takes the place of file once written whole (see NewShapefile); null,
+// told, when it cannot be made.
 std::shared_ptr<cv::mc::MapLayer> createStaging(cv::mc::NewShapefile& replacement, const QString& file, int shapeCode,
                                                 const cv::mc::TableDescription& fields, QString& error) {
-  if (!replacement.begin(file, error)) return nullptr;
+  if (!replacement.begin(file, error)) {
+    reportNotWritten(file, error);
+    return nullptr;
+  }
   cv::mc::DataConnection connection;
   connection.setDatabase(replacement.stagingFolder());
   std::shared_ptr<cv::mc::MapLayer> layer =
@@ -314,6 +324,7 @@ std::shared_ptr<cv::mc::MapLayer> createStaging(cv::mc::NewShapefile& replacemen
   if (!layer) {
     error = connection.errorText();
     replacement.abandon();
+    reportNotWritten(file, error);
     return nullptr;
   }
   // Written whole before it counts: synced and checked once, when put in place.
@@ -339,11 +350,7 @@ bool finish(cv::mc::NewShapefile& replacement, std::shared_ptr<cv::mc::MapLayer>
   }
   if (written && replacement.commit(writeError)) return true;
   replacement.abandon();
-  if (!writeError.isEmpty()) {
-    cv::mc::OpenDataSet::noteFailedChange();
-    cv::dialogs().error(QStringLiteral("The shapefile %1 was not written; an older file of that name is as it was.\r%2")
-                            .arg(QDir::toNativeSeparators(file), writeError));
-  }
+  if (!writeError.isEmpty()) reportNotWritten(file, writeError);
   return false;
 }
 
