@@ -4,10 +4,13 @@
 
 #include <QElapsedTimer>
 
+#include <random>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "component/data_set_switch.h"
 #include "component/map_layer.h"
 #include "editing/edit_log.h"
 
@@ -89,6 +92,50 @@ TEST_F(DataSafetyTest, AKillDuringAMultiRecordCommandLeavesTheOldOrTheNewRecords
   run({"calculate_key grid,CODE,5,0,,false,false"});
   EXPECT_EQ(codes(shp), (std::map<int, int>{{5, 3600}}));
   EXPECT_TRUE(QDir(QFileInfo(shp).absolutePath()).entryList(QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot).filter("cartoveris-edit").isEmpty());
+}
+
+// Kills at random moments (seeded) inside a long staged change, inside its undo and inside their
+// put-in-place: the data set always opens, every record reads, and it holds the records of before
+// the command or of after it. CARTOVERIS_KILL_RUNS sets how many kills of each command (a long form
+// run by hand); the suite runs a few.
+TEST_F(DataSafetyTest, KillsAtRandomMomentsLeaveTheRecordsOfBeforeOrAfter) {
+  TLayer* layer = grid(60);  // 3600 records
+  ASSERT_NE(layer, nullptr);
+  const QString shp = shapefileOf(*layer);
+  const std::map<int, int> zero{{0, 3600}}, one{{1, 3600}};
+  QElapsedTimer timer;
+  timer.start();
+  run({"calculate_key grid,CODE,1,0,,false,false"});
+  const qint64 full = std::max<qint64>(timer.elapsed(), 20);
+  run({"undo grid"});
+  ASSERT_EQ(codes(shp), zero);
+
+  const int runs = qEnvironmentVariableIsSet("CARTOVERIS_KILL_RUNS") ? qEnvironmentVariableIntValue("CARTOVERIS_KILL_RUNS") : 8;
+  std::mt19937 random(22);
+  int kills = 0, finished = 0;
+  for (const bool undo : {false, true}) {
+    for (int i = 0; i < runs; ++i) {
+      SCOPED_TRACE(QString("%1 %2").arg(undo ? "undo" : "change").arg(i).toStdString());
+      // The undo needs the change in the data set and in the log the child inherits.
+      if (undo) run({"calculate_key grid,CODE,1,0,,false,false"});
+      const std::map<int, int>& before = undo ? one : zero;
+      const std::map<int, int>& after = undo ? zero : one;
+      ASSERT_EQ(codes(shp), before);
+      const int delay = int(random() % std::uint64_t(3 * full));
+      kills += runAndKill({undo ? "undo grid" : "calculate_key grid,CODE,1,0,,false,false"}, delay);
+      // What the next program to open the data set finds.
+      cv::mc::RecoverAbandonedWork(shp);
+      const std::map<int, int> found = codes(shp);
+      EXPECT_TRUE(found == before || found == after) << "delay " << delay << " ms: neither before nor after";
+      finished += found == after;
+      EXPECT_EQ(storedCount(shp), 3600);
+      // Back to no change, whatever the child did; its log died with it.
+      if (codes(shp) != zero) run({"calculate_key grid,CODE,0,0,,false,false"});
+      layer->UndoList.Clear();
+    }
+  }
+  std::printf("%d runs of each command, %d killed before they ended, %d found done\n", runs, kills, finished);
+  EXPECT_GT(kills, 0) << "no kill came before a command ended";
 }
 
 }  // namespace
