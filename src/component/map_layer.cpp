@@ -51,9 +51,20 @@ void MapLayer::Impl::attachDataSet() {
     dataSet = OpenDataSet::of(OpenDataSet::keyOfFile(shpPath), QFileInfo(shpPath).absoluteFilePath());
   else
     dataSet = OpenDataSet::of((QFileInfo::exists(path) ? OpenDataSet::keyOfFile(path) : path) + u'|' + name);
+  seenRevision = dataSet->revision();
 }
 
 void MapLayer::Impl::followFiles() {
+  // A change written through any layer on the same data set in this process (a theme of another
+  // map among them) may have replaced the files or changed what OGR's handle keeps of them (the
+  // record count): both are read anew.
+  const quint64 revision = dataSet ? dataSet->revision() : 0;
+  if (revision != seenRevision) {
+    seenRevision = revision;
+    cache->invalidate();
+    source.reset();
+    return;
+  }
   if (!isShapefile() || !cache->readerOpen || FileIdentity::of(shpPath) == cache->files) return;
   // Files changed by another program: a switch it left half done is finished first.
   RecoverAbandonedWork(shpPath);

@@ -87,6 +87,7 @@ struct MapLayer::Impl {
   std::shared_ptr<OgrSource> source;
   // The data set as every layer on it in the process shares it (open_data_set.h).
   std::shared_ptr<OpenDataSet> dataSet;
+  quint64 seenRevision = 0;  // the data set's revision the caches and OGR's handle are of
   // Whether changes written through record sets are synced at once (see MapLayer::setSyncEachWrite).
   bool syncEachWrite = true;
   std::shared_ptr<Symbol> symbol;

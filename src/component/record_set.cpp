@@ -54,17 +54,29 @@ public:
       ok = false;
     }
     if (!source_.syncEachWrite) source_.noteWriteFailure();
+    const QString name = source_.layerName;
+    // A shapefile's handle that wrote keeps the record counts it wrote and writes them again when
+    // it is closed, over whatever another handle on the data set (another map's theme) wrote since:
+    // it is closed now, while they are right, and the data set opened anew for reading.
+    const bool reopen = source_.syncEachWrite && !source_.shpPath.isEmpty();
+    if (reopen) {
+      source_.dataset.reset();
+      source_.layer = nullptr;
+      if (ok && CPLGetLastErrorType() >= CE_Failure) {
+        error = QStringLiteral("The record cannot be written: %1").arg(gdalError(QString()));
+        ok = false;
+      }
+    }
     if (ok && journal_.isOpen() && !journal_.commit(error)) ok = false;
     if (!ok && journal_.isOpen()) {
       // OGR's handle goes first: it holds the failed state and would write it back.
-      const QString name = source_.layerName;
       source_.dataset.reset();
       source_.layer = nullptr;
       QString why;
       if (!journal_.rollback(why))
         error += QStringLiteral("\rThe data set could not be restored yet (%1); it is restored when next opened.").arg(why);
-      source_.open(source_.path, name, false);
     }
+    if (!source_.layer) source_.open(source_.path, name, false);
     if (source_.syncEachWrite && source_.dataSet && ok) source_.dataSet->changed();
     unlock();
     return ok;
