@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ std::vector<Shape> explode(const Shape& shape) {
   return parts;
 }
 
+// How many shapes each round of a dissolve's union unites at once.
+constexpr int kUnionGroupSize = 10;
+
 // Turns source records into output shapes by the export kind; kinds that look at earlier records
 // (dissolve, no duplicates) remember them here.
 class ShapeMaker {
@@ -156,38 +160,40 @@ private:
 
   // For the first record of each value of the field (values compared as text without regard to
   // case): the shapes of every feature of the theme (of its selection when it has one) with that
-  // value, in the theme's coordinate system. Nothing for a value met before.
+  // value, in the theme's coordinate system. Nothing for a value met before. The features are read
+  // and grouped by value once, on the first call.
   std::vector<Shape> sameValueShapes(const cv::mc::RecordSet& record) {
-    const cv::mc::MapLayer* layer = how_.theme ? how_.theme->MapLayer() : nullptr;
-    if (!layer) return {};
     const QVariant value = record.value(how_.field);
     if (!value.isValid() || value.isNull()) return {};
     const QString key = value.toString().toUpper();
     if (seen_.contains(key)) return {};
     seen_.insert(key);
-    QString quotedField = how_.field;
-    quotedField.replace(u'"', QStringLiteral("\"\""));
-    QString literal = value.toString();
-    const cv::mc::FieldType type = record.fieldType(how_.field);
-    if (type == cv::mc::fieldString || type == cv::mc::fieldDate)
-      literal = u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
-    const auto members = layer->searchExpression(u'"' + quotedField + QStringLiteral("\" = ") + literal);
-    if (!members) return {};
-    const bool selectionOnly = how_.theme->Selection.Count() > 0;
-    std::vector<Shape> shapes;
-    for (members->moveFirst(); !members->isEOF(); members->moveNext()) {
-      if (selectionOnly && !how_.theme->Selection.Contains(members->currentId())) continue;
-      Shape member = members->shape();
-      if (!member.isNull()) shapes.push_back(std::move(member));
-    }
+    if (!grouped_) groupByValue();
+    const auto group = groups_.find(key);
+    if (group == groups_.end()) return {};
+    std::vector<Shape> shapes = std::move(group.value());
+    groups_.erase(group);
     return shapes;
   }
 
-  // The union of the features with the record's value.
+  void groupByValue() {
+    grouped_ = true;
+    const cv::mc::MapLayer* layer = how_.theme ? how_.theme->MapLayer() : nullptr;
+    const auto all = layer ? layer->records() : nullptr;
+    if (!all) return;
+    const bool selectionOnly = how_.theme->Selection.Count() > 0;
+    for (all->moveFirst(); !all->isEOF(); all->moveNext()) {
+      if (selectionOnly && !how_.theme->Selection.Contains(all->currentId())) continue;
+      const QVariant value = all->value(how_.field);
+      if (!value.isValid() || value.isNull()) continue;
+      Shape member = all->shape();
+      if (!member.isNull()) groups_[value.toString().toUpper()].push_back(std::move(member));
+    }
+  }
+
+  // The union of the features with the record's value, formed at once.
   std::vector<Shape> dissolved(const cv::mc::RecordSet& record) {
-    Shape united;
-    for (const Shape& member : sameValueShapes(record))
-      united = united.isNull() ? member : cv::mc::geometry::unite(united, member);
+    const Shape united = cv::mc::geometry::uniteInRounds(sameValueShapes(record), kUnionGroupSize);
     if (united.isNull()) return {};
     return {toOutput(united)};
   }
@@ -299,6 +305,8 @@ private:
   const cv::mc::CoordinateTransform* transform_;
   const cv::mc::CoordinateTransform* back_;
   QSet<QString> seen_;
+  bool grouped_ = false;
+  QHash<QString, std::vector<Shape>> groups_;  // by value, until its group is written
 };
 
 // Tells that file was not written, and why; the run that asked for it has failed.
