@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -97,6 +98,9 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A write past the file-size limit fails and is reported as a full disk is, instead of ending
+  // the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
 

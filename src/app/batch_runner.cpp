@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/scripteddialogs.h"
 #include "common/settings.h"
+#include "component/open_data_set.h"
 #include "component/png_writer.h"
 #include "document/data_connection_list.h"
 #include "document/layer_manager.h"
@@ -125,6 +126,9 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   if (!interactive) SetUnattendedPrograms(options.trustPrograms ? TUnattendedPrograms::Trust : TUnattendedPrograms::Refuse);
 
   int result = batchOk;
+  // A data set another program is writing is waited for, as long as a waiting command may wait.
+  const qint64 waitMs = qMin<qint64>(options.waitLimitSeconds, std::numeric_limits<qint64>::max() / 1000) * 1000;
+  cv::mc::OpenDataSet::setWriterWait(options.waitLimitSeconds == 0 ? -1 : waitMs);
   // Spatial-database connections are shared by every map of the run.
   TDataConnectionList connections;
   // Each file runs in a map window of its own that is never shown; the last one stays for the
@@ -149,7 +153,7 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
     }
     TScriptInterpreter& interpreter = window->Interpreter();
     interpreter.LineLimit = options.lineLimit;
-    interpreter.WaitLimit = qMin<qint64>(options.waitLimitSeconds, std::numeric_limits<qint64>::max() / 1000) * 1000;
+    interpreter.WaitLimit = waitMs;
     if (!interpreter.LoadScriptFile(QFileInfo(file).absoluteFilePath())) {
       err << "ERROR: Unable to read the script file " << file << Qt::endl;
       result = batchFailed;
@@ -190,6 +194,8 @@ int RunBatch(const TBatchOptions& options, cv::UserDialogs* interactive) {
   // What the last drawings have to tell (records they passed over) is told before the map goes.
   QCoreApplication::processEvents();
   window.reset();
+  // A change of a data set that failed was told where it happened; the run did not do its work.
+  if (cv::mc::OpenDataSet::failedChanges() > 0) result = batchFailed;
   err.flush();
   cv::setDialogs(nullptr);
   return result;

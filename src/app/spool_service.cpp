@@ -188,7 +188,7 @@ void TSpoolService::SetMenus(bool running) {
 
 void TSpoolService::Poll() {
   const QString spoolFile = m_settings.listFile;
-  if (!m_running || !cv::fileExists(spoolFile) || cv::fileExists(BusyMarkerOf(spoolFile))) return;
+  if (!m_running || !cv::fileExists(spoolFile) || !WriteRequeued()) return;
   QStringList queue;
   cv::readTextFile(cv::resolvePath(spoolFile), queue);
   ShowQueue(queue, QString());
@@ -197,6 +197,8 @@ void TSpoolService::Poll() {
     emit QueueEmpty();
     return;
   }
+  // The producer may have taken the file since it was read.
+  if (cv::fileExists(BusyMarkerOf(spoolFile))) return;
   m_busy = true;
   const QString entry = queue.takeFirst();
   // A failure to save leaves the entry on disk too; the job still runs.
@@ -240,11 +242,18 @@ TSpoolJobResult TSpoolService::RunJob(const QString& script) {
 }
 
 void TSpoolService::RequeueAtEnd(const QString& entry) {
+  m_requeued.append(entry);
+  WriteRequeued();
+}
+
+bool TSpoolService::WriteRequeued() {
+  if (cv::fileExists(BusyMarkerOf(m_settings.listFile))) return false;
+  if (m_requeued.isEmpty()) return true;
   // Read again: the producer may have added entries while the job ran.
   QStringList lines;
   cv::readTextFile(cv::resolvePath(m_settings.listFile), lines);
-  lines.append(entry);
-  cv::writeTextFile(cv::resolveOutputPath(m_settings.listFile), lines);
+  if (cv::writeTextFile(cv::resolveOutputPath(m_settings.listFile), lines + m_requeued)) m_requeued.clear();
+  return true;
 }
 
 void TSpoolService::ShowQueue(const QStringList& queue, const QString& job) {

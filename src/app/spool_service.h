@@ -21,7 +21,7 @@ struct TSpoolJobResult {
 // The spool service: another program appends job entries (comma-separated fields) to a spool
 // file; each poll takes the first entry, runs the script it names, and puts the entry back at
 // the end of the file when the job failed. The producer holds the file with a busy marker while
-// it writes. A status line and "uptime.log" beside the spool file tell that the service is alive.
+// it writes; the service never writes the file while the marker exists. A status line and "uptime.log" beside the spool file tell that the service is alive.
 // Everything runs on the user-interface thread from timer ticks.
 class TSpoolService : public QObject {
   Q_OBJECT
@@ -80,7 +80,11 @@ signals:
 private:
   void SetMenus(bool running);
   void ShowQueue(const QStringList& queue, const QString& job);
+  // Puts a failed job's entry back at the end of the spool file, or, while the producer's busy
+  // marker exists, keeps it until the file is free again.
   void RequeueAtEnd(const QString& entry);
+  // Writes the entries kept back to the end of the spool file; false while the marker exists.
+  bool WriteRequeued();
   QString UptimeText(const QDateTime& now) const;
   TSpoolJobResult RunJob(const QString& script);
 
@@ -94,5 +98,6 @@ private:
   bool m_busy = false;
   bool m_running = false;
   int m_jobCount = 0;
+  QStringList m_requeued;  // failed entries not yet back in the spool file
   QDateTime m_startTime;
 };

@@ -44,8 +44,9 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
 }
 
 // One SMTP exchange; reply gets the server's last reply code. Without a password the login and
-// password for the host come from ~/.netrc when the user identifier is set; a typed password is
-// only ever sent over TLS.
+// password for the host come from ~/.netrc when the user identifier is set. A password, typed or
+// from ~/.netrc, is only ever sent over TLS: an exchange with a user identifier fails when the
+// server offers no encryption; one without tries TLS and sends in clear only what has no secret.
 CURLcode transfer(const TEMailMessage& message, const QStringList& recipients, const QByteArray& text,
                   const QString& password, QString& error, long& reply) {
   static std::once_flag initialised;
@@ -77,7 +78,7 @@ CURLcode transfer(const TEMailMessage& message, const QStringList& recipients, c
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, urlText.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-  curl_easy_setopt(c, CURLOPT_USE_SSL, long(secret.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+  curl_easy_setopt(c, CURLOPT_USE_SSL, long(user.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -99,7 +100,11 @@ CURLcode transfer(const TEMailMessage& message, const QStringList& recipients, c
   }
   const CURLcode result = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-  if (result != CURLE_OK)
+  if (result == CURLE_USE_SSL_FAILED && !user.isEmpty())
+    error = QStringLiteral("The mail server %1 offers no encrypted connection; the password of %2 is sent only over "
+                           "one.")
+                .arg(WithoutControlCharacters(message.host.trimmed()), WithoutControlCharacters(message.userId));
+  else if (result != CURLE_OK)
     error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result)).trimmed();
   return result;
 }

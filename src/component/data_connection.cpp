@@ -8,6 +8,7 @@
 #include "component/coordinate_system.h"
 #include "component/map_layer.h"
 #include "component/ogr_source.h"
+#include "component/shapefile_files.h"
 
 namespace cv::mc {
 
@@ -20,9 +21,6 @@ struct Prefix {
 const Prefix prefixes[] = {{"[arc]", DataConnection::Coverage},       {"[CADPoint]", DataConnection::CadPoint},
                            {"[CADLine]", DataConnection::CadLine},    {"[CADArea]", DataConnection::CadArea},
                            {"[CADText]", DataConnection::CadText}};
-
-const QStringList shapefileCompanions = {"shp", "shx", "dbf", "prj", "cpg", "sbn", "sbx", "qix", "atx", "fbn", "fbx",
-                                         "ain", "aih", "ixs", "mxs", "shp.xml"};
 
 QString quoted(const QString& value) {
   QString v = value;
@@ -329,7 +327,7 @@ bool DataConnection::deleteDataSet(const QString& name) {
     bool found = false, ok = true;
     for (const QFileInfo& f : QDir(where).entryInfoList(QDir::Files)) {
       const QString fileName = f.fileName();
-      for (const QString& ext : shapefileCompanions) {
+      for (const QString& ext : ShapefileCompanionExtensions()) {
         if (fileName.compare(name + '.' + ext, Qt::CaseInsensitive) != 0) continue;
         found = true;
         ok = QFile::remove(f.filePath()) && ok;

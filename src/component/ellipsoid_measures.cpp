@@ -15,6 +15,10 @@ namespace {
 constexpr double kWgs84SemiMajor = 6378137.0;
 constexpr double kWgs84InverseFlattening = 298.257223563;
 constexpr double kLongestPieceDegrees = 0.1;
+// A segment is cut into at most as many pieces as a whole turn of the earth needs: a longer one is
+// no edge of a geographic map (coordinates in metres under a geographic system give such edges),
+// and more pieces would only take time.
+constexpr double kMostPieces = 360 / kLongestPieceDegrees;
 constexpr int kEllipseVertices = 360;
 
 // The closed ring of a rectangle or an ellipse shape.
@@ -60,7 +64,8 @@ EllipsoidMeasures::EllipsoidMeasures(double semiMajor, double flattening)
 double EllipsoidMeasures::segmentLength(const Point& from, const Point& to) const {
   const double dx = (to.x - from.x) * radiansPerUnit_, dy = (to.y - from.y) * radiansPerUnit_;
   const double longest = std::max(std::abs(dx), std::abs(dy));
-  const int pieces = std::max(1, int(std::ceil(longest / (kLongestPieceDegrees * std::numbers::pi / 180))));
+  const double wanted = std::ceil(longest / (kLongestPieceDegrees * std::numbers::pi / 180));
+  const int pieces = std::isfinite(wanted) ? int(std::clamp(wanted, 1.0, kMostPieces)) : 1;
   const double stepX = dx / pieces, stepY = dy / pieces;
   double sum = 0;
   for (int i = 0; i < pieces; ++i) {

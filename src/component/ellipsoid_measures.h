@@ -5,8 +5,9 @@
 // Areas are exact for rings whose edges run straight in longitude and latitude, as a geographic
 // map draws them: every vertex goes onto the cylindrical equal-area projection of the ellipsoid,
 // where the plane area is the area on the ellipsoid. Lengths follow the same edges, each cut into
-// pieces of at most a tenth of a degree, measured with the ellipsoid's radii of curvature at the
-// piece's middle latitude (the error is below a millimetre a kilometre).
+// pieces of at most a tenth of a degree (an edge longer than a whole turn in at most 3,600 pieces),
+// measured with the ellipsoid's radii of curvature at the piece's middle latitude (the error is
+// below a millimetre a kilometre).
 
 #include <optional>
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "component/data_set_switch.h"
 #include "component/map_layer_impl.h"
+#include "component/open_data_set.h"
 
 namespace cv::mc {
 
@@ -43,8 +45,29 @@ bool MapLayer::Impl::ensureReader(QString& error) {
   return true;
 }
 
+void MapLayer::Impl::attachDataSet() {
+  if (dataSet) return;
+  if (isShapefile())
+    dataSet = OpenDataSet::of(OpenDataSet::keyOfFile(shpPath), QFileInfo(shpPath).absoluteFilePath());
+  else
+    dataSet = OpenDataSet::of((QFileInfo::exists(path) ? OpenDataSet::keyOfFile(path) : path) + u'|' + name);
+  seenRevision = dataSet->revision();
+}
+
 void MapLayer::Impl::followFiles() {
+  // A change written through any layer on the same data set in this process (a theme of another
+  // map among them) may have replaced the files or changed what OGR's handle keeps of them (the
+  // record count): both are read anew.
+  const quint64 revision = dataSet ? dataSet->revision() : 0;
+  if (revision != seenRevision) {
+    seenRevision = revision;
+    cache->invalidate();
+    source.reset();
+    return;
+  }
   if (!isShapefile() || !cache->readerOpen || FileIdentity::of(shpPath) == cache->files) return;
+  // Files changed by another program: a switch it left half done is finished first.
+  RecoverAbandonedWork(shpPath);
   cache->invalidate();
   source.reset();
   QString error;
@@ -170,18 +193,21 @@ std::shared_ptr<MapLayer> MapLayer::openShapefile(const QString& shpPath, QStrin
     return nullptr;
   }
   d.path = d.shpPath = shpPath;
+  d.name = QFileInfo(shpPath).completeBaseName();
+  RecoverAbandonedWork(shpPath);
+  d.attachDataSet();
   QString why;
   if (!d.ensureReader(why)) {
     if (error) *error = why;
     return nullptr;
   }
-  d.name = QFileInfo(shpPath).completeBaseName();
   d.shapeType = d.cache->reader.shapeType();
   layer->setName(d.name);
   return layer;
 }
 
 QString MapLayer::source() const { return impl_->path; }
+std::shared_ptr<OpenDataSet> MapLayer::openDataSet() const { return impl_->dataSet; }
 QString MapLayer::layerName() const { return impl_->name; }
 
 Rect MapLayer::extent() const {

@@ -15,6 +15,7 @@
 namespace cv::mc {
 
 class LayerRelate;
+class OpenDataSet;
 class RecordSet;
 class Renderer;
 class Symbol;
@@ -132,9 +133,14 @@ public:
   // The records with the given ids, in that order, with every field (no filter applies); an empty
   // list gives a set to add new records with.
   std::unique_ptr<RecordSet> recordsWithIds(std::vector<qint64> ids) const;
-  // Whether record sets flush each change to disk as it is written (the default), or leave it to
-  // the close of the layer: for a copy of a data set that replaces the original only when complete.
+  // Whether record sets write each change straight into the data set, under its writer's lock,
+  // synced and checked (a shapefile's record journaled so that a failed write is rolled back: the
+  // default), or leave it all to the close of the layer: for a copy of a data set that replaces the
+  // original only when complete and checked.
   void setSyncEachWrite(bool sync);
+  // The data set's object shared by every layer on it in the process: its revision, how its
+  // records were numbered, its writer's lock.
+  std::shared_ptr<OpenDataSet> openDataSet() const;
   // Features related to shape by relation code 0..14 (see relation.h), narrowed by expression.
   std::unique_ptr<RecordSet> searchShape(const Shape& shape, int relation, const QString& expression = {}) const;
   // Features within distance of shape, nearest first.
@@ -147,6 +153,11 @@ public:
   // Searches do not need either: without an index they read the record boxes.
   bool hasSpatialIndex() const;
   bool buildSpatialIndex() const;
+
+  // Closes the OGR side of the layer (it opens again when next needed), which writes what OGR
+  // still holds (a shapefile's headers, its packing after deletes); false with error when OGR
+  // reported a failure. No record set of the layer may be left.
+  bool closeSource(QString* error = nullptr);
 
   // Reads the attribute table's structure again after fields were added or removed by another
   // handle; record sets made before keep the old one. False (lastError set) when the source

@@ -20,6 +20,7 @@ namespace cv::mc {
 
 class DbfReader;
 class LayerRelate;
+class OpenDataSet;
 struct OgrSource;
 
 // What a read of the layer keeps between calls; dropped whenever the data changes.
@@ -84,6 +85,11 @@ struct MapLayer::Impl {
   // The layer through OGR. MapLayer::open opens it; a shapefile opened with openShapefile gets it
   // when an operation first needs it.
   std::shared_ptr<OgrSource> source;
+  // The data set as every layer on it in the process shares it (open_data_set.h).
+  std::shared_ptr<OpenDataSet> dataSet;
+  quint64 seenRevision = 0;  // the data set's revision the caches and OGR's handle are of
+  // Whether changes written through record sets are synced at once (see MapLayer::setSyncEachWrite).
+  bool syncEachWrite = true;
   std::shared_ptr<Symbol> symbol;
   std::shared_ptr<Renderer> renderer;
   QString filterExpression;
@@ -97,6 +103,8 @@ struct MapLayer::Impl {
   MapLayer::EntityKind entityKind = MapLayer::EntityKind::All;
 
   bool isShapefile() const { return !shpPath.isEmpty(); }
+  // Joins the data set's shared object once the layer knows what it reads.
+  void attachDataSet();
   // Opens the lean reader of a shapefile once; false (error set) for other sources or on failure.
   bool ensureReader(QString& error);
   // A shapefile rewritten or replaced on disk since the reader opened it is read anew from here

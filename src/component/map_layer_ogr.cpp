@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "component/coordinate_system.h"
+#include "component/data_set_switch.h"
 #include "component/dbf_reader.h"
 #include "component/geometry.h"
 #include "component/map_layer.h"
@@ -45,6 +46,10 @@ bool openSource(MapLayer::Impl& d, const QString& source, const QString& layerNa
     if (auto c = weakCache.lock()) c->invalidate();
   };
   s->afterWrite = s->beforeWrite;
+  d.attachDataSet();
+  s->dataSet = d.dataSet;
+  s->shpPath = d.shpPath;
+  s->syncEachWrite = d.syncEachWrite;
   d.source = std::move(s);
   return true;
 }
@@ -315,6 +320,20 @@ const bool readsInstalled = (ogrLayerReads = &reads, true);
 
 }  // namespace
 
+bool MapLayer::closeSource(QString* error) {
+  Impl& d = *impl_;
+  if (!d.source) return true;
+  CPLErrorReset();
+  d.source->dataset.reset();
+  d.source->layer = nullptr;
+  d.source->noteWriteFailure();
+  const bool closed = d.source->writeFailure.isEmpty();
+  if (!closed && error) *error = d.source->writeFailure;
+  d.source.reset();
+  d.cache->invalidate();
+  return closed;
+}
+
 bool MapLayer::reopenTable() {
   Impl& d = *impl_;
   if (!d.source) return true;  // a shapefile whose table has not been read yet reads the new one
@@ -335,6 +354,7 @@ bool MapLayer::reopenTable() {
 std::shared_ptr<MapLayer> MapLayer::open(const QString& source, const QString& layerName, QString* error) {
   std::shared_ptr<MapLayer> layer(new MapLayer);
   Impl& d = *layer->impl_;
+  if (source.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) RecoverAbandonedWork(source);
   QString why;
   if (!openSource(d, source, layerName, why)) {
     if (error) *error = why;
@@ -561,8 +581,8 @@ std::unique_ptr<RecordSet> MapLayer::searchIds(std::vector<qint64> ids) const {
 }
 
 void MapLayer::setSyncEachWrite(bool sync) {
-  QString error;
-  if (ensureSource(*impl_, error)) impl_->source->syncEachWrite = sync;
+  impl_->syncEachWrite = sync;
+  if (impl_->source) impl_->source->syncEachWrite = sync;
 }
 
 std::unique_ptr<RecordSet> MapLayer::recordsWithIds(std::vector<qint64> ids) const {

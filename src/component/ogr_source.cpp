@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <cpl_error.h>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "component/geometry.h"
@@ -102,7 +104,19 @@ QList<FieldInfo> OgrSource::fields() const {
 
 std::unique_ptr<OGRFeature> OgrSource::feature(qint64 fid) const {
   if (!layer) return nullptr;
-  return std::unique_ptr<OGRFeature>(layer->GetFeature(fid));
+  // Reading a record of a copy written whole later writes the last changed record out of OGR's
+  // buffer: a failure of that write shows here.
+  const bool holdsChanges = openedForUpdate && !syncEachWrite;
+  if (holdsChanges) CPLErrorReset();
+  std::unique_ptr<OGRFeature> found(layer->GetFeature(fid));
+  if (holdsChanges) noteWriteFailure();
+  return found;
+}
+
+void OgrSource::noteWriteFailure() const {
+  if (CPLGetLastErrorType() < CE_Failure || !writeFailure.isEmpty()) return;
+  const char* message = CPLGetLastErrorMsg();
+  writeFailure = message && *message ? QString::fromUtf8(message) : QStringLiteral("a write failed");
 }
 
 bool OgrSource::matchingIds(const QString& expression, const Rect* box, std::vector<qint64>& ids,
@@ -189,24 +203,142 @@ QVariant fieldValue(const OGRFeature& feature, int field) {
   }
 }
 
-bool setFieldValue(OGRFeature& feature, int field, const QVariant& value) {
+namespace {
+
+QString refused(const QString& value, const QString& why, const OGRFieldDefn& defn) {
+  return QStringLiteral("The value \"%1\" %2 the field %3; the record was not written.")
+      .arg(value.left(80), why, QString::fromUtf8(defn.GetNameRef()));
+}
+
+bool isWholeNumberType(QMetaType::Type type) {
+  switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool: return true;
+    default: return false;
+  }
+}
+
+// A whole number of value for the field, or false with the refusal in error.
+bool wholeNumber(const QVariant& value, const OGRFieldDefn& defn, qint64 lowest, qint64 highest, qint64& number,
+                 QString& error) {
+  const auto type = QMetaType::Type(value.typeId());
+  const QString text = value.toString().trimmed();
+  bool ok = false;
+  if (isWholeNumberType(type)) {
+    if (type == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+      error = refused(text, QStringLiteral("is out of the range of"), defn);
+      return false;
+    }
+    number = value.toLongLong(&ok);
+  } else {
+    number = text.toLongLong(&ok);
+    if (!ok) {
+      const double real = type == QMetaType::Double || type == QMetaType::Float ? value.toDouble(&ok) : text.toDouble(&ok);
+      if (!ok || !std::isfinite(real)) {
+        error = refused(text, QStringLiteral("is not a number and cannot be stored in"), defn);
+        return false;
+      }
+      if (real != std::trunc(real)) {
+        error = refused(text, QStringLiteral("is not a whole number and cannot be stored in"), defn);
+        return false;
+      }
+      ok = real >= -9.2e18 && real <= 9.2e18;
+      number = ok ? qint64(real) : 0;
+    }
+  }
+  if (!ok || number < lowest || number > highest) {
+    error = refused(text, QStringLiteral("is out of the range of"), defn);
+    return false;
+  }
+  const int width = defn.GetWidth();
+  if (width > 0 && QString::number(number).size() > width) {
+    error = refused(text, QStringLiteral("has more digits than the %1 of").arg(width), defn);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool setFieldValue(OGRFeature& feature, int field, const QVariant& value, QString* error, bool widthInBytes) {
   if (field < 0 || field >= feature.GetFieldCount()) return false;
-  if (!value.isValid() || value.isNull()) {
+  const OGRFieldDefn& defn = *feature.GetFieldDefnRef(field);
+  QString why;
+  auto refuse = [&](const QString& message) {
+    if (error) *error = message;
+    return false;
+  };
+  const bool text = value.typeId() == QMetaType::QString;
+  if (!value.isValid() || value.isNull() || (text && value.toString().trimmed().isEmpty() && defn.GetType() != OFTString)) {
     feature.SetFieldNull(field);
     return true;
   }
-  switch (feature.GetFieldDefnRef(field)->GetType()) {
-    case OFTInteger: feature.SetField(field, value.toInt()); break;
-    case OFTInteger64: feature.SetField(field, GIntBig(value.toLongLong())); break;
-    case OFTReal: feature.SetField(field, value.toDouble()); break;
+  switch (defn.GetType()) {
+    case OFTInteger: {
+      if (defn.GetSubType() == OFSTBoolean && text) {
+        const QString word = value.toString().trimmed();
+        feature.SetField(field, word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || word == QLatin1String("1"));
+        break;
+      }
+      qint64 number = 0;
+      if (!wholeNumber(value, defn, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), number, why))
+        return refuse(why);
+      feature.SetField(field, int(number));
+      break;
+    }
+    case OFTInteger64: {
+      qint64 number = 0;
+      if (!wholeNumber(value, defn, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), number, why))
+        return refuse(why);
+      feature.SetField(field, GIntBig(number));
+      break;
+    }
+    case OFTReal: {
+      bool ok = false;
+      const double number = text ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+      if (!ok || !std::isfinite(number))
+        return refuse(refused(value.toString(), QStringLiteral("is not a number and cannot be stored in"), defn));
+      // A real is kept to the field's decimals; its whole part must fit the field's width.
+      const int width = defn.GetWidth();
+      if (width > 0 && QString::number(number, 'f', std::max(0, defn.GetPrecision())).size() > width)
+        return refuse(refused(value.toString(), QStringLiteral("is too large for the %1 characters of").arg(width), defn));
+      feature.SetField(field, number);
+      break;
+    }
     case OFTDate:
     case OFTDateTime: {
-      const QDateTime dt = value.toDateTime();
+      QDateTime dt = value.toDateTime();
+      if (!dt.isValid() && text) {
+        const QString word = value.toString().trimmed();
+        for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"), QStringLiteral("yyyyMMdd")}) {
+          const QDate date = QDate::fromString(word, format);
+          if (date.isValid()) {
+            dt = QDateTime(date, QTime(0, 0));
+            break;
+          }
+        }
+      }
+      if (!dt.isValid())
+        return refuse(refused(value.toString(), QStringLiteral("is not a date and cannot be stored in"), defn));
       feature.SetField(field, dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
                        dt.time().minute(), float(dt.time().second()), 0);
       break;
     }
-    default: feature.SetField(field, value.toString().toUtf8().constData());
+    default: {
+      const QString words = value.toString();
+      const int width = defn.GetWidth();
+      const qsizetype length = widthInBytes ? words.toUtf8().size() : words.size();
+      if (width > 0 && length > width)
+        return refuse(refused(words, QStringLiteral("is longer than the %1 characters of").arg(width), defn));
+      feature.SetField(field, words.toUtf8().constData());
+    }
   }
   return true;
 }

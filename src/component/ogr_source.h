@@ -14,6 +14,8 @@
 
 namespace cv::mc {
 
+class OpenDataSet;
+
 struct OgrSource {
   QString path;       // file, folder or connection string
   QString layerName;  // as OGR names it
@@ -23,9 +25,17 @@ struct OgrSource {
   bool hasGeometry = true;
   ShapeType shapeType = shapeNone;
   QString error;
-  // Whether each written change is flushed to disk at once; a writer that replaces the files
-  // only when done may leave it all to the close.
+  // Whether each written change goes straight into the data set, under its writer's lock, synced
+  // and checked (a shapefile's record journaled); a writer of a copy that replaces the files only
+  // when done and checked leaves it all to the close.
   bool syncEachWrite = true;
+  // The first failure OGR reported while writing a source that is written whole later (a copy):
+  // the copy is then never put in place. noteWriteFailure keeps OGR's last failure, if any.
+  mutable QString writeFailure;
+  void noteWriteFailure() const;
+  // The data set's shared object (its revision and writer's lock), and the .shp of a shapefile.
+  std::shared_ptr<OpenDataSet> dataSet;
+  QString shpPath;
   // Called before the source is reopened for writing, and after a change is written.
   std::function<void()> beforeWrite, afterWrite;
 
@@ -57,7 +67,14 @@ GDALDriver* gdalDriver(const char* name);
 // Conversions between OGR values and geometries and the component's.
 QVariant fieldValue(const OGRFeature& feature, int field);
 FieldType fieldTypeOf(const OGRFieldDefn& defn);
-bool setFieldValue(OGRFeature& feature, int field, const QVariant& value);
+// Stores value into the field as given: a text is read as the field's kind of value (a dot for
+// decimals), a real keeps the field's decimals. A value that cannot be stored as given (a text that
+// is not a number, a fraction for whole numbers, a number out of the field's range or width, a
+// text longer than the field) is refused: false with error naming the field and the value. Null,
+// and an empty text for a field that is not text, store a null. widthInBytes: the field's width
+// counts the text's bytes in UTF-8, not its characters.
+bool setFieldValue(OGRFeature& feature, int field, const QVariant& value, QString* error = nullptr,
+                   bool widthInBytes = false);
 Shape shapeFromOgr(const OGRGeometry* geometry);
 std::unique_ptr<OGRGeometry> ogrFromShape(const Shape& shape, OGRwkbGeometryType layerType);
 ShapeType shapeTypeOfOgr(OGRwkbGeometryType type);

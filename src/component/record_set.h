@@ -54,6 +54,7 @@ public:
 
 private:
   enum class Mode { None, Editing, Adding };
+  bool deleteThroughCopy();
   void load() const;
   int ogrFieldIndex(const QString& name) const;
   bool isShapeField(const QString& name) const;

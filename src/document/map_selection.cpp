@@ -12,6 +12,9 @@
 #include "component/data_connection.h"
 #include "component/geometry.h"
 #include "component/map_layer.h"
+#include "component/new_shapefile.h"
+#include "component/shapefile_files.h"
+#include "component/open_data_set.h"
 #include "component/record_set.h"
 
 TMapSelection::~TMapSelection() { DeleteShapefile(); }
@@ -20,6 +23,37 @@ void TMapSelection::Bind(std::shared_ptr<cv::mc::MapLayer> source) {
   DeleteShapefile();
   ids_.clear();
   source_ = std::move(source);
+  const auto dataSet = source_ ? source_->openDataSet() : nullptr;
+  revision_ = dataSet ? dataSet->revision() : 0;
+}
+
+void TMapSelection::Follow() const {
+  const auto dataSet = source_ ? source_->openDataSet() : nullptr;
+  if (!dataSet) return;
+  const quint64 now = dataSet->revision();
+  if (now == revision_) return;
+  if (!ids_.empty()) {
+    const std::vector<qint64> followed = dataSet->follow(std::vector<qint64>(ids_.begin(), ids_.end()), revision_);
+    ids_.clear();
+    for (qint64 id : followed)
+      if (id >= 0) ids_.insert(id);
+  }
+  revision_ = now;
+}
+
+int TMapSelection::Count() const {
+  Follow();
+  return int(ids_.size());
+}
+
+bool TMapSelection::Contains(qint64 id) const {
+  Follow();
+  return ids_.count(id) > 0;
+}
+
+const std::set<qint64>& TMapSelection::Ids() const {
+  Follow();
+  return ids_;
 }
 
 void TMapSelection::Clear() {
@@ -29,6 +63,7 @@ void TMapSelection::Clear() {
 }
 
 std::vector<qint64> TMapSelection::IdenticalTo(const cv::mc::Shape& shape) const {
+  Follow();
   std::vector<qint64> selected;
   if (!source_ || ids_.empty() || shape.isNull()) return selected;
   const std::unique_ptr<cv::mc::RecordSet> found = source_->searchShape(shape, cv::mc::relationIdentical);
@@ -49,6 +84,7 @@ std::vector<qint64> TMapSelection::SelectedMatching(qint64 id) const {
 
 void TMapSelection::Combine(const std::vector<qint64>& ids, int mode) {
   if (!source_) return;
+  Follow();
   switch (mode) {
     case selectionAdd: Add(ids); break;
     case selectionToggle: Toggle(ids); break;
@@ -101,6 +137,7 @@ void TMapSelection::KeepCommon(const std::vector<qint64>& ids) {
 std::optional<cv::mc::Rect> TMapSelection::Extent() const {
   std::optional<cv::mc::Rect> box;
   if (!source_) return box;
+  Follow();
   for (const qint64 id : ids_) {
     const cv::mc::Shape shape = source_->shapeOf(id);
     if (shape.isNull()) continue;
@@ -131,6 +168,7 @@ std::unique_ptr<cv::mc::RecordSet> RecordsWithIds(const cv::mc::MapLayer& layer,
 }
 
 std::unique_ptr<cv::mc::RecordSet> TMapSelection::Records() const {
+  Follow();
   return source_ ? RecordsWithIds(*source_, ids_) : nullptr;
 }
 
@@ -138,7 +176,6 @@ std::unique_ptr<cv::mc::RecordSet> TMapSelection::Records() const {
 
 namespace {
 
-const char* const kShapefileParts[] = {"shp", "shx", "dbf", "prj", "cpg", "sbn", "sbx", "qix"};
 
 // The last number a selection's shapefile took in this process.
 int lastFileNumber = -1;
@@ -168,20 +205,6 @@ cv::mc::TableDescription ShapefileTableDescription(const QList<cv::mc::FieldInfo
   return fields;
 }
 
-bool ReplaceShapefile(const QDir& folder, const QString& from, const QString& to) {
-  std::error_code error;
-  for (const char* ext : kShapefileParts) {
-    const QString source = folder.filePath(from + u'.' + QLatin1String(ext));
-    const QString target = folder.filePath(to + u'.' + QLatin1String(ext));
-    if (QFileInfo::exists(source))
-      std::filesystem::rename(source.toStdString(), target.toStdString(), error);
-    else
-      QFile::remove(target);
-    if (error) return false;
-  }
-  return true;
-}
-
 QString TMapSelection::ShapefileFieldName(const QString& sourceField) {
   QString name = sourceField;
   name.replace(u' ', u'_').replace(u'#', u'_');
@@ -198,22 +221,23 @@ QString TMapSelection::WriteShapefile(const QString& folder) {
     lastFileNumber = number;
     file_ = dir.filePath(QStringLiteral("_sel%1.shp").arg(number));
   }
-  const QString base = QFileInfo(file_).completeBaseName();
-  const QString staging = base + QStringLiteral("_new");
-
+  cv::mc::NewShapefile replacement;
+  QString error;
+  if (!replacement.begin(file_, error)) return {};
   cv::mc::DataConnection connection;
-  connection.setDatabase(dir.absolutePath());
+  connection.setDatabase(replacement.stagingFolder());
   if (!connection.connect()) return {};
-  connection.deleteDataSet(staging);
   const QList<cv::mc::FieldInfo> sourceFields = source_->fields();
   const cv::mc::TableDescription fields = ShapefileTableDescription(sourceFields);
-  std::shared_ptr<cv::mc::MapLayer> target = connection.addShapefile(staging, source_->shapeType(), fields);
+  std::shared_ptr<cv::mc::MapLayer> target =
+      connection.addShapefile(QFileInfo(file_).completeBaseName(), source_->shapeType(), fields);
   if (!target) return {};
-  target->setSyncEachWrite(false);  // a staging file: it replaces the old one only once written whole
+  target->setSyncEachWrite(false);  // written whole, then checked and put in place
+  bool written = true;
   {
     const std::unique_ptr<cv::mc::RecordSet> in = Records();
     const std::unique_ptr<cv::mc::RecordSet> out = target->records();
-    bool written = in && out;
+    written = in && out;
     if (written) in->moveFirst();
     for (; written && !in->isEOF(); in->moveNext()) {
       written = out->addNew() && out->setShape(in->shape());
@@ -225,18 +249,15 @@ QString TMapSelection::WriteShapefile(const QString& folder) {
         written = false;
       }
     }
-    if (!written) {
-      target.reset();
-      connection.deleteDataSet(staging);
-      return {};
-    }
   }
+  written = target->closeSource() && written;
   target.reset();
   // The source's projection goes with the features.
   const QFileInfo sourceFile(source_->source());
   const QString prj = sourceFile.absolutePath() + u'/' + sourceFile.completeBaseName() + QStringLiteral(".prj");
-  if (QFileInfo::exists(prj)) QFile::copy(prj, dir.filePath(staging + QStringLiteral(".prj")));
-  if (!ReplaceShapefile(dir, staging, base)) return {};
+  if (written && QFileInfo::exists(prj))
+    written = QFile::copy(prj, cv::mc::ShapefileCompanion(replacement.stagingPath(), "prj"));
+  if (!written || !replacement.commit(error)) return {};
   return file_;
 }
 

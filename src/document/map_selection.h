@@ -1,7 +1,8 @@
 #pragma once
 // The selected features of one map layer, and the symbol that draws them.
 //
-// Membership is kept as feature ids of the source layer, so that drawing, counting and reading the
+// Membership is kept as feature ids of the source layer, which follow the data set's numbering
+// (cv::mc::OpenDataSet) whoever changes it, so that drawing, counting and reading the
 // selected records never copy a feature. Combining follows shapes rather than ids: a feature counts
 // as selected when a selected feature has an identical shape, so two features of the same shape
 // are never both added to a selection that already holds one of them, and toggling or removing
@@ -35,11 +36,13 @@ public:
   void Bind(std::shared_ptr<cv::mc::MapLayer> source);
   // Forgets the selection and its source layer; the next selection binds afresh.
   void Clear();
-  int Count() const { return int(ids_.size()); }
-  bool Contains(qint64 id) const { return ids_.count(id) > 0; }
+  int Count() const;
+  bool Contains(qint64 id) const;
   // Whether a selected feature has a shape identical to shape (in the source layer's coordinates).
   bool Contains(const cv::mc::Shape& shape) const;
-  const std::set<qint64>& Ids() const { return ids_; }
+  // The selected ids, as the data set numbers its records now: a change written through any layer
+  // on the same data set (another theme, another map window) is followed.
+  const std::set<qint64>& Ids() const;
   // Merges features of the source layer by mode (TSelectionMode); nothing happens while unbound.
   void Combine(const std::vector<qint64>& ids, int mode);
   // The box around the selected shapes, in the source layer's coordinates; none when empty.
@@ -84,9 +87,12 @@ private:
   void KeepCommon(const std::vector<qint64>& ids);
 
   void DeleteShapefile();
+  // Brings the ids up to the data set's revision.
+  void Follow() const;
 
   std::shared_ptr<cv::mc::MapLayer> source_;
-  std::set<qint64> ids_;
+  mutable std::set<qint64> ids_;
+  mutable quint64 revision_ = 0;  // of the data set, when the ids were last brought up to it
   QString file_;  // the selection's shapefile (empty: never written)
   std::unique_ptr<cv::mc::Symbol> symbol_;
 };
@@ -97,6 +103,3 @@ std::unique_ptr<cv::mc::RecordSet> RecordsWithIds(const cv::mc::MapLayer& layer,
 // shapefile name (TMapSelection::ShapefileFieldName, made unique when two come out the same), reals
 // 19 wide with 8 decimals, booleans 1 wide, dates without decimals, text and unknown types as text.
 cv::mc::TableDescription ShapefileTableDescription(const QList<cv::mc::FieldInfo>& source);
-// Moves the files of shapefile "from" over those of "to" in folder; a part the new one lacks goes
-// from the old one too, so no stale projection or index stays behind.
-bool ReplaceShapefile(const QDir& folder, const QString& from, const QString& to);

@@ -14,23 +14,10 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include <cstdio>
 
 namespace {
 
-const char* const kWrittenParts[] = {"shp", "shx", "dbf", "cpg"};
-// Companions of an older file of the same name that would no longer match the new one.
-const char* const kStaleParts[] = {"prj", "sbn", "sbx", "qix", "cpg"};
-
 QString lastGdalError() { return QString::fromUtf8(CPLGetLastErrorMsg()); }
-
-// The file of one part, spelt in the case of the target's own extension (".SHP" gives ".DBF").
-QString partOf(const QString& shpFile, const char* part) {
-  const QString ext = cv::extractFileExt(shpFile);
-  const bool upper = !ext.isEmpty() && ext == ext.toUpper();
-  const QString name = QString::fromLatin1(part);
-  return cv::changeFileExt(shpFile, u'.' + (upper ? name.toUpper() : name));
-}
 
 bool defineField(OGRLayer* layer, const TParadoxTable::Field& field) {
   const QByteArray name = field.Name.toUtf8();
@@ -81,17 +68,15 @@ void setValue(OGRFeature& feature, int field, const QVariant& value) {
 TSurveyShapefileWriter::TSurveyShapefileWriter(const QString& target, int geometryType,
                                                const QVector<TParadoxTable::Field>& fields)
     : target_(cv::resolveOutputPath(target)) {
+  if (!replacement_.begin(target_, error_)) return;
   CPLErrorReset();
-  temporary_ = cv::extractFilePath(target_) + QStringLiteral("~%1-%2.shp")
-                                                  .arg(cv::fileNameWithoutExt(target_))
-                                                  .arg(QCoreApplication::applicationPid());
-  removeTemporaryFiles();
   GDALDriver* driver = cv::mc::gdalDriver("ESRI Shapefile");
+  const QString staging = replacement_.stagingPath();
   if (driver)
-    dataSet_.reset(driver->Create(QFile::encodeName(temporary_).constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    dataSet_.reset(driver->Create(QFile::encodeName(staging).constData(), 0, 0, 0, GDT_Unknown, nullptr));
   const char* options[] = {"ENCODING=UTF-8", nullptr};
   if (dataSet_)
-    layer_ = dataSet_->CreateLayer(QFile::encodeName(cv::fileNameWithoutExt(temporary_)).constData(), nullptr,
+    layer_ = dataSet_->CreateLayer(QFile::encodeName(cv::fileNameWithoutExt(staging)).constData(), nullptr,
                                    OGRwkbGeometryType(geometryType), const_cast<char**>(options));
   if (!layer_) {
     error_ = QStringLiteral("The shapefile %1 cannot be created: %2").arg(target_, lastGdalError());
@@ -102,9 +87,9 @@ TSurveyShapefileWriter::TSurveyShapefileWriter(const QString& target, int geomet
 }
 
 TSurveyShapefileWriter::~TSurveyShapefileWriter() {
-  if (!dataSet_) return;
+  layer_ = nullptr;
   dataSet_.reset();
-  removeTemporaryFiles();
+  replacement_.abandon();
 }
 
 bool TSurveyShapefileWriter::Add(const QVector<QVariant>& values, const OGRGeometry* shape) {
@@ -113,7 +98,8 @@ bool TSurveyShapefileWriter::Add(const QVector<QVariant>& values, const OGRGeome
   for (int i = 0; i < values.size() && i < fieldOf_.size(); ++i)
     if (fieldOf_[i] >= 0) setValue(feature, fieldOf_[i], values[i]);
   if (shape) feature.SetGeometry(shape);
-  if (layer_->CreateFeature(&feature) == OGRERR_NONE) return true;
+  CPLErrorReset();
+  if (layer_->CreateFeature(&feature) == OGRERR_NONE && CPLGetLastErrorType() < CE_Failure) return true;
   error_ = QStringLiteral("A record cannot be written to %1: %2").arg(target_, lastGdalError());
   return false;
 }
@@ -121,21 +107,18 @@ bool TSurveyShapefileWriter::Add(const QVector<QVariant>& values, const OGRGeome
 bool TSurveyShapefileWriter::Commit() {
   if (!layer_) return false;
   layer_ = nullptr;
+  CPLErrorReset();
   dataSet_.reset();  // closing writes the headers
-  for (const char* part : kStaleParts) QFile::remove(partOf(target_, part));
-  for (const char* part : kWrittenParts) {
-    const QString from = partOf(temporary_, part);
-    if (!QFileInfo::exists(from)) continue;
-    // rename() replaces the old file in one step, so a reader never sees a half-written one.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(partOf(target_, part)).constData()) != 0) {
-      error_ = QStringLiteral("The shapefile %1 cannot be replaced.").arg(target_);
-      removeTemporaryFiles();
-      return false;
-    }
+  if (CPLGetLastErrorType() >= CE_Failure) {
+    error_ = QStringLiteral("The shapefile %1 cannot be written: %2").arg(target_, lastGdalError());
+    replacement_.abandon();
+    return false;
+  }
+  // Checked, synced and renamed over the old files, whose other companions go.
+  QString why;
+  if (!replacement_.commit(why)) {
+    error_ = QStringLiteral("The shapefile %1 cannot be replaced: %2").arg(target_, why);
+    return false;
   }
   return true;
-}
-
-void TSurveyShapefileWriter::removeTemporaryFiles() {
-  for (const char* part : kWrittenParts) QFile::remove(partOf(temporary_, part));
 }

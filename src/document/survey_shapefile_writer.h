@@ -1,5 +1,6 @@
 #pragma once
 
+#include "component/new_shapefile.h"
 #include "document/paradox_table.h"
 
 #include <QString>
@@ -11,8 +12,9 @@ class OGRGeometry;
 class OGRLayer;
 
 // Writes one shapefile whose attribute table copies a survey table's fields. The files are written
-// under a temporary name beside the target and renamed over it by Commit(); a writer destroyed
-// without a successful Commit() removes its temporary files and leaves the target as it was.
+// in the target's working folder and put in place of it by Commit(), checked whole (see
+// cv::mc::NewShapefile); a writer destroyed without a successful Commit() removes its files and
+// leaves the target as it was.
 // Binary fields have no dBASE counterpart and are left out of the copy.
 class TSurveyShapefileWriter {
 public:
@@ -29,9 +31,8 @@ public:
   bool Commit();
 
 private:
-  void removeTemporaryFiles();
-
-  QString target_, temporary_, error_;
+  QString target_, error_;
+  cv::mc::NewShapefile replacement_;
   std::unique_ptr<GDALDataset> dataSet_;
   OGRLayer* layer_ = nullptr;
   QVector<int> fieldOf_;  // table field -> shapefile field, -1 when left out

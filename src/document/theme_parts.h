@@ -23,7 +23,8 @@ enum TEditAction { editNone = 0, editAdd = 1, editDelete = 2, editEdit = 3 };
 
 // One logged change of a feature: its shape before and after (a null shape when there is none),
 // and the record's field names and values before the change. FeatureId is the record the change
-// was written to, a hint for finding it again quickly (the shape decides).
+// was written to, as the data set numbered its records at revision IdRevision (see
+// cv::mc::OpenDataSet, which follows it through later changes); -1 when unknown.
 struct GEditFeature {
   cv::mc::Shape ShapeBefore;
   cv::mc::Shape ShapeAfter;
@@ -33,6 +34,7 @@ struct GEditFeature {
   QVariantList FieldValues;
   QStringList FieldNames;
   qint64 FeatureId = -1;
+  quint64 IdRevision = 0;
 };
 
 // The log of a theme's feature edits, oldest first; the editing subsystem records and undoes them.

@@ -53,51 +53,76 @@ void restoreValues(cv::mc::RecordSet& records, const GEditFeature& entry) {
       records.setValue(entry.FieldNames[i], entry.FieldValues[i]);
 }
 
-// Reverses one entry; true when its delete or update was written.
-bool undoEntry(TFeatureEditor& editor, GEditFeature& entry, double tolerance) {
-  cv::mc::MapLayer& target = *editor.Target();
+// The record an entry changed, as the data set numbers its records now: its id followed through
+// every change since it was logged, confirmed by its shape; an entry of unknown id is found by its
+// shape. -1 when the record is gone or was changed outside the log.
+qint64 recordOf(TFeatureEditor& editor, const GEditFeature& entry, const cv::mc::Shape& shape, double tolerance) {
+  if (entry.FeatureId < 0) return FindRecordOfShape(*editor.Target(), shape, tolerance);
+  const qint64 id = editor.Follow(entry.FeatureId, entry.IdRevision);
+  if (id < 0) return -1;
+  auto records = editor.Records({id});
+  return records && !records->isEOF() && sameFeature(records->shape(), shape, tolerance) ? id : -1;
+}
+
+// How the reversal of one entry went.
+enum class Undone { Written, Skipped, Failed };
+
+// Reverses one entry. The entry becomes the change written, its id that of the editor's revision.
+// Failed (error set) when the data set refused the write.
+Undone undoEntry(TFeatureEditor& editor, GEditFeature& entry, double tolerance, QString& error) {
+  const GEditFeature logged = entry;
+  entry.IdRevision = editor.Revision();
+  auto failed = [&error](const cv::mc::RecordSet* records, const QString& fallback) {
+    error = records && !records->lastError().isEmpty() ? records->lastError() : fallback;
+    return Undone::Failed;
+  };
   switch (entry.Action) {
     case editAdd: {
-      const qint64 id = FindRecordOfShape(target, entry.ShapeAfter, entry.FeatureId, tolerance);
+      const qint64 id = recordOf(editor, logged, logged.ShapeAfter, tolerance);
       entry.Action = editDelete;
       entry.ShapeBefore = entry.ShapeAfter;
       entry.FeatureId = id;
-      if (id < 0) return false;
+      if (id < 0) return Undone::Skipped;
       auto records = editor.Records({id});
-      return records && records->updatable() && records->deleteRecord();
+      if (!records || !records->updatable()) return Undone::Skipped;
+      if (!records->deleteRecord()) return failed(records.get(), editor.Error());
+      editor.NoteDeleted(id);
+      return Undone::Written;
     }
     case editDelete: {
       auto records = editor.Records();
       entry.Action = editAdd;
       entry.ShapeAfter = entry.ShapeBefore;
-      if (!records || !records->addNew()) return false;
+      entry.FeatureId = -1;
+      if (!records || !records->addNew()) return failed(records.get(), editor.Error());
       records->setShape(entry.ShapeBefore);
       restoreValues(*records, entry);
-      if (records->update()) {
-        entry.FeatureId = records->currentId();
-        return true;
+      if (!records->update()) {
+        records->cancelUpdate();
+        return failed(records.get(), editor.Error());
       }
-      records->cancelUpdate();
-      entry.FeatureId = -1;
-      return false;
+      entry.FeatureId = records->currentId();
+      // Whoever still knows the deleted record by its old id finds it under the new one.
+      if (logged.FeatureId >= 0) editor.NoteRestored(logged.FeatureId, logged.IdRevision, entry.FeatureId);
+      return Undone::Written;
     }
     case editEdit: {
-      const qint64 id = FindRecordOfShape(target, entry.ShapeAfter, entry.FeatureId, tolerance);
+      const qint64 id = recordOf(editor, logged, logged.ShapeAfter, tolerance);
       entry.FeatureId = id;
-      if (id < 0) return false;
+      if (id < 0) return Undone::Skipped;
       std::swap(entry.ShapeBefore, entry.ShapeAfter);
       auto records = editor.Records({id});
-      if (!records || !records->edit()) return false;
+      if (!records || !records->edit()) return failed(records.get(), editor.Error());
       records->setShape(entry.ShapeAfter);  // the shape before the change, after the exchange
       restoreValues(*records, entry);
-      if (records->update()) return true;
+      if (records->update()) return Undone::Written;
       records->cancelUpdate();
-      return false;
+      return failed(records.get(), editor.Error());
     }
     case editNone:
       break;
   }
-  return false;
+  return Undone::Skipped;
 }
 
 QString actionText(TEditAction action) {
@@ -117,12 +142,14 @@ void SetEditLinkSetting(bool linked) { linkSetting = linked; }
 
 bool LogsEdits(const TLayer& layer) { return layer.AllowUndo() || layer.RecordSetWindow; }
 
-GEditFeature* LogEdit(TLayer& layer, TEditAction action, const cv::mc::RecordSet& records, bool linked) {
+GEditFeature* LogEdit(TLayer& layer, TEditAction action, const cv::mc::RecordSet& records, bool linked,
+                      quint64 idRevision) {
   if (!LogsEdits(layer)) return nullptr;
   GEditFeature entry;
   entry.Action = action;
   entry.Linked = linked;
   entry.FeatureId = records.currentId();
+  entry.IdRevision = idRevision;
   const cv::mc::Shape shape = records.shape();
   if (action == editAdd || action == editEdit) entry.ShapeAfter = shape;
   if (action == editDelete || action == editEdit) entry.ShapeBefore = shape;
@@ -159,21 +186,25 @@ bool UndoLastEditGroup(TLayer& layer, QString* error) {
   std::vector<GEditFeature> undone;    // newest first, kept until the copy is in place
   std::vector<GEditFeature> reversed;  // the changes written, in the order they were written
   bool reached = false;
+  QString failure;
   for (;;) {
     GEditFeature entry = log.At(log.Count() - 1);
     log.RemoveLast();
     const GEditFeature logged = entry;
-    if (undoEntry(editor, entry, tolerance)) {
+    undone.push_back(logged);
+    const Undone result = undoEntry(editor, entry, tolerance, failure);
+    if (result == Undone::Failed) break;
+    if (result == Undone::Written) {
       reached = true;
       reversed.push_back(entry);
     }
-    undone.push_back(logged);
     if (!logged.Linked || log.IsEmpty()) break;
   }
-  if (!editor.Commit()) {
+  if (!failure.isEmpty()) editor.Rollback();
+  if (!failure.isEmpty() || !editor.Commit()) {
     // The data set is as it was: so is the log.
     for (auto it = undone.rbegin(); it != undone.rend(); ++it) log.Append(*it);
-    if (error) *error = editor.Error();
+    if (error) *error = failure.isEmpty() ? editor.Error() : failure;
     return false;
   }
   if (reversed.empty())
@@ -200,12 +231,8 @@ QStringList LastEditGroupLines(const TLayer& layer) {
   return lines;
 }
 
-qint64 FindRecordOfShape(const cv::mc::MapLayer& layer, const cv::mc::Shape& shape, qint64 hint, double tolerance) {
+qint64 FindRecordOfShape(const cv::mc::MapLayer& layer, const cv::mc::Shape& shape, double tolerance) {
   if (shape.isNull()) return -1;
-  if (hint >= 0) {
-    auto records = layer.recordsWithIds({hint});
-    if (records && !records->isEOF() && sameFeature(records->shape(), shape, tolerance)) return hint;
-  }
   if (auto found = layer.searchShape(shape, cv::mc::relationIdentical); found && !found->isEOF())
     return found->currentId();
   // Rounding on the way to the file and back: the features near the shape's box, compared by kind.

@@ -23,7 +23,7 @@ public:
       error = records ? QStringLiteral("The feature no longer exists.") : editor.Error();
       return false;
     }
-    const GEditFeature* entry = LogEdit(layer, editEdit, *records, EditLinkSetting());
+    const GEditFeature* entry = LogEdit(layer, editEdit, *records, EditLinkSetting(), editor.Revision());
     if (!records->edit() || !records->setValue(field, value) || !records->update()) {
       error = records->lastError();
       records->cancelUpdate();

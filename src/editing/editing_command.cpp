@@ -4,6 +4,7 @@
 
 #include "common/dialogs.h"
 #include "component/map_layer.h"
+#include "component/open_data_set.h"
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "editing/edit_log.h"
@@ -53,6 +54,7 @@ bool TEditRun::Begin() {
   logCountAtBegin_ = layer_.UndoList.Count();
   if (editor_.Begin()) return true;
   failed_ = true;
+  cv::mc::OpenDataSet::noteFailedChange();
   cv::dialogs().error(editor_.Error());
   return false;
 }
@@ -68,6 +70,7 @@ bool TEditRun::Fail(const QString& error) {
 void TEditRun::Cancel() {
   if (failed_) return;
   failed_ = true;
+  cv::mc::OpenDataSet::noteFailedChange();
   if (editor_.IsStaged()) {
     // Nothing of the run reaches the data set, so nothing of it stays in the log.
     editor_.Rollback();
@@ -87,16 +90,15 @@ void TEditRun::ShowChanges() {
     layer_.ShowEditedFeatures(edits);
 }
 
-void TEditRun::StoreValues(cv::mc::RecordSet& records, const TFieldValues& values) {
+bool TEditRun::StoreValues(cv::mc::RecordSet& records, const TFieldValues& values, QString& error) {
   for (const auto& [name, value] : values) {
     if (!records.hasField(name)) continue;
-    if (records.fieldType(name) == cv::mc::fieldBoolean && value.typeId() == QMetaType::QString) {
-      const QString text = value.toString().trimmed();
-      records.setValue(name, text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"));
-    } else {
-      records.setValue(name, value);
+    if (!records.setValue(name, value)) {
+      error = records.lastError();
+      return false;
     }
   }
+  return true;
 }
 
 qint64 TEditRun::Add(const cv::mc::Shape& shape, const TFieldValues& values) {
@@ -107,15 +109,15 @@ qint64 TEditRun::Add(const cv::mc::Shape& shape, const TFieldValues& values) {
     return -1;
   }
   records->setShape(shape);
-  StoreValues(*records, values);
-  if (!records->update()) {
-    const QString error = records->lastError();
+  QString error;
+  if (!StoreValues(*records, values, error) || !records->update()) {
+    if (error.isEmpty()) error = records->lastError();
     records->cancelUpdate();
     Fail(error);
     return -1;
   }
   // Logged once written, so that the entry holds the shape and values as the data set keeps them.
-  LogEdit(layer_, editAdd, *records, NextLinked());
+  LogEdit(layer_, editAdd, *records, NextLinked(), editor_.Revision());
   ++changes_;
   return records->currentId();
 }
@@ -124,15 +126,15 @@ bool TEditRun::Change(qint64 id, const cv::mc::Shape* shape, const TFieldValues&
   if (failed_) return false;
   auto records = editor_.Records({id});
   if (!records || records->isEOF()) return Fail(records ? QStringLiteral("The feature no longer exists.") : editor_.Error());
-  GEditFeature* entry = LogEdit(layer_, editEdit, *records, NextLinked());
+  GEditFeature* entry = LogEdit(layer_, editEdit, *records, NextLinked(), editor_.Revision());
   if (!records->edit()) {
     if (entry) RemoveLastEdit(layer_);
     return Fail(records->lastError());
   }
   if (shape) records->setShape(*shape);
-  StoreValues(*records, values);
-  if (!records->update()) {
-    const QString error = records->lastError();
+  QString error;
+  if (!StoreValues(*records, values, error) || !records->update()) {
+    if (error.isEmpty()) error = records->lastError();
     records->cancelUpdate();
     if (entry) RemoveLastEdit(layer_);
     return Fail(error);
@@ -146,12 +148,12 @@ bool TEditRun::Delete(qint64 id) {
   if (failed_) return false;
   auto records = editor_.Records({id});
   if (!records || records->isEOF()) return Fail(records ? QStringLiteral("The feature no longer exists.") : editor_.Error());
-  GEditFeature* entry = LogEdit(layer_, editDelete, *records, NextLinked());
+  GEditFeature* entry = LogEdit(layer_, editDelete, *records, NextLinked(), editor_.Revision());
   if (!records->deleteRecord()) {
     if (entry) RemoveLastEdit(layer_);
     return Fail(records->lastError());
   }
-  deleted_.push_back(id);
+  editor_.NoteDeleted(id);
   ++changes_;
   return true;
 }
@@ -159,23 +161,6 @@ bool TEditRun::Delete(qint64 id) {
 bool TEditRun::Finish() {
   if (failed_) return false;
   if (!editor_.Commit()) return Fail(editor_.Error());
-  FollowDeletesInSelection();
   ShowChanges();
   return true;
-}
-
-void TEditRun::FollowDeletesInSelection() {
-  if (deleted_.empty() || layer_.Selection.Count() == 0) return;
-  std::sort(deleted_.begin(), deleted_.end());
-  const bool renumbers = RenumbersAfterDelete(*layer_.MapLayer());
-  const std::vector<qint64> before(layer_.Selection.Ids().begin(), layer_.Selection.Ids().end());
-  std::vector<qint64> after;
-  for (qint64 id : before) {
-    const auto below = std::lower_bound(deleted_.begin(), deleted_.end(), id);
-    if (below != deleted_.end() && *below == id) continue;
-    after.push_back(renumbers ? id - (below - deleted_.begin()) : id);
-  }
-  if (after == before) return;
-  layer_.Selection.Combine(before, selectionRemove);
-  layer_.Selection.Combine(after, selectionAdd);
 }

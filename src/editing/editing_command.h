@@ -28,8 +28,9 @@ bool CheckEditingAllowed(const TLayer* layer);
 // areas in polygon themes); false with a message saying why.
 bool ShapeFitsTheme(const TLayer& layer, const cv::mc::Shape& shape, QString& error);
 
-// Field values to store: name (any case) and value; a text value is converted to the field's
-// type (a Boolean field is true for "true" in any case or "1"); names the record lacks are skipped.
+// Field values to store: name (any case) and value; a text value is read as the field's kind of
+// value (a Boolean field is true for "true" in any case or "1"), and one that does not fit the
+// field refuses the record; names the record lacks are skipped.
 using TFieldValues = QList<QPair<QString, QVariant>>;
 
 class TEditRun {
@@ -59,14 +60,12 @@ private:
   bool NextLinked();
   // Tells the theme's attribute window of the changes this run logged.
   void ShowChanges();
-  // The deleted features leave the theme's selection; where the data set numbers its records
-  // afresh, the selected features above them keep their place under their new ids.
-  void FollowDeletesInSelection();
-  void StoreValues(cv::mc::RecordSet& records, const TFieldValues& values);
+  // Stores each value the record has a field for; false with the refusal of the first that does
+  // not fit.
+  bool StoreValues(cv::mc::RecordSet& records, const TFieldValues& values, QString& error);
   TLayer& layer_;
   TFeatureEditor editor_;
   int logCountAtBegin_ = 0;
-  std::vector<qint64> deleted_;
   int changes_ = 0;
   bool failed_ = false;
 };

@@ -7,6 +7,7 @@
 #include "common/numberformat.h"
 #include "component/geometry.h"
 #include "component/map_layer.h"
+#include "component/open_data_set.h"
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -119,8 +120,10 @@ bool UndoLastEdits(TLayer& layer, TLayerManager& manager, bool report) {
   }
   if (layer.Selection.Count() > 0) layer.ClearSelection();
   manager.Refresh(true);
-  if (!error.isEmpty())
+  if (!error.isEmpty()) {
+    cv::mc::OpenDataSet::noteFailedChange();
     cv::dialogs().error(error);
+  }
   else if (report && !undone)
     cv::dialogs().error(UndoFailedMessage());
   return undone;

@@ -1,78 +1,26 @@
 #include "editing/feature_editor.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "component/data_set_switch.h"
 #include "component/map_layer.h"
+#include "component/open_data_set.h"
 #include "component/record_set.h"
+#include "component/shapefile_files.h"
 #include "document/layer.h"
 
 namespace {
 
-// The files OGR writes when records change; the others (.prj, .cpg) stay as they are.
-const char* const kDataExtensions[] = {"shp", "shx", "dbf"};
-// Spatial index files that describe the old records and go stale with them.
-const char* const kIndexExtensions[] = {"qix", "sbn", "sbx"};
-const char kMarker[] = "complete";
-
-// The companion file of the shapefile with the extension, in the case the data set's files use.
-QString companion(const QString& shpPath, const char* extension) {
-  const QFileInfo info(shpPath);
-  const QString base = info.absolutePath() + u'/' + info.completeBaseName() + u'.';
-  const QString lower = base + QLatin1String(extension);
-  const QString upper = base + QString::fromLatin1(extension).toUpper();
-  return !QFileInfo::exists(lower) && QFileInfo::exists(upper) ? upper : lower;
-}
-
-QString stageFolderOf(const QString& shpPath) {
-  const QFileInfo info(shpPath);
-  return info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QStringLiteral(".cartoveris-edit");
-}
-
-QString stagedFile(const QString& folder, const QString& original) {
-  return folder + u'/' + QFileInfo(original).fileName();
-}
-
 bool isShapefile(const QString& path) { return path.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive); }
 
-// Renames each staged file over its original; the marker is removed last.
-bool putInPlace(const QString& shpPath, const QString& folder, QString& error) {
-  for (const char* ext : kIndexExtensions) QFile::remove(companion(shpPath, ext));
-  for (const char* ext : kDataExtensions) {
-    const QString original = companion(shpPath, ext);
-    const QString staged = stagedFile(folder, original);
-    if (!QFileInfo::exists(staged)) continue;  // renamed before a kill
-    if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(original).constData()) != 0) {
-      error = QStringLiteral("The changed records cannot replace %1: %2")
-                  .arg(QFileInfo(original).fileName(), QString::fromLocal8Bit(strerror(errno)));
-      return false;
-    }
-  }
-  QDir(folder).removeRecursively();
-  return true;
-}
-
 }  // namespace
-
-bool RecoverStagedEdit(const QString& shpPath, QString* error) {
-  const QString folder = stageFolderOf(shpPath);
-  if (!QFileInfo(folder).isDir()) return true;
-  if (!QFileInfo::exists(folder + u'/' + QLatin1String(kMarker))) return QDir(folder).removeRecursively();
-  QString why;
-  if (putInPlace(shpPath, folder, why)) return true;
-  if (error) *error = why;
-  return false;
-}
 
 TFeatureEditor::TFeatureEditor(TLayer& layer, Mode mode) : layer_(layer), staged_(mode == Mode::Staged) {}
 
 TFeatureEditor::~TFeatureEditor() {
   if (begun_ && !finished_) Rollback();
+  Unlock();
 }
 
 bool TFeatureEditor::Begin() {
@@ -84,9 +32,8 @@ bool TFeatureEditor::Begin() {
   const QString path = source->source();
   if (isShapefile(path)) {
     shpPath_ = QFileInfo(path).absoluteFilePath();
-    if (!RecoverStagedEdit(shpPath_, &error_)) return false;
-    for (const char* ext : kDataExtensions) {
-      const QFileInfo file(companion(shpPath_, ext));
+    for (const char* ext : cv::mc::kShapefileDataExtensions) {
+      const QFileInfo file(cv::mc::ShapefileCompanion(shpPath_, ext));
       if (file.exists() && !file.isWritable()) {
         error_ = QStringLiteral("The data set %1 is read-only: %2 cannot be written.").arg(layer_.Name(), file.fileName());
         return false;
@@ -97,38 +44,35 @@ bool TFeatureEditor::Begin() {
     error_ = QStringLiteral("The data set %1 is read-only and cannot be changed.").arg(layer_.Name());
     return false;
   }
+  dataSet_ = source->openDataSet();
+  if (dataSet_) {
+    if (!dataSet_->lockForWriting(error_)) return false;
+    locked_ = true;
+    revision_ = dataSet_->revision();
+  }
   // Staging needs the shapefile's files; other data sets are written in place.
   if (shpPath_.isEmpty()) staged_ = false;
-  if (staged_ && !StageCopy()) return false;
+  if (staged_ && !StageCopy()) {
+    Unlock();
+    return false;
+  }
   if (!staged_) target_ = source;
   begun_ = true;
   return true;
 }
 
 bool TFeatureEditor::StageCopy() {
-  stageFolder_ = stageFolderOf(shpPath_);
-  if (!QDir().mkpath(stageFolder_)) {
-    error_ = QStringLiteral("The data set %1 is read-only: no working copy can be made beside it.").arg(layer_.Name());
-    return false;
-  }
-  for (const char* ext : kDataExtensions) {
-    const QString original = companion(shpPath_, ext);
-    if (!QFileInfo::exists(original)) continue;
-    if (!QFile::copy(original, stagedFile(stageFolder_, original))) {
-      error_ = QStringLiteral("A working copy of %1 cannot be written.").arg(QFileInfo(original).fileName());
-      QDir(stageFolder_).removeRecursively();
-      return false;
-    }
-  }
+  QString copy;
+  if (!cv::mc::StageShapefileCopy(shpPath_, copy, error_)) return false;
   QString why;
-  target_ = cv::mc::MapLayer::open(stagedFile(stageFolder_, shpPath_), {}, &why);
+  target_ = cv::mc::MapLayer::open(copy, {}, &why);
   if (!target_) {
     error_ = why;
-    QDir(stageFolder_).removeRecursively();
+    QDir(cv::mc::WorkingFolderOf(shpPath_)).removeRecursively();
     return false;
   }
-  // The copy counts only once closed and put in place, so its changes are flushed at the close;
-  // record ids also stay as they are until then (the shapefile is packed at the close).
+  // The copy counts only once closed, checked and put in place, so its changes are flushed at the
+  // close; record ids also stay as they are until then (the shapefile is packed at the close).
   target_->setSyncEachWrite(false);
   return true;
 }
@@ -140,32 +84,64 @@ std::unique_ptr<cv::mc::RecordSet> TFeatureEditor::Records(std::vector<qint64> i
   return records;
 }
 
-bool RenumbersAfterDelete(const cv::mc::MapLayer& layer) {
-  return layer.source().endsWith(QLatin1String(".shp"), Qt::CaseInsensitive);
+void TFeatureEditor::NoteDeleted(qint64 id) { deleted_.push_back(id); }
+
+void TFeatureEditor::NoteRestored(qint64 id, quint64 since, qint64 newId) { restored_.push_back({id, since, newId}); }
+
+qint64 TFeatureEditor::Follow(qint64 id, quint64 since) const {
+  if (!dataSet_) return id;
+  const qint64 now = dataSet_->follow(id, since);
+  if (now >= 0) return now;
+  const auto removal = dataSet_->removalOf(id, since);
+  for (const Restore& restore : restored_)
+    if (removal && dataSet_->removalOf(restore.id, restore.since) == removal) return restore.newId;
+  return -1;
 }
+
+bool RenumbersAfterDelete(const cv::mc::MapLayer& layer) { return isShapefile(layer.source()); }
 
 bool TFeatureEditor::Commit() {
   finished_ = true;
-  if (!staged_) return true;
-  target_.reset();  // closes the copy, flushing its headers
-  QFile marker(stageFolder_ + u'/' + QLatin1String(kMarker));
-  if (!marker.open(QIODevice::WriteOnly) || !marker.flush()) {
-    error_ = QStringLiteral("The changed records cannot be put in place.");
-    QDir(stageFolder_).removeRecursively();
-    return false;
+  auto theme = std::dynamic_pointer_cast<cv::mc::MapLayer>(layer_.SourceLayer);
+  if (staged_) {
+    QString why;
+    const QString copy = target_->source();
+    const bool closed = target_->closeSource(&why);  // flushes the copy's headers and packs it
+    target_.reset();
+    if (!closed) {
+      error_ = QStringLiteral("The changed records of %1 cannot be written: %2").arg(layer_.Name(), why);
+      QDir(cv::mc::WorkingFolderOf(shpPath_)).removeRecursively();
+      Unlock();
+      return false;
+    }
+    if (!cv::mc::PutStagedCopyInPlace(shpPath_, copy, false, error_)) {
+      if (theme) theme->reopenTable();
+      Unlock();
+      return false;
+    }
+    // The theme's own handles still read the files that were replaced.
+    if (theme) theme->reopenTable();
   }
-  marker.close();
-  // From here the copy is the data set: a rename that fails now is completed by the next editor.
-  const bool replaced = putInPlace(shpPath_, stageFolder_, error_);
-  // The theme's own handles still read the files that were replaced.
-  if (auto theme = std::dynamic_pointer_cast<cv::mc::MapLayer>(layer_.SourceLayer)) theme->reopenTable();
-  return replaced;
+  if (dataSet_) {
+    // Records put back keep the ids of the copy until the deletes of the same run pack it.
+    for (const Restore& restore : restored_) dataSet_->restored(restore.id, restore.since, restore.newId);
+    if (!deleted_.empty()) dataSet_->removed(deleted_, theme && RenumbersAfterDelete(*theme));
+    dataSet_->changed();
+  }
+  Unlock();
+  return true;
 }
 
 void TFeatureEditor::Rollback() {
   finished_ = true;
-  if (!staged_) return;
   target_.reset();
-  // A copy marked complete is the data set now; the next editor puts it in place.
-  if (!QFileInfo::exists(stageFolder_ + u'/' + QLatin1String(kMarker))) QDir(stageFolder_).removeRecursively();
+  // An unfinished copy goes; a switch already written (only a rename failed) is completed.
+  QString why;
+  if (staged_ && locked_) cv::mc::RecoverWorkingFolder(shpPath_, why);
+  Unlock();
+}
+
+void TFeatureEditor::Unlock() {
+  if (locked_ && dataSet_) dataSet_->unlockForWriting();
+  locked_ = false;
 }

@@ -9,6 +9,33 @@
 namespace cv::dxf {
 namespace {
 
+// A name or text as one group value: a line break or another control character would end the
+// value early and let the rest read as groups of its own, so each is written in caret form ("^J"
+// for a line feed, "^ " for a caret itself), as readers of the format decode it.
+QString caretEncoded(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (const QChar c : value) {
+    if (c == u'^')
+      out += QStringLiteral("^ ");
+    else if (c.unicode() < 0x20)
+      out += u'^', out += QChar(c.unicode() + 0x40);
+    else if (c.unicode() == 0x7f)
+      out += QStringLiteral("^?");
+    else
+      out += c;
+  }
+  return out;
+}
+
+// A layer's name, which readers take as it is: a control character becomes "_".
+QString layerNameText(const QString& name) {
+  QString out = name;
+  for (QChar& c : out)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u'_';
+  return out;
+}
+
 class GroupStream {
 public:
   explicit GroupStream(QByteArray& out) : out_(out) {}
@@ -20,7 +47,7 @@ public:
   }
   // Names and texts in the Windows code page a Release 12 reader expects, where they fit.
   void text(int code, const char* value) { text(code, QByteArray(value)); }
-  void text(int code, const QString& value) { this->text(code, cv::encodeText(value)); }
+  void text(int code, const QString& value) { this->text(code, cv::encodeText(caretEncoded(value))); }
   void integer(int code, int value) {
     number(code);
     number(value);
@@ -155,7 +182,7 @@ QByteArray Writer::write(const Drawing& drawing) {
   out.text(0, "SECTION");
   out.text(2, "ENTITIES");
   for (const auto& layer : drawing.layers()) {
-    const QByteArray layerName = cv::encodeText(layer->name);
+    const QByteArray layerName = cv::encodeText(layerNameText(layer->name));
     for (const EntityList& list : layer->lists)
       for (const Entity& entity : list.entities) writeEntity(out, entity, layerName);
   }

@@ -1,11 +1,14 @@
 #include "export/shapefile_export.h"
 
 #include "common/dialogs.h"
+#include "common/paths.h"
 #include "common/textcodec.h"
 #include "component/coordinate_system.h"
 #include "component/data_connection.h"
 #include "component/geometry.h"
 #include "component/map_layer.h"
+#include "component/new_shapefile.h"
+#include "component/open_data_set.h"
 #include "component/record_set.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -90,6 +94,9 @@ std::vector<Shape> explode(const Shape& shape) {
   return parts;
 }
 
+// How many shapes each round of a dissolve's union unites at once.
+constexpr int kUnionGroupSize = 10;
+
 // Turns source records into output shapes by the export kind; kinds that look at earlier records
 // (dissolve, no duplicates) remember them here.
 class ShapeMaker {
@@ -153,38 +160,40 @@ private:
 
   // For the first record of each value of the field (values compared as text without regard to
   // case): the shapes of every feature of the theme (of its selection when it has one) with that
-  // value, in the theme's coordinate system. Nothing for a value met before.
+  // value, in the theme's coordinate system. Nothing for a value met before. The features are read
+  // and grouped by value once, on the first call.
   std::vector<Shape> sameValueShapes(const cv::mc::RecordSet& record) {
-    const cv::mc::MapLayer* layer = how_.theme ? how_.theme->MapLayer() : nullptr;
-    if (!layer) return {};
     const QVariant value = record.value(how_.field);
     if (!value.isValid() || value.isNull()) return {};
     const QString key = value.toString().toUpper();
     if (seen_.contains(key)) return {};
     seen_.insert(key);
-    QString quotedField = how_.field;
-    quotedField.replace(u'"', QStringLiteral("\"\""));
-    QString literal = value.toString();
-    const cv::mc::FieldType type = record.fieldType(how_.field);
-    if (type == cv::mc::fieldString || type == cv::mc::fieldDate)
-      literal = u'\'' + literal.replace(u'\'', QStringLiteral("''")) + u'\'';
-    const auto members = layer->searchExpression(u'"' + quotedField + QStringLiteral("\" = ") + literal);
-    if (!members) return {};
-    const bool selectionOnly = how_.theme->Selection.Count() > 0;
-    std::vector<Shape> shapes;
-    for (members->moveFirst(); !members->isEOF(); members->moveNext()) {
-      if (selectionOnly && !how_.theme->Selection.Contains(members->currentId())) continue;
-      Shape member = members->shape();
-      if (!member.isNull()) shapes.push_back(std::move(member));
-    }
+    if (!grouped_) groupByValue();
+    const auto group = groups_.find(key);
+    if (group == groups_.end()) return {};
+    std::vector<Shape> shapes = std::move(group.value());
+    groups_.erase(group);
     return shapes;
   }
 
-  // The union of the features with the record's value.
+  void groupByValue() {
+    grouped_ = true;
+    const cv::mc::MapLayer* layer = how_.theme ? how_.theme->MapLayer() : nullptr;
+    const auto all = layer ? layer->records() : nullptr;
+    if (!all) return;
+    const bool selectionOnly = how_.theme->Selection.Count() > 0;
+    for (all->moveFirst(); !all->isEOF(); all->moveNext()) {
+      if (selectionOnly && !how_.theme->Selection.Contains(all->currentId())) continue;
+      const QVariant value = all->value(how_.field);
+      if (!value.isValid() || value.isNull()) continue;
+      Shape member = all->shape();
+      if (!member.isNull()) groups_[value.toString().toUpper()].push_back(std::move(member));
+    }
+  }
+
+  // The union of the features with the record's value, formed at once.
   std::vector<Shape> dissolved(const cv::mc::RecordSet& record) {
-    Shape united;
-    for (const Shape& member : sameValueShapes(record))
-      united = united.isNull() ? member : cv::mc::geometry::unite(united, member);
+    const Shape united = cv::mc::geometry::uniteInRounds(sameValueShapes(record), kUnionGroupSize);
     if (united.isNull()) return {};
     return {toOutput(united)};
   }
@@ -296,34 +305,60 @@ private:
   const cv::mc::CoordinateTransform* transform_;
   const cv::mc::CoordinateTransform* back_;
   QSet<QString> seen_;
+  bool grouped_ = false;
+  QHash<QString, std::vector<Shape>> groups_;  // by value, until its group is written
 };
 
-// Where the new shapefile is written before it replaces the final name.
-QString stagingName(const QString& name) { return name + QStringLiteral("_cvexport"); }
-
-// A new empty shapefile of that name in the folder, under its staging name.
-std::shared_ptr<cv::mc::MapLayer> createStaging(cv::mc::DataConnection& connection, const QString& file,
-                                                int shapeCode, const cv::mc::TableDescription& fields) {
-  const QFileInfo info(file);
-  if (!QDir().mkpath(info.absolutePath())) return nullptr;
-  connection.setDatabase(info.absolutePath());
-  if (!connection.connect()) return nullptr;
-  const QString staging = stagingName(info.completeBaseName());
-  connection.deleteDataSet(staging);
-  return connection.addShapefile(staging, cv::mc::ShapeType(shapeCode), fields);
+// Tells that file was not written, and why; the run that asked for it has failed.
+void reportNotWritten(const QString& file, const QString& why) {
+  cv::mc::OpenDataSet::noteFailedChange();
+  cv::dialogs().error(QStringLiteral("The shapefile %1 was not written; an older file of that name is as it was.\r%2")
+                          .arg(QDir::toNativeSeparators(file), why));
 }
 
-// Moves the complete staging files over the final name (true), or removes them (false).
-bool finish(cv::mc::DataConnection& connection, std::shared_ptr<cv::mc::MapLayer> target, const QString& file,
-            bool written, const cv::mc::CoordinateSystem* projection) {
-  target.reset();  // closes the files
-  const QFileInfo info(file);
-  const QString staging = stagingName(info.completeBaseName());
-  const QDir folder(info.absolutePath());
-  if (written && projection && projection->isValid())
-    written = projection->exportToFile(folder.filePath(staging + QStringLiteral(".prj")));
-  if (written && ReplaceShapefile(folder, staging, info.completeBaseName())) return true;
-  connection.deleteDataSet(staging);
+// A new empty shapefile that takes the place of file once written whole (see NewShapefile); null,
+// told, when it cannot be made.
+std::shared_ptr<cv::mc::MapLayer> createStaging(cv::mc::NewShapefile& replacement, const QString& file, int shapeCode,
+                                                const cv::mc::TableDescription& fields, QString& error) {
+  if (!replacement.begin(file, error)) {
+    reportNotWritten(file, error);
+    return nullptr;
+  }
+  cv::mc::DataConnection connection;
+  connection.setDatabase(replacement.stagingFolder());
+  std::shared_ptr<cv::mc::MapLayer> layer =
+      connection.connect() ? connection.addShapefile(QFileInfo(file).completeBaseName(), cv::mc::ShapeType(shapeCode), fields)
+                           : nullptr;
+  if (!layer) {
+    error = connection.errorText();
+    replacement.abandon();
+    reportNotWritten(file, error);
+    return nullptr;
+  }
+  // Written whole before it counts: synced and checked once, when put in place.
+  layer->setSyncEachWrite(false);
+  return layer;
+}
+
+// Closes the new files and puts them in place of the old data set (true); or drops them, the old
+// data set staying, and with writeError (a record that could not be written) says why.
+bool finish(cv::mc::NewShapefile& replacement, std::shared_ptr<cv::mc::MapLayer> target, const QString& file,
+            bool written, QString writeError, const cv::mc::CoordinateSystem* projection) {
+  QString why;
+  const bool closed = target->closeSource(&why);
+  target.reset();
+  if (written && !closed) {
+    written = false;
+    writeError = why;
+  }
+  if (written && projection && projection->isValid() &&
+      !projection->exportToFile(cv::changeFileExt(replacement.stagingPath(), QStringLiteral(".prj")))) {
+    written = false;
+    writeError = QStringLiteral("The projection file cannot be written.");
+  }
+  if (written && replacement.commit(writeError)) return true;
+  replacement.abandon();
+  if (!writeError.isEmpty()) reportNotWritten(file, writeError);
   return false;
 }
 
@@ -374,8 +409,9 @@ bool ExportRecordsToShapefile(cv::mc::RecordSet& records, int shapeCode, const Q
       fields << cv::mc::FieldInfo{*measure + u'_', cv::mc::fieldString, 30, 0};
     }
 
-  cv::mc::DataConnection connection;
-  std::shared_ptr<cv::mc::MapLayer> layer = createStaging(connection, file, shapeCode, fields);
+  cv::mc::NewShapefile replacement;
+  QString writeError;
+  std::shared_ptr<cv::mc::MapLayer> layer = createStaging(replacement, file, shapeCode, fields, writeError);
   if (!layer) return false;
   std::unique_ptr<cv::mc::RecordSet> out = layer->records();
   std::unique_ptr<cv::mc::CoordinateTransform> transform, back;
@@ -395,6 +431,7 @@ bool ExportRecordsToShapefile(cv::mc::RecordSet& records, int shapeCode, const Q
       for (const Shape& output : maker.outputs(records, original, shape)) {
         if (output.isNull()) continue;
         if (!out->addNew() || !out->setShape(output)) {
+          writeError = out->lastError();
           written = false;
           break;
         }
@@ -406,6 +443,7 @@ bool ExportRecordsToShapefile(cv::mc::RecordSet& records, int shapeCode, const Q
             out->setValue(fields[kept.size() + i].name, ShapeMeasureText(measures[i], mapShape, *how.manager));
         }
         if (!out->update()) {
+          writeError = out->lastError();
           out->cancelUpdate();
           written = false;
           break;
@@ -415,7 +453,7 @@ bool ExportRecordsToShapefile(cv::mc::RecordSet& records, int shapeCode, const Q
     progress.step(++done);
   }
   out.reset();
-  return finish(connection, std::move(layer), file, written, transform ? target : source);
+  return finish(replacement, std::move(layer), file, written, writeError, transform ? target : source);
 }
 
 bool ExportRecordToShapefile(cv::mc::RecordSet& records, int shapeCode, const QString& file,
@@ -425,8 +463,9 @@ bool ExportRecordToShapefile(cv::mc::RecordSet& records, int shapeCode, const QS
   for (const cv::mc::FieldInfo& field : records.fields())
     if (!isShapeColumn(field)) kept << field;
   const cv::mc::TableDescription fields = ShapefileTableDescription(kept);
-  cv::mc::DataConnection connection;
-  std::shared_ptr<cv::mc::MapLayer> layer = createStaging(connection, file, shapeCode, fields);
+  cv::mc::NewShapefile replacement;
+  QString writeError;
+  std::shared_ptr<cv::mc::MapLayer> layer = createStaging(replacement, file, shapeCode, fields, writeError);
   if (!layer) return false;
   std::unique_ptr<cv::mc::RecordSet> out = layer->records();
   std::unique_ptr<cv::mc::CoordinateTransform> transform;
@@ -436,11 +475,12 @@ bool ExportRecordToShapefile(cv::mc::RecordSet& records, int shapeCode, const QS
   bool written = out && !shape.isNull() && out->addNew() && out->setShape(shape);
   for (int i = 0; written && i < kept.size(); ++i) out->setValue(fields[i].name, records.value(kept[i].name));
   if (written && !out->update()) {
+    writeError = out->lastError();
     out->cancelUpdate();
     written = false;
   }
   out.reset();
-  return finish(connection, std::move(layer), file, written, transform ? target : source);
+  return finish(replacement, std::move(layer), file, written, writeError, transform ? target : source);
 }
 
 bool NearestRecord(const Point& point, cv::mc::RecordSet& records) {

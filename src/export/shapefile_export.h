@@ -3,8 +3,9 @@
 // output shapes by an export kind (a copy, a buffer, its parts, its label points ...), and a theme's
 // attribute values into comma-separated text.
 //
-// A new shapefile is written under a staging name in the output folder and moved over the final
-// name only when complete, so a failed export leaves an older file of that name as it was.
+// A new shapefile is written in the working folder of the output (cv::mc::NewShapefile) and put in
+// place of an older file of that name only when complete and checked, so a failed export leaves the
+// older file as it was; a write that fails is reported with its cause.
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,7 @@
 #include "records/record_set_model.h"
 
+#include <QTimer>
+
 #include <QColor>
 #include <QFont>
 
@@ -8,7 +10,6 @@
 #include "document/attribute_editor.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "editing/feature_editor.h"
 #include "records/record_set_sort.h"
 
 namespace {
@@ -210,13 +211,12 @@ void TRecordSetModel::SelectionChanged() {
 void TRecordSetModel::ShowEditedFeatures(const std::vector<GEditFeature>& edits) {
   const cv::mc::MapLayer* source = layer_.MapLayer();
   if (!source) return;
-  const bool renumbers = RenumbersAfterDelete(*source);
   auto shown = [this, source](qint64 id) {
     return !onlySelected_ || (layer_.Selection.SourceLayer().get() == source && layer_.Selection.Contains(id));
   };
   beginResetModel();
   QString error;
-  rows_.ApplyEdits(edits, renumbers, shown, error);
+  rows_.ApplyEdits(edits, shown, error);
   totalRecords_ = source->featureCount();
   if (showFooters_) computeFooters();
   endResetModel();
@@ -258,6 +258,15 @@ QVariant TRecordSetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int row = index.row(), column = index.column();
   auto* self = const_cast<TRecordSetModel*>(this);
+  // Changes written through another theme or map window: the rows follow them once the view has
+  // finished asking.
+  if (!followScheduled_ && rows_.Behind()) {
+    self->followScheduled_ = true;
+    QTimer::singleShot(0, self, [self] {
+      self->followScheduled_ = false;
+      if (self->rows_.Behind()) self->ShowEditedFeatures({});
+    });
+  }
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return self->CellText(row, column);
@@ -303,11 +312,22 @@ bool TRecordSetModel::setData(const QModelIndex& index, const QVariant& value, i
   const QString text = value.toString();
   if (text == CellText(row, column)) return false;
   if (!ValidRecordSetValue(field, text)) return false;  // refused: the record stays as it was
-  const qint64 id = IdAt(row);
+  // The record the row shows, wherever changes made through another theme or window have put it.
+  const qint64 id = rows_.CurrentId(row);
+  if (id < 0) {
+    emit editRefused(QStringLiteral("The feature no longer exists."));
+    ShowEditedFeatures({});
+    return false;
+  }
   QString error;
   if (!AttributeEditor().SetAttribute(layer_, id, field.FieldName, editedValue(field, text), error)) {
     emit editRefused(error);
     return false;
+  }
+  if (rows_.Behind()) {
+    ShowEditedFeatures({});
+    emit recordChanged(id);
+    return true;
   }
   rows_.Forget(id);
   if (showFooters_) computeFooters();

@@ -62,7 +62,8 @@ public:
   // A column's header text and decimals (Field Properties): the header and the cells follow.
   void SetFieldAppearance(int column, const QString& displayName, int decimals);
   // Brings the rows up to date after changes of the theme's features were written (their log
-  // entries, in the order they were made); footers and the record count follow.
+  // entries, in the order they were made; none for changes made through another theme or window);
+  // footers and the record count follow.
   void ShowEditedFeatures(const std::vector<GEditFeature>& edits);
   // Shows the rows of selected features first, in their current order.
   void PromoteSelected();
@@ -107,6 +108,7 @@ private:
   bool onlySelected_ = false;
   bool showFooters_ = false;
   bool editing_ = false;
+  bool followScheduled_ = false;
   qint64 totalRecords_ = -1;
   QStringList averages_, sums_;
   QFont footerFont_;

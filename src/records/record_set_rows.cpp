@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "component/map_layer.h"
+#include "component/open_data_set.h"
 #include "component/record_set.h"
 
 namespace {
@@ -47,6 +48,7 @@ bool TRecordSetRows::Load(const cv::mc::MapLayer& layer, const std::set<qint64>*
   subset_.clear();
   layer_ = &layer;
   fieldNames_ = fieldNames;
+  revision_ = Revision();
   records_ = layer.records();
   if (!records_) {
     error = layer.lastError();
@@ -128,21 +130,33 @@ cv::mc::Shape TRecordSetRows::ShapeAt(qint64 row) {
 
 void TRecordSetRows::Forget(qint64 id) { cache_.remove(id); }
 
-bool TRecordSetRows::ApplyEdits(const std::vector<GEditFeature>& edits, bool renumbers,
-                                const std::function<bool(qint64)>& shown, QString& error) {
+quint64 TRecordSetRows::Revision() const {
+  const auto dataSet = layer_ ? layer_->openDataSet() : nullptr;
+  return dataSet ? dataSet->revision() : 0;
+}
+
+bool TRecordSetRows::Behind() const { return layer_ && Revision() != revision_; }
+
+qint64 TRecordSetRows::CurrentId(qint64 row) const {
+  const qint64 id = IdAt(row);
+  const auto dataSet = layer_ && id >= 0 ? layer_->openDataSet() : nullptr;
+  return dataSet ? dataSet->follow(id, revision_) : id;
+}
+
+bool TRecordSetRows::ApplyEdits(const std::vector<GEditFeature>& edits, const std::function<bool(qint64)>& shown,
+                                QString& error) {
   if (!layer_) return false;
   std::vector<qint64> ids;  // the features shown, in row order
   ids.reserve(std::size_t(Count()));
   for (qint64 row = 0; row < Count(); ++row) ids.push_back(IdAt(row));
-  std::size_t added = 0;
-  for (const GEditFeature& edit : edits) {
-    if (edit.Action == editAdd) ++added;
-    if (edit.Action != editDelete || edit.FeatureId < 0) continue;
-    std::erase(ids, edit.FeatureId);
-    if (renumbers)
-      for (qint64& id : ids)
-        if (id > edit.FeatureId) --id;
+  const std::size_t added = std::size_t(std::count_if(edits.begin(), edits.end(), [](const GEditFeature& edit) {
+    return edit.Action == editAdd;
+  }));
+  if (const auto dataSet = layer_->openDataSet()) {
+    ids = dataSet->follow(ids, revision_);
+    std::erase(ids, -1);
   }
+  revision_ = Revision();
   std::unique_ptr<cv::mc::RecordSet> fresh = layer_->records();
   if (!fresh) {
     error = layer_->lastError();

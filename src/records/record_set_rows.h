@@ -42,13 +42,16 @@ public:
   cv::mc::Shape ShapeAt(qint64 row);
   // Drops what is cached of feature id (after it changed).
   void Forget(qint64 id);
-  // Brings the rows up to the data set after the logged changes were written (ids as the data set
-  // gave them at each change): a deleted feature's row goes, an added feature joins at the end
-  // when shown(id) says so, every other row keeps its place and reads its values anew. renumbers:
-  // the data set numbers its records afresh after a delete (a shapefile packs them), so the ids
-  // above a deleted one fall by one. False (error set) when the layer gives no record set.
-  bool ApplyEdits(const std::vector<GEditFeature>& edits, bool renumbers, const std::function<bool(qint64)>& shown,
-                  QString& error);
+  // Brings the rows up to the data set after changes written through any layer on it (this
+  // theme's logged edits, or another theme's or map window's): each row follows its record through
+  // the data set's numbering (cv::mc::OpenDataSet), a deleted record's row goes, the records added
+  // by edits join at the end when shown(id) says so, every other row keeps its place and reads its
+  // values anew. False (error set) when the layer gives no record set.
+  bool ApplyEdits(const std::vector<GEditFeature>& edits, const std::function<bool(qint64)>& shown, QString& error);
+  // Whether the data set changed since the rows were last brought up to it.
+  bool Behind() const;
+  // The feature shown in row as the data set numbers its records now; -1 when it is gone.
+  qint64 CurrentId(qint64 row) const;
 
   // Every record's value of one attribute field, in record order (not row order).
   std::vector<QVariant> AttributeColumn(const QString& fieldName) const;
@@ -76,7 +79,11 @@ private:
                     const std::function<void(qint64 record, const cv::mc::Shape*, const QVariantList&)>& visit,
                     bool withShapes) const;
 
+  // The data set's revision the ids are of.
+  quint64 Revision() const;
+
   const cv::mc::MapLayer* layer_ = nullptr;
+  quint64 revision_ = 0;
   std::unique_ptr<cv::mc::RecordSet> records_;
   bool onlySome_ = false;
   std::vector<qint64> subset_;  // with onlySome_: the places of the shown records, ascending

@@ -151,7 +151,7 @@ void cmdEditFeature(TScriptInterpreter& interpreter, int&, const QString& argume
     std::optional<Shape> shape = TextToShape(interpreter.StringArg(field(2)));
     if (!shape || shape->isNull()) return;
     if (mapMode) *shape = layer->MapToLayer(*shape, interpreter.Manager->MapCoordinateSystem.get());
-    id = FindRecordOfShape(*layer->MapLayer(), *shape, -1, layer->EditingProperties.FeatureIdentityTolerance);
+    id = FindRecordOfShape(*layer->MapLayer(), *shape, layer->EditingProperties.FeatureIdentityTolerance);
   } else {
     id = FeatureAtPoint(*layer, ThemePoint(interpreter, *layer, interpreter.FloatArg(field(2)),
                                            interpreter.FloatArg(field(3)), mapMode));

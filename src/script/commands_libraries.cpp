@@ -12,6 +12,7 @@
 #include <cartoveris/extension.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -37,15 +38,18 @@ QFunctionPointer libraryProcedure(const QString& library, const QString& procedu
 template <bool Interactive>
 void cmdExecute(TScriptInterpreter& interpreter, int&, const QString& arguments) {
   if (!interpreter.IsOk()) return;
-  const QString library = interpreter.InputFileArg(cv::field(arguments, 1));
+  const QString named = interpreter.InputFileArg(cv::field(arguments, 1));
   const QString procedure = cv::field(arguments, 2);
-  if (!cv::fileExists(library)) {
+  if (!cv::fileExists(named)) {
     interpreter.SetMode(scriptCancelled);
-    cv::dialogs().error(QStringLiteral("Unable to locate library...\r") + library);
+    cv::dialogs().error(QStringLiteral("Unable to locate library...\r") + named);
     return;
   }
   if (!MayRunPrograms(interpreter, Interactive ? QStringLiteral("execute_interactive") : QStringLiteral("execute")))
     return;
+  // The very file that was found (its name's case as on disk, a relative name made absolute) is
+  // the one loaded; a bare name never reaches the system's library path.
+  const QString library = QFileInfo(cv::resolvePath(named)).absoluteFilePath();
   cv::BusyCursor busy;
   const QFunctionPointer found = libraryProcedure(library, procedure);
   if (!found) return;

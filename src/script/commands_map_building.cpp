@@ -266,7 +266,7 @@ void cmdSetLayerEditing(TScriptInterpreter& interpreter, int&, const QString& ar
   layer->SnappingTolerance = line.real(4);
   layer->SnappingTypes = line.integer(5) & 0xF;
   layer->EnforceTopology = line.has(6) ? line.boolean(6) : false;
-  layer->SetAllowUndo(line.has(6) ? line.boolean(7) : true);
+  layer->SetAllowUndo(line.has(7) ? line.boolean(7) : true);
 }
 
 void cmdAddSdeConnection(TScriptInterpreter& interpreter, int&, const QString& arguments) {

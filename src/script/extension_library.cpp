@@ -2,24 +2,35 @@
 
 #include <cartoveris/extension.h>
 
-TDLL::TDLL(const QString& libraryName) : libraryName_(libraryName), library_(libraryName) {
-  if (!library_.load()) loadError_ = library_.errorString();
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+TDLL::TDLL(const QString& libraryName) : libraryName_(libraryName) {
+  // A path with a slash is opened as it is: the loader searches no library path for it.
+  const QByteArray file = QFile::encodeName(QFileInfo(libraryName).absoluteFilePath());
+  handle_ = ::dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) {
+    const char* why = ::dlerror();
+    loadError_ = why ? QString::fromLocal8Bit(why) : QStringLiteral("The library cannot be loaded.");
+  }
 }
 
 TDLL::~TDLL() {
-  if (!library_.isLoaded()) return;
+  if (!handle_) return;
   Notify("exitproc");
-  library_.unload();
+  ::dlclose(handle_);
 }
 
 QFunctionPointer TDLL::LibraryProcedure(const QString& name) const {
-  if (!library_.isLoaded() || name.isEmpty()) return nullptr;
-  return library_.resolve(name.toUtf8().constData());
+  if (!handle_ || name.isEmpty()) return nullptr;
+  return reinterpret_cast<QFunctionPointer>(::dlsym(handle_, name.toUtf8().constData()));
 }
 
 void TDLL::Notify(const char* name) const {
-  if (!library_.isLoaded()) return;
-  if (auto notify = reinterpret_cast<CartoverisNotifyProc>(library_.resolve(name))) notify(0);
+  if (!handle_) return;
+  if (auto notify = reinterpret_cast<CartoverisNotifyProc>(::dlsym(handle_, name))) notify(0);
 }
 
 TDLLList::~TDLLList() {

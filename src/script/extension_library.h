@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QLibrary>
+#include <QObject>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 // One extension library, loaded once on a script's first call and kept for the process's life.
-// A library that is already in the process (linked in, or loaded by another part) is shared:
-// the loader hands out the module already present.
+// The library is exactly the file named: no other name is tried and no search path is asked. A
+// library that is already in the process (linked in, or loaded by another part) is shared: the
+// loader hands out the module already present.
 class TDLL {
 public:
+  // libraryName: the library's file, as an absolute path.
   explicit TDLL(const QString& libraryName);
   ~TDLL();  // calls "exitproc" and unloads (the module stays while others still use it)
   TDLL(const TDLL&) = delete;
@@ -18,7 +20,7 @@ public:
 
   // The file name the library was loaded with.
   const QString& LibraryName() const { return libraryName_; }
-  bool Loaded() const { return library_.isLoaded(); }
+  bool Loaded() const { return handle_ != nullptr; }
   QString LoadError() const { return loadError_; }
 
   // The exported function of that name; null when the library did not load or lacks it.
@@ -28,7 +30,7 @@ public:
 
 private:
   QString libraryName_;
-  mutable QLibrary library_;
+  void* handle_ = nullptr;
   QString loadError_;
 };
 
@@ -40,10 +42,10 @@ public:
   TDLLList(const TDLLList&) = delete;
   TDLLList& operator=(const TDLLList&) = delete;
 
-  // The library loaded under exactly this name, or null.
+  // The library loaded from exactly this file, or null.
   TDLL* FindLibrary(const QString& name) const;
-  // Loads the library, keeps it and calls its "initproc". Null (and nothing kept) when it fails
-  // to load; reason then says why.
+  // Loads the library of that file (an absolute path), keeps it and calls its "initproc". Null
+  // (and nothing kept) when it fails to load; reason then says why.
   TDLL* OpenLibrary(const QString& name, QString* reason = nullptr);
 
   // "minimizeproc" / "closeproc" of every library, in load order.

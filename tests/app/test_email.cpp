@@ -269,9 +269,10 @@ TEST_F(EmailTest, TheEmailCommandSendsWithTheSettingsDefaults) {
   EXPECT_EQ(got2[1], "INFORMATION: went on");
 }
 
-// A server that wants a login: the user identifier's password comes from ~/.netrc, or is asked for
-// (and then sent only over TLS, which this server does not offer); no message ever shows it.
-TEST(EmailLogin, ThePasswordComesFromTheNetrcFileOrIsAskedFor) {
+// A server that wants a login and offers no TLS: the user identifier's password, from ~/.netrc or
+// typed, is sent only over TLS, so nothing is sent, no password is asked for in vain and no
+// message ever shows it.
+TEST(EmailLogin, NoPasswordGoesToAServerWithoutEncryption) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   SmtpTestServer server;
@@ -290,7 +291,7 @@ TEST(EmailLogin, ThePasswordComesFromTheNetrcFileOrIsAskedFor) {
 
   dialogs.setAnswers({"s3cret"});
   const bool sentWithoutNetrc = SendEMail(m, false);
-  const QStringList asked = recordedMessages(dialogs);
+  const QStringList toldWithoutNetrc = recordedMessages(dialogs);
 
   QFile netrc(dir.filePath(".netrc"));
   EXPECT_TRUE(netrc.open(QIODevice::WriteOnly));
@@ -298,17 +299,21 @@ TEST(EmailLogin, ThePasswordComesFromTheNetrcFileOrIsAskedFor) {
   netrc.close();
   dialogs.clear();
   const bool sentWithNetrc = SendEMail(m, false);
+  const QStringList toldWithNetrc = recordedMessages(dialogs);
   cv::setDialogs(nullptr);
   qputenv("HOME", home);
 
   EXPECT_FALSE(sentWithoutNetrc);
-  ASSERT_EQ(asked.size(), 2) << asked.join('\n').toStdString();
-  EXPECT_EQ(asked[0], "INPUT: Password of mapper on 127.0.0.1");
-  EXPECT_TRUE(asked[1].startsWith("ERROR: " + kFailureStart));
-  EXPECT_FALSE(asked.join('\n').contains("s3cret"));
-  EXPECT_TRUE(sentWithNetrc) << recordedMessages(dialogs).join('\n').toStdString();
-  EXPECT_TRUE(dialogs.records().isEmpty());
-  EXPECT_EQ(server.messageFiles().size(), 1);
+  EXPECT_FALSE(sentWithNetrc) << "the password of ~/.netrc went to a server without encryption";
+  for (const QStringList& told : {toldWithoutNetrc, toldWithNetrc}) {
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith("ERROR: " + kFailureStart));
+    EXPECT_TRUE(told[0].contains("The mail server 127.0.0.1 offers no encrypted connection; the password of mapper "
+                                 "is sent only over one."))
+        << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("s3cret"));
+  }
+  EXPECT_TRUE(server.messageFiles().isEmpty());
 }
 
 }  // namespace

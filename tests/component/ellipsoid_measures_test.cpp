@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "component/coordinate_system.h"
 
 using namespace cv::mc;
@@ -30,6 +32,20 @@ TEST(EllipsoidMeasuresTest, LengthsOfDegreesAreThoseOfTheEllipsoid) {
       {Shape::line({{{0, 0}, {90, 0}}}), 90 * 111319.491},  // long edges are followed piece by piece
   };
   for (const auto& c : cases) EXPECT_NEAR(measures.length(c.line), c.metres, 0.01 + c.metres * 1e-8) << c.metres;
+}
+
+// Coordinates in metres under a geographic system: each edge is cut into a bounded number of
+// pieces, so a long line is measured at once (unbounded, these 2,000 edges of a million "degrees"
+// took twenty thousand million steps) and its length stays a number.
+TEST(EllipsoidMeasuresTest, EdgesOfMetresUnderAGeographicSystemAreMeasuredInBoundedSteps) {
+  const EllipsoidMeasures measures = wgs84();
+  std::vector<Point> vertices;
+  for (int i = 0; i <= 2000; ++i) vertices.push_back({500000.0 + (i % 2) * 1e6, 4000000.0 + i * 10.0});
+  const double length = measures.length(Shape::line({vertices}));
+  EXPECT_TRUE(std::isfinite(length));
+  EXPECT_GT(length, 0);
+  // A first edge of a whole turn keeps the exact measure of the equator.
+  EXPECT_NEAR(measures.length(Shape::line({{{0, 0}, {360, 0}}})), 360 * 111319.491, 1);
 }
 
 TEST(EllipsoidMeasuresTest, AreasAreThoseOfTheEllipsoid) {

@@ -176,6 +176,10 @@ TEST_F(MapBuildingTest, EditingLinesOfOlderFilesKeepTopologyOffAndUndoOn) {
   EXPECT_EQ(theme->SnappingTypes, SnappingTypeBit(snapMidPoint) | SnappingTypeBit(snapCentroid));
   EXPECT_FALSE(theme->EnforceTopology);
   EXPECT_TRUE(theme->AllowUndo());
+  // Six fields: topology as given, undo at its default.
+  run({"set_layer_editing World,true,false,3.5,15,true,false", "set_layer_editing World,true,false,3.5,15,true"});
+  EXPECT_TRUE(theme->EnforceTopology);
+  EXPECT_TRUE(theme->AllowUndo());
 }
 
 TEST_F(MapBuildingTest, EditingPropertiesReadFortyFieldsWithDefaultsForTheLastThree) {

@@ -4,13 +4,15 @@
 
 #include <QElapsedTimer>
 
+#include <random>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "component/data_set_switch.h"
 #include "component/map_layer.h"
 #include "editing/edit_log.h"
-#include "editing/feature_editor.h"
 
 namespace {
 
@@ -92,29 +94,48 @@ TEST_F(DataSafetyTest, AKillDuringAMultiRecordCommandLeavesTheOldOrTheNewRecords
   EXPECT_TRUE(QDir(QFileInfo(shp).absolutePath()).entryList(QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot).filter("cartoveris-edit").isEmpty());
 }
 
-// A copy marked complete whose renames a kill cut short is put in place by the next editor.
-TEST_F(DataSafetyTest, AnInterruptedReplacementIsCompletedByTheNextEdit) {
-  TLayer* layer = grid(3);
+// Kills at random moments (seeded) inside a long staged change, inside its undo and inside their
+// put-in-place: the data set always opens, every record reads, and it holds the records of before
+// the command or of after it. CARTOVERIS_KILL_RUNS sets how many kills of each command (a long form
+// run by hand); the suite runs a few.
+TEST_F(DataSafetyTest, KillsAtRandomMomentsLeaveTheRecordsOfBeforeOrAfter) {
+  TLayer* layer = grid(60);  // 3600 records
   ASSERT_NE(layer, nullptr);
   const QString shp = shapefileOf(*layer);
-  {
-    TFeatureEditor editor(*layer, TFeatureEditor::Mode::Staged);
-    ASSERT_TRUE(editor.Begin());
-    auto records = editor.Records({0});
-    ASSERT_TRUE(records->deleteRecord());
-    records.reset();
-    // What Commit leaves when killed after its marker, before any rename: the folder stays.
-    const QString folder = QFileInfo(shp).absolutePath() + "/.grid.cartoveris-edit";
-    QFile marker(folder + "/complete");
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
-    editor.Rollback();
-    ASSERT_TRUE(QFileInfo::exists(folder + "/complete")) << "a marked copy is never thrown away";
+  const std::map<int, int> zero{{0, 3600}}, one{{1, 3600}};
+  QElapsedTimer timer;
+  timer.start();
+  run({"calculate_key grid,CODE,1,0,,false,false"});
+  const qint64 full = std::max<qint64>(timer.elapsed(), 20);
+  run({"undo grid"});
+  ASSERT_EQ(codes(shp), zero);
+
+  const int runs = qEnvironmentVariableIsSet("CARTOVERIS_KILL_RUNS") ? qEnvironmentVariableIntValue("CARTOVERIS_KILL_RUNS") : 8;
+  std::mt19937 random(22);
+  int kills = 0, finished = 0;
+  for (const bool undo : {false, true}) {
+    for (int i = 0; i < runs; ++i) {
+      SCOPED_TRACE(QString("%1 %2").arg(undo ? "undo" : "change").arg(i).toStdString());
+      // The undo needs the change in the data set and in the log the child inherits.
+      if (undo) run({"calculate_key grid,CODE,1,0,,false,false"});
+      const std::map<int, int>& before = undo ? one : zero;
+      const std::map<int, int>& after = undo ? zero : one;
+      ASSERT_EQ(codes(shp), before);
+      const int delay = int(random() % std::uint64_t(3 * full));
+      kills += runAndKill({undo ? "undo grid" : "calculate_key grid,CODE,1,0,,false,false"}, delay);
+      // What the next program to open the data set finds.
+      cv::mc::RecoverAbandonedWork(shp);
+      const std::map<int, int> found = codes(shp);
+      EXPECT_TRUE(found == before || found == after) << "delay " << delay << " ms: neither before nor after";
+      finished += found == after;
+      EXPECT_EQ(storedCount(shp), 3600);
+      // Back to no change, whatever the child did; its log died with it.
+      if (codes(shp) != zero) run({"calculate_key grid,CODE,0,0,,false,false"});
+      layer->UndoList.Clear();
+    }
   }
-  EXPECT_EQ(storedCount(shp), 9);
-  QString error;
-  EXPECT_TRUE(RecoverStagedEdit(shp, &error)) << error.toStdString();
-  EXPECT_EQ(storedCount(shp), 8);
+  std::printf("%d runs of each command, %d killed before they ended, %d found done\n", runs, kills, finished);
+  EXPECT_GT(kills, 0) << "no kill came before a command ended";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with GDAL's DXF reader.
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,33 @@ TEST(DxfDrawing, EntitiesAreWrittenGroupByGroup) {
   // The extents cover every entity.
   EXPECT_EQ(lines.mid(lines.indexOf("$EXTMIN") + 1, 6), QStringList({"10", "0", "20", "-2", "30", "0"}));
   EXPECT_EQ(lines.mid(lines.indexOf("$EXTMAX") + 1, 6), QStringList({"10", "10", "20", "5", "30", "0"}));
+}
+
+// A text is one group value whatever it holds: a line break, another control character or a
+// caret is written in caret form, so no reader sees the file end early or entities it never held;
+// a layer's name, which has no such form, has its control characters replaced.
+TEST(DxfDrawing, LineBreaksAndControlCharactersInTextsStayInsideTheirValue) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList texts = {"Line one\nLine two", "x\r\n0\r\nEOF\r\n0\r\nCIRCLE", "tab\there", "2^3"};
+  cv::dxf::Drawing drawing;
+  drawing.createLayer("LABELS\nEXTRA", false);
+  for (int i = 0; i < texts.size(); ++i)
+    drawing.addEntity(cv::dxf::Entity::makeText(i, 0, 1, texts[i], 1), "LABELS\nEXTRA");
+  const QString file = dir.filePath("labels.dxf");
+  ASSERT_TRUE(cv::dxf::Writer::saveToFile(drawing, file));
+  bool opened = false;
+  const std::vector<ReadEntity> entities = readDxf(file, &opened);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(entities.size(), std::size_t(texts.size()));
+  for (int i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(entities[i].text, texts[i]);
+    EXPECT_EQ(entities[i].layer, "LABELS_EXTRA");
+  }
+  const QStringList lines = groupLines(cv::dxf::Writer::write(drawing));
+  EXPECT_EQ(lines.count("EOF"), 1);
+  EXPECT_TRUE(lines.contains("Line one^JLine two"));
+  EXPECT_TRUE(lines.contains("2^ 3"));
 }
 
 TEST(DxfDrawing, ModelErrors) {

@@ -436,8 +436,10 @@ TEST_F(FeatureExportTest, FailedExportCancelsAndKeepsTheOldFile) {
   points({{"a", 1, "POINT(0 0)"}});
   run({"export_selected_special points,no_duplicates," + path("keep.shp") + ",false,2"});
   ASSERT_EQ(readShapefile(path("keep.shp")).features.size(), 1u);
-  // A folder in the way of the staging file: the export fails and the old file stays whole.
-  QDir().mkpath(path("keep_cvexport.shp"));
+  // A file in the way of the working folder: the export fails and the old file stays whole.
+  QFile blocker(path(".keep.cartoveris-edit"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
   run({"export_selected_special points,buffer," + path("keep.shp") + ",false,10,false,false,,"});
   EXPECT_TRUE(cancelled());
   const ReadShapefile kept = readShapefile(path("keep.shp"));

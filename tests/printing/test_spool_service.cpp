@@ -223,6 +223,34 @@ TEST_F(SpoolServiceTest, AFailedJobGoesBackAtTheEndAfterWhatArrivedMeanwhile) {
   EXPECT_EQ(limits, QList<qint64>{600000});
 }
 
+// A producer that takes the file (its busy marker) while a job runs is in the middle of an update:
+// the failed job's entry waits until the marker is gone, then goes back after what it added.
+TEST_F(SpoolServiceTest, AFailedJobWaitsForTheBusyMarkerBeforeGoingBack) {
+  for (const char* name : {"a.scr", "b.scr", "c.scr"}) touch(dir.filePath(name));
+  ASSERT_TRUE(cv::writeTextFile(spool, {"a.scr,u1,first", "b.scr,u2,second"}));
+  failing = {"a.scr"};
+  startService(request());
+  QByteArray seenByProducer;
+  duringJob = [&] {
+    duringJob = nullptr;
+    touch(dir.filePath("jobsBSY"), "");
+    QFile file(spool);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    seenByProducer = file.readAll();
+  };
+  service->Poll();
+  QFile file(spool);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), seenByProducer) << "the spool file was written while its busy marker existed";
+  file.close();
+  // The producer writes what it read and its new entry, then lets go.
+  ASSERT_TRUE(cv::writeTextFile(spool, readLines(spool) << "c.scr,u3,arrived"));
+  ASSERT_TRUE(QFile::remove(dir.filePath("jobsBSY")));
+  service->Poll();
+  EXPECT_EQ(ran, (QStringList{dir.filePath("a.scr"), dir.filePath("b.scr")}));
+  EXPECT_EQ(readLines(spool), (QStringList{"c.scr,u3,arrived", "a.scr,u1,first"}));
+}
+
 TEST_F(SpoolServiceTest, DeletesOnlyScriptsThatSucceeded) {
   for (const char* name : {"good.scr", "bad.scr"}) touch(dir.filePath(name));
   ASSERT_TRUE(cv::writeTextFile(spool, {"good.scr", "bad.scr"}));

@@ -5,6 +5,7 @@
 #include "script_test_fixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -65,6 +66,20 @@ TEST_F(LibraryCommandsTest, UnloadableLibraryOrMissingProcedureIsReportedAndTheS
   EXPECT_EQ(shown[1], "ERROR: Unable to find no_such_procedure in the library...\r" + library);
   EXPECT_EQ(DLLList().FindLibrary(notALibrary), nullptr);
   EXPECT_EQ(calls(), QStringList{"initproc 0"});
+}
+
+// The library loaded is the very file that was found: a name in another case, or a bare name in
+// the current folder, loads that file, never another name or one of the system's library path.
+TEST_F(LibraryCommandsTest, TheFileFoundIsTheFileLoaded) {
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(path("work")));
+  run({"execute " + path("work/EXAMPLE.so") + ",record,by its name in capitals", "execute example.so,record,by a bare name",
+       "variable default,after,reached"});
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(var("after"), "reached");
+  EXPECT_EQ(calls(), (QStringList{"initproc 0", "record by its name in capitals", "record by a bare name"}));
+  EXPECT_NE(DLLList().FindLibrary(library), nullptr);
 }
 
 TEST_F(LibraryCommandsTest, InteractiveProcedureGetsTheApplicationAndTheWindow) {
