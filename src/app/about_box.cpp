@@ -65,7 +65,7 @@ QString DefaultAboutText() {
   return QStringLiteral(
              "Cartoveris is a desktop geographic information system for viewing, querying, editing and "
              "printing vector and raster map data.\n\nBuilt with Qt %1.\n\n"
-             "An installation shows its own text here: the file About.RTF in its startup folder.")
+             "Your installation can show its own notes here.")
       .arg(QStringLiteral(QT_VERSION_STR));
 }
 

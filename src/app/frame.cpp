@@ -338,7 +338,7 @@ void TfrmCartoveris::CreateMenus() {
   menuitemPrinterSetup = namedAction(this, QStringLiteral("menuitemPrinterSetup"), QStringLiteral("Printer Setup..."));
   menuitemStartService = namedAction(this, QStringLiteral("menuitemStartService"), QStringLiteral("Start Service"));
   menuitemStopService = namedAction(this, QStringLiteral("menuitemStopService"), QStringLiteral("Stop Service"));
-  menuitemExit = namedAction(this, QStringLiteral("menuitemExit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
+  menuitemExit = namedAction(this, QStringLiteral("menuitemExit"), QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
   menuitemNewMap->setIcon(imlMain[iconNewMap]);
   menuitemOpenMap->setIcon(imlMain[iconOpenMap]);
   menuitemSaveMap->setIcon(imlMain[iconSaveMap]);
@@ -358,7 +358,7 @@ void TfrmCartoveris::CreateMenus() {
   mruMenu = new QMenu(QStringLiteral("&Reopen Map"), this);
   mruMenu->setObjectName(QStringLiteral("mruMenu"));
   mruMenu->setIcon(imlMain[iconReopenMap]);
-  mruClearList = namedAction(this, QStringLiteral("mruClearList"), QStringLiteral("Clear MRU List"));
+  mruClearList = namedAction(this, QStringLiteral("mruClearList"), QStringLiteral("Clear Recent Maps"));
   mruRemoveObsolete = namedAction(this, QStringLiteral("mruRemoveObsolete"), QStringLiteral("Remove Obsolete"));
   connect(mruMenu, &QMenu::aboutToShow, this, [this] { RebuildRecentMenu(); });
   connect(mruClearList, &QAction::triggered, this, [this] { m_recentMaps->Clear(); });

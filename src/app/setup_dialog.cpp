@@ -24,9 +24,8 @@ namespace {
 const char* const kBrowseTitle = "browseTitle";
 
 const QString kSheetMakerWarning = QStringLiteral(
-    "The selected Sheet Maker folder does not seem to be a valid\rinstallation of Sheet Maker. Please "
-    "make sure that the\rapplication has been installed to the selected folder. The file: "
-    "\r\rcartoprn.exe\r\rshould be present in the selected folder.");
+    "The selected folder does not seem to hold the print layout\rprogram. Please make sure that it has been "
+    "installed\rto the selected folder. The program: \r\rcartoprn\r\rshould be present in the selected folder.");
 const QString kInvalidPrinter = QStringLiteral(
     "The selected printer is not valid as a\rreference printer. Please select another\rprinter as "
     "your reference printer.");
@@ -124,12 +123,12 @@ QWidget* TfrmCartoverisSetup::CreateGeneralPage() {
                                     QStringLiteral("Cartoveris Internet Directory"));
   // Print files are zipped in process, so the folder of an external zip program ("WinZipDir") has
   // no row here; its stored value is left as it is.
-  editSheetMakerDir = AddDirectoryRow(grid, 6, QStringLiteral("Sheet Maker"), QStringLiteral("SheetMakerDir"),
-                                      QStringLiteral("SheetMaker Directory"));
+  editSheetMakerDir = AddDirectoryRow(grid, 6, QStringLiteral("Print &Layout"), QStringLiteral("SheetMakerDir"),
+                                      QStringLiteral("Print Layout Program Folder"));
   editSheetMakerDir->setToolTip(QStringLiteral("The folder of the print layout program that opens print files."));
-  grid->addWidget(noteLabel({QStringLiteral("( Administrator access is required to modify any of the"),
-                             QStringLiteral("directories listed above. Normal users may modify the"),
-                             QStringLiteral("directories listed below. )")},
+  grid->addWidget(noteLabel({QStringLiteral("( The folders above are shared by every user of this computer:"),
+                             QStringLiteral("changing them needs write access to its shared settings."),
+                             QStringLiteral("The folders below are your own. )")},
                             page),
                   7, 1, 1, 2);
   editMapDir = AddDirectoryRow(grid, 8, QStringLiteral("&Map"), QStringLiteral("MapDir"),
@@ -211,7 +210,7 @@ QWidget* TfrmCartoverisSetup::CreatePrintingPage() {
   chkWindows95->setToolTip(QStringLiteral("For print layout programs that cannot read larger metafiles."));
   chkZipMaps = NamedCheck(QStringLiteral("Zip Cartoveris Print Files"), QStringLiteral("chkZipMaps"), page);
   chkZipMaps->setToolTip(QStringLiteral("Pack the files of a print into one zip archive."));
-  chkOpenMaps = NamedCheck(QStringLiteral("Automatically Open Maps in Sheet Maker"), QStringLiteral("chkOpenMaps"), page);
+  chkOpenMaps = NamedCheck(QStringLiteral("Automatically Open Print Files in the Print Layout Program"), QStringLiteral("chkOpenMaps"), page);
 
   auto* values = new QGridLayout;
   const std::pair<const char*, QLineEdit*> rows[] = {
@@ -338,7 +337,7 @@ void TfrmCartoverisSetup::BrowseClick(QLineEdit* edit) {
   if (!cv::dialogs().browseFolder(edit->property(kBrowseTitle).toString(), folder)) return;
   edit->setText(folder);
   const QString dir = cv::withTrailingSeparator(folder);
-  if (edit == editSheetMakerDir && !cv::fileExists(dir + QStringLiteral("cartoprn.exe")))
+  if (edit == editSheetMakerDir && PrintLayoutProgram(folder).isEmpty())
     cv::dialogs().warning(kSheetMakerWarning);
 }
 

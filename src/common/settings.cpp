@@ -475,3 +475,12 @@ QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder) 
     line.replace(QLatin1String("<rundir>"), cv::withTrailingSeparator(runFolder), Qt::CaseInsensitive);
   return line;
 }
+
+QString PrintLayoutProgram(const QString& folder) {
+  if (folder.isEmpty()) return {};
+  for (const char* name : {"cartoprn", "cartoprn.exe"}) {
+    const QString program = cv::resolvePath(cv::withTrailingSeparator(folder) + QLatin1String(name));
+    if (QFileInfo(program).isFile()) return program;
+  }
+  return {};
+}

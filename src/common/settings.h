@@ -169,3 +169,7 @@ void SetServerInitialize(TServerInitialize* settings);
 // "<workdir>", ...; without regard to case); "<rundir>" becomes runFolder, and stays when
 // runFolder is empty.
 QString ExpandScriptPlaceholders(const QString& text, const QString& runFolder);
+
+// The print layout program ("cartoprn", or "cartoprn.exe" as installations made elsewhere name
+// it) in folder; empty when the folder holds neither.
+QString PrintLayoutProgram(const QString& folder);

@@ -285,6 +285,18 @@ void TLayerManager::ReportFailure(std::unique_ptr<TLayer> layer) {
   DestroyLayer(std::move(layer));
 }
 
+// Identify and snapping tolerances are in map units. Their default of 100 suits a map in metres or
+// feet; on a map in degrees (or, without a map system, a theme in degrees) 100 would span
+// continents, so there the default stands for 100 metres. A map file sets its own.
+void TLayerManager::UseToleranceDefaultsOfTheMapUnits(TLayer& theme) const {
+  const cv::mc::CoordinateSystem* units = MapCoordinateSystem ? MapCoordinateSystem.get() : theme.DataCoordinateSystem();
+  if (!units || !units->isGeographic()) return;
+  const double metresPerDegree = units->metresPerUnit().x;
+  if (!(metresPerDegree > 0)) return;
+  theme.IDTolerance = 100.0 / metresPerDegree;
+  theme.SnappingTolerance = 100.0 / metresPerDegree;
+}
+
 bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtBottom, int catalogOpenMode,
                              const QString& catalogPath, const QString& name, bool titleCase, bool sharing,
                              int dxfShape, bool accessible) {
@@ -408,6 +420,7 @@ bool TLayerManager::AddLayer(const QString& path, bool isCoverage, bool imageAtB
 
   theme->Shape = shape;
   theme->Accessible = accessible;
+  UseToleranceDefaultsOfTheMapUnits(*theme);
   if (kind == SourceKind::Catalogue) {
     theme->CatalogPath = catalogPath;
     theme->CatalogOpenMode = catalogOpenMode;

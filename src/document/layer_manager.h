@@ -214,6 +214,8 @@ public:
   std::function<bool(const QString& title, const QString& filter, QString& chosen)> LocateDialog;
 
 private:
+  // Identify and snapping tolerances of a new theme in the map's units.
+  void UseToleranceDefaultsOfTheMapUnits(TLayer& theme) const;
   // The themes shown at the current scale are those whose scale range holds it.
   void ApplyScaleRanges();
   friend class TLayerLoader;

@@ -2,8 +2,11 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSaveFile>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +55,55 @@ QImage RenderViewPicture(cv::mc::MapView& view, const cv::mc::Rect& extent, QSiz
   QPainter painter(&picture);
   view.drawTo(painter, QSizeF(size), kScreenDpi * factor, extent);
   return picture;
+}
+
+bool SaveViewDocument(cv::mc::MapView& view, const QString& file, const char* format, QString* error) {
+  const QSize size = view.size();
+  if (size.isEmpty()) {
+    setError(error, QStringLiteral("The view has no size to draw."));
+    return false;
+  }
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) {
+    setError(error, out.errorString());
+    return false;
+  }
+  const QColor background = view.backgroundColour().isValid() ? view.backgroundColour() : QColor(Qt::white);
+  const QRectF area(QPointF(0, 0), QSizeF(size));
+  auto draw = [&](QPaintDevice& device) {
+    QPainter painter(&device);
+    if (!painter.isActive()) return false;
+    painter.fillRect(area, background);
+    view.drawTo(painter, QSizeF(size), kScreenDpi, view.extent());
+    return painter.end();
+  };
+  bool drawn = false;
+  if (qstrcmp(format, "SVG") == 0) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&out);
+    svg.setSize(size);
+    svg.setViewBox(area);
+    svg.setResolution(int(kScreenDpi));
+    svg.setTitle(QStringLiteral("Map view"));
+    drawn = draw(svg);
+  } else {
+    QPdfWriter pdf(&out);
+    pdf.setResolution(int(kScreenDpi));
+    pdf.setPageMargins(QMarginsF());
+    pdf.setPageSize(QPageSize(QSizeF(size) / kScreenDpi, QPageSize::Inch));
+    pdf.setTitle(QStringLiteral("Map view"));
+    drawn = draw(pdf);
+  }
+  if (!drawn) {
+    out.cancelWriting();
+    setError(error, QStringLiteral("The view could not be drawn."));
+    return false;
+  }
+  if (!out.commit()) {
+    setError(error, out.errorString());
+    return false;
+  }
+  return true;
 }
 
 QSize ExportPictureSize(QSize size, double factor) {

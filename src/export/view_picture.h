@@ -31,6 +31,11 @@ QSize ExportPictureSize(QSize size, double factor);
 // written; an old file of that name is then left as it was.
 bool SavePicture(const QImage& picture, const QString& file, const char* format, int quality, QString* error);
 
+// The view drawn over its extent as a vector document of the view's size in pixels at the
+// screen's resolution: "PDF" (a page of that size) or "SVG". Written whole to a temporary file
+// renamed over the old one; false, with error set, when it cannot be written.
+bool SaveViewDocument(cv::mc::MapView& view, const QString& file, const char* format, QString* error);
+
 // The six lines of a world file for a picture of pixelWidth x pixelHeight showing extent: pixel
 // width, two zero rotations, negative pixel height, and the extent's top left corner.
 QString WorldFileText(const cv::mc::Rect& extent, double pixelWidth, double pixelHeight);

@@ -18,13 +18,14 @@ void EMailView(TLayerManager& manager, TScriptParent& panel) {
         QStringLiteral("Cartoveris temporary directory is not valid.\rPlease correct this before continuing."));
     return;
   }
-  const QString picture = cv::withTrailingSeparator(settings.tempDir()) + QStringLiteral("msemail.bmp");
+  // A PNG: a tenth of the size of a bitmap of the view, and read by every mail program.
+  const QString picture = cv::withTrailingSeparator(settings.tempDir()) + QStringLiteral("msemail.png");
   cv::mc::MapView& view = *manager.Map();
   QString error;
   bool written = false;
   {
     cv::BusyCursor hourglass;
-    written = SavePicture(RenderViewPicture(view, view.extent(), view.size(), 1.0), picture, "BMP", -1, &error);
+    written = SavePicture(RenderViewPicture(view, view.extent(), view.size(), 1.0), picture, "PNG", -1, &error);
   }
   if (!written) {
     cv::dialogs().error(QStringLiteral("The picture ") + picture + QStringLiteral(" could not be written:\r") + error);

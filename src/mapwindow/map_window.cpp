@@ -843,7 +843,10 @@ void TfrmMap::CreateOtherCommands() {
   } exportItems[] = {{"mniExportDXF", "AutoCAD DXF...", exportViewDXF},
                      {"mniExportBitmap", "Bitmap...", exportViewBitmap},
                      {"mniExportEMF", "Enhanced Meta File...", exportViewMetafile},
-                     {"mniExportJPEG", "JPeg...", exportViewJPEG}};
+                     {"mniExportJPEG", "JPeg...", exportViewJPEG},
+                     {"mniExportPNG", "PNG Image...", exportViewPNG},
+                     {"mniExportPDF", "PDF Document...", exportViewPDF},
+                     {"mniExportSVG", "SVG Drawing...", exportViewSVG}};
   for (const auto& e : exportItems)
     connect(AddMenuItem(exportView, QLatin1String(e.name), QLatin1String(e.caption), e.tag), &QAction::triggered, this,
             [this, viewExport, tag = e.tag] {
@@ -866,7 +869,7 @@ void TfrmMap::CreateOtherCommands() {
   connect(AddToolButton(tbInternet, QStringLiteral("btnEMailView"), QStringLiteral("email"),
                         QStringLiteral("E-Mail a picture of the current view."), false, 0),
           &QToolButton::clicked, this, emailTheView);
-  Available({"mniExportDXF", "mniExportBitmap", "mniExportEMF", "mniExportJPEG", "mniQuickPrint", "mniEMailView",
+  Available({"mniExportDXF", "mniExportBitmap", "mniExportEMF", "mniExportJPEG", "mniExportPNG", "mniExportPDF", "mniExportSVG", "mniQuickPrint", "mniEMailView",
              "btnEMailView"});
   menuView->addSeparator();
   connect(AddMenuItem(menuView, QStringLiteral("mniSaveToolbars"), QStringLiteral("Save Toolbars...")),

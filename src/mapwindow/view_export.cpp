@@ -139,16 +139,36 @@ void TViewExport::ExportView(int tag) {
   if (!manager_.Map()) return;
   if (tag == exportViewDXF)
     ExportDXF();
-  else if (tag == exportViewBitmap || tag == exportViewJPEG)
+  else if (tag == exportViewBitmap || tag == exportViewJPEG || tag == exportViewPNG)
     ExportPicture(tag);
   else if (tag == exportViewMetafile)
     ExportMetafile();
+  else if (tag == exportViewPDF || tag == exportViewSVG)
+    ExportDocument(tag);
+}
+
+void TViewExport::ExportDocument(int tag) {
+  const bool pdf = tag == exportViewPDF;
+  QString file;
+  if (!cv::dialogs().saveFile(pdf ? saveDialog("Save PDF Document...", "PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*", "pdf")
+                                  : saveDialog("Save SVG Drawing...", "SVG Drawings (*.svg)|*.svg|All Files (*.*)|*.*", "svg"),
+                              file))
+    return;
+  QString error;
+  bool written = false;
+  {
+    cv::BusyCursor hourglass;
+    written = SaveViewDocument(*manager_.Map(), file, pdf ? "PDF" : "SVG", &error);
+  }
+  if (!written)
+    cv::dialogs().error((pdf ? QStringLiteral("The PDF document ") : QStringLiteral("The SVG drawing ")) + file +
+                        QStringLiteral(" could not be written:\r") + error);
 }
 
 void TViewExport::ExportMetafile() {
   QString file;
   if (!cv::dialogs().saveFile(
-          saveDialog("Save Windows Enhanced Meta File...", "Enhanced Metafiles (*.emf)|*.emf|All Files (*.*)|*.*", "emf"),
+          saveDialog("Save Enhanced Metafile...", "Enhanced Metafiles (*.emf)|*.emf|All Files (*.*)|*.*", "emf"),
           file))
     return;
   double factor = 1.0;
@@ -174,11 +194,12 @@ bool TViewExport::AskExportFactor(double& factor) {
 }
 
 void TViewExport::ExportPicture(int tag) {
-  const bool jpeg = tag == exportViewJPEG;
+  const bool jpeg = tag == exportViewJPEG, png = tag == exportViewPNG;
   QString file;
   const cv::FileDialogOptions options =
-      jpeg ? saveDialog("Save JPEG Image...", "JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*", "jpg")
-           : saveDialog("Save Windows Bitmap...", "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*", "bmp");
+      jpeg  ? saveDialog("Save JPEG Image...", "JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*", "jpg")
+      : png ? saveDialog("Save PNG Image...", "PNG Images (*.png)|*.png|All Files (*.*)|*.*", "png")
+            : saveDialog("Save Bitmap...", "Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*", "bmp");
   if (!cv::dialogs().saveFile(options, file)) return;
   double factor = 1.0;
   if (!AskExportFactor(factor)) return;
@@ -198,15 +219,15 @@ void TViewExport::ExportPicture(int tag) {
     cv::BusyCursor hourglass;
     // A picture shrunk to the size limit draws its symbols smaller by the same amount.
     const double symbolFactor = double(size.width()) / std::max(1, view.width());
-    written = SavePicture(RenderViewPicture(view, extent, size, symbolFactor), file, jpeg ? "JPG" : "BMP", quality,
-                          &error);
+    written = SavePicture(RenderViewPicture(view, extent, size, symbolFactor), file, jpeg ? "JPG" : png ? "PNG" : "BMP",
+                          quality, &error);
   }
   if (!written) {
     cv::dialogs().error(QStringLiteral("The picture ") + file + QStringLiteral(" could not be written:\r") + error);
     return;
   }
   if (cv::dialogs().confirm(QStringLiteral("Would you like to write a world file?")) &&
-      !WriteWorldFile(file, jpeg ? QStringLiteral(".jgw") : QStringLiteral(".bpw"), extent, size.width(),
+      !WriteWorldFile(file, jpeg ? QStringLiteral(".jgw") : png ? QStringLiteral(".pgw") : QStringLiteral(".bpw"), extent, size.width(),
                       size.height(), &error))
     cv::dialogs().error(QStringLiteral("The world file of ") + file + QStringLiteral(" could not be written:\r") +
                         error);

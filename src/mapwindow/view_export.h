@@ -15,7 +15,15 @@ class TLayerManager;
 class TScriptParent;
 
 // The menu tags of the "Export View" items.
-enum TViewExportKind { exportViewDXF = 1, exportViewBitmap = 2, exportViewMetafile = 3, exportViewJPEG = 4 };
+enum TViewExportKind {
+  exportViewDXF = 1,
+  exportViewBitmap = 2,
+  exportViewMetafile = 3,
+  exportViewJPEG = 4,
+  exportViewPNG = 5,
+  exportViewPDF = 6,
+  exportViewSVG = 7
+};
 
 // The items of the "Export Theme" submenu.
 enum TThemeExportKind { exportThemeExtent, exportThemeSQL, exportThemeSelected, exportThemeDXF, exportThemeProjected };
@@ -48,6 +56,8 @@ public:
 private:
   void ExportDXF();
   void ExportPicture(int tag);
+  // PDF or SVG: the view as a vector document.
+  void ExportDocument(int tag);
   void ExportMetafile();
   // The export factor: 1 without asking for a map with an image theme. False when cancelled.
   bool AskExportFactor(double& factor);

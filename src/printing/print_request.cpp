@@ -16,13 +16,13 @@ namespace {
 // Starts the print layout program on a print file, or says why it cannot.
 void openInPrintLayoutProgram(const QString& file) {
   const QString folder = ServerInitialize().sheetMakerDir();
-  const QString program = cv::withTrailingSeparator(folder) + QStringLiteral("cartoprn.exe");
-  if (cv::fileExists(program) && QProcess::startDetached(cv::resolvePath(program), {file})) return;
+  const QString program = PrintLayoutProgram(folder);
+  if (!program.isEmpty() && QProcess::startDetached(program, {file})) return;
   cv::dialogs().error(
-      QStringLiteral("You have selected the option to automatically open Cartoveris Maps\rin Sheet Maker but "
-                     "Cartoveris cannot find a valid Sheet Maker\rinstallation in the folder:\r\r") +
+      QStringLiteral("You have selected the option to automatically open print files\rin the print layout program but "
+                     "Cartoveris cannot find it\rin the folder:\r\r") +
       folder + QStringLiteral("\r\rPlease ensure that the settings in the Cartoveris Setup are correct\rand that "
-                              "Sheet Maker has been installed and configured correctly."));
+                              "the print layout program has been installed correctly."));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 const QString kOutsideStartupFolder =
-    QStringLiteral("You can only specify the script\rfiles in Cartoveris` StartUp directory\ras valid extensions");
+    QStringLiteral("You can only specify the script\rfiles in the Cartoveris startup folder\ras valid extensions");
 
 QString entryFlag(const QString& entry) { return cv::field(entry, 1); }
 QString entryDescription(const QString& entry) { return cv::field(entry, 2); }

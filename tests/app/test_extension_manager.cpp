@@ -81,8 +81,8 @@ TEST_F(ExtensionManagerTest, ImportTakesOnlyNewScriptsOfTheStartupFolder) {
   });
   EXPECT_TRUE(EditDefaultExtensions());
   EXPECT_EQ(messages(), (QStringList{"FORM: Cartoveris Extension Manager", "INPUT: Cartoveris Extension...",
-                                     "ERROR: You can only specify the script\rfiles in Cartoveris` StartUp "
-                                     "directory\ras valid extensions",
+                                     "ERROR: You can only specify the script\rfiles in the Cartoveris startup "
+                                     "folder\ras valid extensions",
                                      "INPUT: Cartoveris Extension..."}));
 }
 

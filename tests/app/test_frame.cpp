@@ -54,7 +54,7 @@ TEST_F(FrameTest, ComponentsCarryTheirNamesAndCaptions) {
       {"menuitemSetup", "S&etup...", QKeySequence()},
       {"mniExtensions", "Default Extensions...", QKeySequence()},
       {"menuitemPrinterSetup", "Printer Setup...", QKeySequence()},
-      {"menuitemExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {"menuitemExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
       {"menuitemContents", "&Contents...", QKeySequence(Qt::Key_F1)},
       {"menuitemIndex", "&Index...", QKeySequence()},
       {"menuitemAbout", "&About...", QKeySequence()},
@@ -388,7 +388,7 @@ TEST_F(FrameTest, RecentMenusListTheFilesAndReopenThem) {
   emit f.mruMenu->aboutToShow();
   QStringList captions;
   for (QAction* a : f.mruMenu->actions()) captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-  EXPECT_EQ(captions, QStringList({"&1 " + file, "-", "Clear MRU List", "Remove Obsolete"}));
+  EXPECT_EQ(captions, QStringList({"&1 " + file, "-", "Clear Recent Maps", "Remove Obsolete"}));
   f.mruMenu->actions()[0]->trigger();
   ASSERT_EQ(f.MapWindowCount(), 1);
   EXPECT_EQ(map(0)->variable("reopened"), QStringLiteral("yes"));

@@ -243,10 +243,10 @@ TEST_F(SetupDialogTest, BrowsingForFoldersWarnsAboutMissingPrograms) {
   EXPECT_EQ(d->editInstallDir->text(), install);   // cancelled
   EXPECT_EQ(d->editMapDir->text(), dir.filePath("maps"));
   const QStringList expected = {
-      "INPUT: SheetMaker Directory",
-      "WARNING: The selected Sheet Maker folder does not seem to be a valid\rinstallation of Sheet Maker. "
-      "Please make sure that the\rapplication has been installed to the selected folder. The file: "
-      "\r\rcartoprn.exe\r\rshould be present in the selected folder.",
+      "INPUT: Print Layout Program Folder",
+      "WARNING: The selected folder does not seem to hold the print layout\rprogram. Please make sure that it "
+      "has been installed\rto the selected folder. The program: \r\rcartoprn\r\rshould be present in the "
+      "selected folder.",
       "INPUT: Cartoveris Install Directory",
       "INPUT: Cartoveris Maps Directory",
   };

@@ -80,6 +80,19 @@ TEST_F(LoadingTest, AShapefileLoadsOnTopInvisibleAndTheSecondGetsANumber) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
+// Identify and snapping tolerances default to 100 map units; where the units are degrees (the
+// map's system, else the theme's own) they stand for 100 metres instead.
+TEST_F(LoadingTest, ToleranceDefaultsFollowTheMapUnits) {
+  ASSERT_TRUE(add(testData("vector/NY8_utm18.shp")));
+  EXPECT_EQ(top()->IDTolerance, 100.0) << "metres";
+  ASSERT_TRUE(add(testData("vector/world.shp")));
+  EXPECT_NEAR(top()->IDTolerance, 100.0 / 111320, 1e-5) << "degrees of the theme, the map has no system";
+  EXPECT_EQ(top()->SnappingTolerance, top()->IDTolerance);
+  ASSERT_TRUE(manager.SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  ASSERT_TRUE(add(testData("vector/NY8_utm18.shp")));
+  EXPECT_NEAR(top()->IDTolerance, 100.0 / 111320, 1e-5) << "the map's degrees";
+}
+
 TEST_F(LoadingTest, ShapesComeFromTheComponent) {
   const std::pair<const char*, TLayerShape> cases[] = {{"vector/world.shp", shapePolygon},
                                                        {"vector/railroads.shp", shapeArc},

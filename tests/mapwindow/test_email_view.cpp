@@ -38,7 +38,7 @@ protected:
     action->trigger();
   }
 
-  QString picture() const { return cv::withTrailingSeparator(settings->tempDir()) + "msemail.bmp"; }
+  QString picture() const { return cv::withTrailingSeparator(settings->tempDir()) + "msemail.png"; }
 
   SmtpTestServer server;
 };
@@ -71,8 +71,8 @@ TEST_F(EmailViewTest, ThePictureOfTheViewArrivesAndIsThenDeleted) {
   EXPECT_EQ(got["Subject"].toString(), "Map of the day");
   const QJsonArray attachments = got["attachments"].toArray();
   ASSERT_EQ(attachments.size(), 1);
-  EXPECT_EQ(attachments[0]["name"].toString(), "msemail.bmp");
-  const QImage view = QImage::fromData(QByteArray::fromHex(attachments[0]["hex"].toString().toLatin1()), "BMP");
+  EXPECT_EQ(attachments[0]["name"].toString(), "msemail.png");
+  const QImage view = QImage::fromData(QByteArray::fromHex(attachments[0]["hex"].toString().toLatin1()), "PNG");
   ASSERT_FALSE(view.isNull());
   EXPECT_EQ(view.size(), QSize(400, 300));
   // France (2.5 E, 47 N) is drawn; the Atlantic (15 W, 45 N) is background.

@@ -59,7 +59,7 @@ TEST_F(ViewExportTest, ABitmapAtTwiceTheSizeShowsTheCountriesAndItsWorldFilePlac
   EXPECT_EQ(lines(path("view.bpw")),
             (QStringList{"0.05000000000000", "0.00000000000000", "0.00000000000000", "-0.05000000000000",
                          "-20.00000000000000", "60.00000000000000"}));
-  EXPECT_EQ(messages(QStringLiteral("INPUT")), (QStringList{"Save Windows Bitmap...", "Scale Factor"}));
+  EXPECT_EQ(messages(QStringLiteral("INPUT")), (QStringList{"Save Bitmap...", "Scale Factor"}));
 }
 
 TEST_F(ViewExportTest, AJpegWithAFactorOfZeroAndTooHighAQualityIsWrittenAtFactorOne) {
@@ -109,7 +109,7 @@ TEST_F(ViewExportTest, AMapWithAnImageThemeExportsWithoutAskingForAFactor) {
   addTheme("raster/l7_rgb.bmp", "Landsat");
   exportView("mniExportBitmap", {path("image.bmp"), QStringLiteral("no")});
   EXPECT_EQ(QImage(path("image.bmp")).size(), QSize(400, 300));
-  EXPECT_EQ(messages(QStringLiteral("INPUT")), QStringList{"Save Windows Bitmap..."});
+  EXPECT_EQ(messages(QStringLiteral("INPUT")), QStringList{"Save Bitmap..."});
 }
 
 TEST_F(ViewExportTest, AFolderThatDoesNotExistGivesAnErrorAndNoFile) {
@@ -126,7 +126,7 @@ TEST_F(ViewExportTest, AMetafileOfTheViewAtTwiceTheSizeDrawsTheCountries) {
   EXPECT_EQ(emf.header.rclBounds.right + 1, 800);
   EXPECT_EQ(emf.header.rclBounds.bottom + 1, 600);
   EXPECT_FALSE(emf.of(U_EMR_POLYGON).size() + emf.of(U_EMR_POLYPOLYGON).size() == 0) << "countries are drawn";
-  EXPECT_EQ(messages(QStringLiteral("INPUT")), (QStringList{"Save Windows Enhanced Meta File...", "Scale Factor"}));
+  EXPECT_EQ(messages(QStringLiteral("INPUT")), (QStringList{"Save Enhanced Metafile...", "Scale Factor"}));
   EXPECT_FALSE(QFile::exists(path("view.bpw"))) << "a metafile has no world file";
 
   exportView("mniExportEMF", {path("missing/view.emf"), QStringLiteral("1")});
@@ -219,6 +219,40 @@ TEST_F(ViewExportTest, QuickPrintOfAGeographicMapShowsWhatTheViewShows) {
   const QRect middle(page.width() / 4, page.height() / 4, page.width() / 2, page.height() / 2);
   const QRect viewMiddle(view.width() / 4, view.height() / 4, view.width() / 2, view.height() / 2);
   EXPECT_NEAR(inkShare(page, middle), inkShare(view, viewMiddle), 0.15);
+}
+
+// PNG, PDF and SVG show the view as it is: the PNG at the view's size with its world file, the PDF
+// a page that, rendered, holds as much land in its middle as the view, the SVG drawn with paths.
+TEST_F(ViewExportTest, PngPdfAndSvgShowTheView) {
+  const QImage view = window->mapView->image();
+  const QRect viewMiddle(view.width() / 4, view.height() / 4, view.width() / 2, view.height() / 2);
+  exportView("mniExportPNG", {path("view.png"), QStringLiteral("1"), QStringLiteral("yes")});
+  const QImage png(path("view.png"), "PNG");
+  ASSERT_FALSE(png.isNull()) << messages().join(u'|').toStdString();
+  EXPECT_EQ(png.size(), QSize(400, 300));
+  EXPECT_NE(at(png, 2.5, 47, -20, 60, 40, 30), QColor(Qt::white)) << "France is drawn";
+  EXPECT_EQ(lines(path("view.pgw")).value(0), QStringLiteral("0.10000000000000"));
+
+  exportView("mniExportPDF", {path("view.pdf")});
+  ASSERT_TRUE(QFile::exists(path("view.pdf"))) << messages().join(u'|').toStdString();
+  QProcess render;
+  render.start("pdftoppm", {"-r", "96", "-png", "-singlefile", path("view.pdf"), path("pdfpage")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QImage page(path("pdfpage.png"));
+  ASSERT_FALSE(page.isNull()) << render.readAllStandardError().toStdString();
+  EXPECT_NEAR(page.width(), 400, 2);
+  const QRect middle(page.width() / 4, page.height() / 4, page.width() / 2, page.height() / 2);
+  EXPECT_NEAR(inkShare(page, middle), inkShare(view, viewMiddle), 0.1);
+
+  exportView("mniExportSVG", {path("view.svg")});
+  QFile svg(path("view.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << messages().join(u'|').toStdString();
+  const QByteArray drawing = svg.readAll();
+  EXPECT_TRUE(drawing.contains("<svg"));
+  EXPECT_TRUE(drawing.contains("viewBox=\"0 0 400 300\""));
+  EXPECT_GT(drawing.count("<path"), 10) << "the countries are drawn as paths";
+  EXPECT_EQ(messages(QStringLiteral("INPUT")),
+            (QStringList{"Save PNG Image...", "Scale Factor", "Save PDF Document...", "Save SVG Drawing..."}));
 }
 
 // A print file of a map in degrees gives its page extent in degrees around the requested point:

@@ -333,6 +333,7 @@ TEST_F(ThemePropertiesTest, CancelWritesNothingAndKeepsTheRendererAndTheMapTips)
   world->AddBackgroundRenderer(std::make_shared<cv::mc::ClassBreaksRenderer>(), rendererClassBreaks, true);
   world->Hints = QStringList{"name_long"};
   const cv::mc::Symbol symbol = world->DefaultSymbol();
+  const double snapping = world->SnappingTolerance;
 
   InstallThemePropertiesDialogs();
   dialogs.setFormHandler([](QDialog& form) {
@@ -354,7 +355,7 @@ TEST_F(ThemePropertiesTest, CancelWritesNothingAndKeepsTheRendererAndTheMapTips)
   EXPECT_FALSE(world->ShowProperties(manager, &view));
   dialogs.setFormHandler({});
   EXPECT_EQ(world->Name(), "World");
-  EXPECT_EQ(world->SnappingTolerance, 100);
+  EXPECT_EQ(world->SnappingTolerance, snapping);
   EXPECT_EQ(world->Renderer(), rendererGroup);
   EXPECT_EQ(world->MapRenderer(), group);
   EXPECT_EQ(world->BackgroundRendererCount(), 1) << "the group keeps its members";
