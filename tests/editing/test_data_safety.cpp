@@ -103,6 +103,8 @@ TEST_F(DataSafetyTest, KillsAtRandomMomentsLeaveTheRecordsOfBeforeOrAfter) {
   ASSERT_NE(layer, nullptr);
   const QString shp = shapefileOf(*layer);
   const std::map<int, int> zero{{0, 3600}}, one{{1, 3600}};
+  // Timed warm, as the forked runs are: a first run also loads and opens what they inherit.
+  run({"calculate_key grid,CODE,1,0,,false,false", "undo grid"});
   QElapsedTimer timer;
   timer.start();
   run({"calculate_key grid,CODE,1,0,,false,false"});
@@ -121,7 +123,7 @@ TEST_F(DataSafetyTest, KillsAtRandomMomentsLeaveTheRecordsOfBeforeOrAfter) {
       const std::map<int, int>& before = undo ? one : zero;
       const std::map<int, int>& after = undo ? zero : one;
       ASSERT_EQ(codes(shp), before);
-      const int delay = int(random() % std::uint64_t(3 * full));
+      const int delay = int(random() % std::uint64_t(2 * full));
       kills += runAndKill({undo ? "undo grid" : "calculate_key grid,CODE,1,0,,false,false"}, delay);
       // What the next program to open the data set finds.
       cv::mc::RecoverAbandonedWork(shp);
