@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -77,8 +78,14 @@ TRecordSetWindow::TRecordSetWindow(TLayer& layer, TLayerManager& manager, bool o
   relateNotice_->setObjectName(QStringLiteral("labelRelateNotice"));
   statusBar()->addPermanentWidget(relateNotice_);
   CreateCommands();
+  table_->viewport()->installEventFilter(this);
+  connect(table_, &QTableView::clicked, this,
+          [this](const QModelIndex& index) { ClickRow(index.row(), pressModifiers_); });
+  // The double click toggles the row's feature in the selection as it was before its first click.
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (!model_->CellEditable(index.column()) || !model_->Editing()) ToggleRow(index.row());
+    if (model_->CellEditable(index.column()) && model_->Editing()) return;
+    ReplaceSelection(beforeClick_);
+    ToggleRow(index.row());
   });
   // The layout follows every change, so that saving the map finds it in the theme.
   auto store = [this] { StoreLayout(); };
@@ -320,6 +327,39 @@ void TRecordSetWindow::CombineSelection(const std::vector<qint64>& ids, int mode
 void TRecordSetWindow::AfterSelectionChange() {
   manager_.Refresh(false);
   Reload(false);
+}
+
+bool TRecordSetWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress)
+    pressModifiers_ = static_cast<QMouseEvent*>(event)->modifiers();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TRecordSetWindow::ReplaceSelection(const std::vector<qint64>& ids) {
+  auto source = std::static_pointer_cast<cv::mc::MapLayer>(layer_.SourceLayer);
+  if (!layer_.MapLayer()) return;
+  if (layer_.Selection.SourceLayer() != source) layer_.Selection.Bind(source);
+  const std::vector<qint64> current(layer_.Selection.Ids().begin(), layer_.Selection.Ids().end());
+  layer_.Selection.Combine(current, selectionRemove);
+  layer_.Selection.Combine(ids, selectionAdd);
+  AfterSelectionChange();
+}
+
+void TRecordSetWindow::ClickRow(int row, Qt::KeyboardModifiers modifiers) {
+  const qint64 id = model_->IdAt(row);
+  if (id < 0) return;
+  beforeClick_.assign(layer_.Selection.Ids().begin(), layer_.Selection.Ids().end());
+  if (modifiers & Qt::ControlModifier) {
+    CombineSelection({id}, selectionToggle);
+  } else if ((modifiers & Qt::ShiftModifier) && anchorRow_ >= 0 && anchorRow_ < model_->DataRowCount()) {
+    std::vector<qint64> range;
+    for (int r = std::min(anchorRow_, row); r <= std::max(anchorRow_, row); ++r) range.push_back(model_->IdAt(r));
+    ReplaceSelection(range);
+    return;  // the anchor stays for the next Shift click
+  } else {
+    ReplaceSelection({id});
+  }
+  anchorRow_ = row;
 }
 
 void TRecordSetWindow::ToggleRow(int row) {

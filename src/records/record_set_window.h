@@ -47,6 +47,9 @@ public:
 
   // Selection commands (also the menu's).
   void ToggleRow(int row);
+  // A click on a row: the row's feature alone is selected; with Ctrl it is added or taken out;
+  // with Shift the rows from the last clicked one to this one are selected.
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers);
   void SelectAllInTable();
   void SelectAllRecords();
   void ClearSelected();
@@ -95,6 +98,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   bool Load();
@@ -103,6 +107,8 @@ private:
   void UpdateStatus();
   void AfterSelectionChange();
   void CombineSelection(const std::vector<qint64>& ids, int mode);
+  // The theme's selection becomes ids.
+  void ReplaceSelection(const std::vector<qint64>& ids);
   int CurrentRow() const;
   // The file to export to, from a save dialog that asks before replacing one; false when cancelled.
   bool AskForOutputFile(const QString& title, const QString& filter, const QString& extension, QString& path);
@@ -119,6 +125,9 @@ private:
   QLabel* relateNotice_ = nullptr;
   bool restoring_ = false;
   QString findText_;  // what Find looked for last
+  Qt::KeyboardModifiers pressModifiers_;
+  int anchorRow_ = -1;                   // the row a Shift click extends from
+  std::vector<qint64> beforeClick_;      // the selection the last click replaced
 };
 
 // Lets themes open their attribute windows (TLayer::OpenRecordSetWindow).

@@ -197,6 +197,44 @@ TEST_F(RecordSetWindowTest, SelectionIsLinkedBothWaysWithTheMap) {
   for (int row = 10; row <= 14; ++row) EXPECT_TRUE(model.RowSelected(row)) << row;
 }
 
+// Clicks in the table select as in any list: a click selects the row's feature alone, Ctrl adds
+// or takes out, Shift selects from the last clicked row; a double click still toggles the row's
+// feature in the selection it found.
+TEST_F(RecordSetWindowTest, ClicksCtrlAndShiftClicksSelectFeaturesOnTheMap) {
+  TLayer* layer = addTheme("vector/cycle_hire.shp");
+  TRecordSetWindow* window = open(*layer);
+  ASSERT_TRUE(window);
+  window->show();
+  TRecordSetModel& model = *window->Model();
+  auto* table = window->findChild<QTableView*>("gridRecordSet");
+  ASSERT_TRUE(table);
+  const int column = 1;
+  auto click = [&](int row, Qt::KeyboardModifiers keys = {}) {
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, keys, table->visualRect(model.index(row, column)).center());
+  };
+  auto selectedRows = [&] {
+    QList<int> rows;
+    for (int row = 0; row < 12; ++row)
+      if (layer->Selection.Contains(model.IdAt(row))) rows << row;
+    return rows;
+  };
+  click(2);
+  EXPECT_EQ(selectedRows(), QList<int>({2}));
+  click(4);
+  EXPECT_EQ(selectedRows(), QList<int>({4})) << "a plain click replaces the selection";
+  click(6, Qt::ControlModifier);
+  EXPECT_EQ(selectedRows(), QList<int>({4, 6}));
+  click(4, Qt::ControlModifier);
+  EXPECT_EQ(selectedRows(), QList<int>({6})) << "Ctrl on a selected row takes it out";
+  click(9, Qt::ShiftModifier);
+  EXPECT_EQ(selectedRows(), QList<int>({4, 5, 6, 7, 8, 9})) << "from the row clicked last, 4, to 9";
+  EXPECT_EQ(layer->Selection.Count(), 6) << "the map's selection is the table's";
+  const QPoint at = table->visualRect(model.index(11, column)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(selectedRows(), QList<int>({4, 5, 6, 7, 8, 9, 11})) << "the double click toggled row 11 into what it found";
+}
+
 TEST_F(RecordSetWindowTest, QueryBuilderSelectsAndCombinesWithTheSelection) {
   TLayer* layer = addFile(smallShapefile({1, 2, 3, 4, 5}));
   TRecordSetWindow* table = open(*layer);
