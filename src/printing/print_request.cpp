@@ -64,10 +64,12 @@ bool GeneratePrintFile(TLayerManager& manager, const cv::mc::Rect& area, QString
   }
   if (manager.HidePanel) manager.HidePanel->hide();
   print.ReportProblems(result);
-  if (result == GPrint::Succeeded && ServerInitialize().openMaps() && !print.MadeMapBook() &&
-      print.PrintFiles().contains(file))
+  if (result != GPrint::Succeeded) return false;
+  if (ServerInitialize().openMaps() && !print.MadeMapBook() && print.PrintFiles().contains(file))
     openInPrintLayoutProgram(file);
-  return result == GPrint::Succeeded;
+  else if (ask)  // asked for in the window: say where the print went
+    cv::dialogs().information(QStringLiteral("The print file was written:\r") + print.PrintFiles().join(u'\r'));
+  return true;
 }
 
 bool GenerateSelectionPrintFile(TLayerManager& manager, TLayer& theme) {

@@ -68,6 +68,7 @@ TEST_F(MapWindowPrintTest, TheViewExtentItemAsksForTheFileAndShowsThePageDialog)
   ASSERT_GE(dialogs.records().size(), 2);
   EXPECT_EQ(dialogs.records()[0].caption, "Cartoveris Print File..");
   EXPECT_EQ(dialogs.records()[1].caption, "Scale and Page Size");
+  EXPECT_EQ(dialogs.records().last().text, "The print file was written:\r" + out) << "the user is told where it went";
   EXPECT_FALSE(window->panelProcessingRequest->isVisible());
 }
 
