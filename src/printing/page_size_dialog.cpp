@@ -64,6 +64,9 @@ TfrmSelectPage::TfrmSelectPage(GPrint& print, const QStringList& pageSizes, cons
   comboScale = new QComboBox(this);
   comboScale->setObjectName(QStringLiteral("comboScale"));
   comboScale->setEditable(true);
+  // Wide enough for a scale of a whole country (1 : 10,000,000) without cutting it off.
+  comboScale->setMinimumContentsLength(11);
+  comboScale->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   comboScale->addItems(scales.isEmpty() ? kScales : scales);
   comboScale->setEditText(QString::number(std::llround(print.Scale)));
   row(QStringLiteral("Scale"), new QLabel(QStringLiteral("1 :"), this), comboScale);
