@@ -1,6 +1,7 @@
 // The map window's identification and finding: the Identity tool with its Feature Identity
 // window, the Hot Link tool, the Map Tips button and the Theme Search window.
 #include <QApplication>
+#include <QLabel>
 #include <QToolButton>
 
 #include "common/dialogs.h"
@@ -80,5 +81,10 @@ void TfrmMap::FollowThemeWithMapTips() {
   else
     mapTips_.Reset();
   const QToolButton* button = ToolButton(QStringLiteral("buttonMapTips"));
-  mapTips_.SetEnabled(theme && button && button->isChecked() && button->isEnabled());
+  const bool on = theme && button && button->isChecked() && button->isEnabled();
+  mapTips_.SetEnabled(on);
+  // Tips show the fields chosen for the theme; without any they would show nothing, unexplained.
+  if (on && theme->Hints.isEmpty())
+    panelGeneralInformation->setText(QStringLiteral(" Map tips of ") + theme->Name() +
+                                     QStringLiteral(" show no fields yet: choose them under Theme Properties, Map Tips."));
 }

@@ -353,6 +353,16 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   EXPECT_FALSE(window->timerTip->isActive());
 }
 
+// Map tips of a theme without chosen fields say so, instead of showing nothing unexplained.
+TEST_F(IdentifyTest, MapTipsWithoutFieldsSayWhereToChooseThem) {
+  TLayer* plots = addPlots();
+  ASSERT_NE(plots, nullptr);
+  plots->Hints.clear();
+  window->ToolButton("buttonMapTips")->click();
+  EXPECT_EQ(window->panelGeneralInformation->text(),
+            " Map tips of " + plots->Name() + " show no fields yet: choose them under Theme Properties, Map Tips.");
+}
+
 // The Map Tips button of the theme's properties chooses the tip fields; the running tips follow them.
 TEST_F(IdentifyTest, TheThemesPropertiesChooseItsTipFieldsAndTheRunningMapTipsFollowThem) {
   TLayer* plots = addPlots();
