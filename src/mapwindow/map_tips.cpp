@@ -17,7 +17,18 @@
 namespace {
 constexpr int restInterval = 100;  // ms between the looks at whether the mouse rests
 constexpr int searchPixels = 10;   // how near a point or line must be, in pixels
+
 }  // namespace
+
+QString TMapTips::ShownText(const QString& text) {
+  bool number = false;
+  const double value = text.trimmed().toDouble(&number);
+  if (!number || !text.contains(u'.')) return text;
+  QString shown = QString::number(value, 'f', 4);
+  while (shown.endsWith(u'0')) shown.chop(1);
+  if (shown.endsWith(u'.')) shown.chop(1);
+  return shown == QLatin1String("-0") ? QStringLiteral("0") : shown;
+}
 
 void TMapTips::Attach(QWidget* mapWindow, TLayerManager* manager, QTextEdit* tipControl, QTimer* timer) {
   mapWindow_ = mapWindow;
@@ -89,7 +100,7 @@ QStringList TMapTips::TipLines(int x, int y) const {
   records->moveFirst();
   // The theme's own fields and related ones ("table.field"); a field without a value shows no line.
   for (const QString& field : Fields)
-    if (const std::optional<QString> text = FeatureFieldText(*records, layer_->RelateList, field)) lines << *text;
+    if (const std::optional<QString> text = FeatureFieldText(*records, layer_->RelateList, field)) lines << ShownText(*text);
   return lines;
 }
 

@@ -15,6 +15,9 @@ class TLayerManager;
 
 class TMapTips {
 public:
+  // A field's text as a tip shows it: a number with a fraction to four decimals at most, trailing
+  // zeros left out ("81.721951219512" reads "81.722"); other texts as they are.
+  static QString ShownText(const QString& text);
   // Called when the map window is created: hides the tip box and empties the fields.
   void Attach(QWidget* mapWindow, TLayerManager* manager, QTextEdit* tipControl, QTimer* timer);
   // The theme whose features are tipped and the fields shown.

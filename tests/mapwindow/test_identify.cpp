@@ -353,6 +353,16 @@ TEST_F(IdentifyTest, MapTipsShowTheHintFieldsOnceTheMouseRests) {
   EXPECT_FALSE(window->timerTip->isActive());
 }
 
+// Numbers in tips are rounded to four decimals, without trailing zeros; texts stay as they are.
+TEST(MapTipText, NumbersAreRoundedAndTextsKept) {
+  const struct {
+    const char* value;
+    const char* shown;
+  } cases[] = {{"81.721951219512", "81.722"}, {"885806.000000000000000", "885806"}, {"10", "10"},
+               {"-0.00004", "0"}, {"West", "West"}, {"1.5 km", "1.5 km"}};
+  for (const auto& c : cases) EXPECT_EQ(TMapTips::ShownText(QString::fromLatin1(c.value)), c.shown) << c.value;
+}
+
 // Map tips of a theme without chosen fields say so, instead of showing nothing unexplained.
 TEST_F(IdentifyTest, MapTipsWithoutFieldsSayWhereToChooseThem) {
   TLayer* plots = addPlots();
