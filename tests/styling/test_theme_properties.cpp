@@ -408,15 +408,20 @@ TEST_F(ThemePropertiesTest, ChoosingARendererFollowsTheCataloguesRules) {
     EXPECT_EQ(f.cmbRenderer->currentText(), "(none)") << "the item is not accepted";
     EXPECT_EQ(f.EditedRenderer(), nullptr);
 
-    choose(f, "chart");
-    EXPECT_EQ(messages("INFORMATION"), QStringList{"Functionality not implemented."});
-    EXPECT_EQ(f.cmbRenderer->currentText(), "(none)");
-
     choose(f, "class breaks");
     auto breaks = std::dynamic_pointer_cast<cv::mc::ClassBreaksRenderer>(f.EditedRenderer());
     EXPECT_NE(breaks, nullptr);
     EXPECT_EQ(breaks ? breaks->symbolType() : -1, cv::mc::symbolLine) << "the theme's symbol type";
     EXPECT_EQ(rail->Renderer(), rendererNone) << "nothing is attached before Ok";
+
+    // There is no chart renderer to offer, so no choice can throw away the renderer being edited;
+    // a refused choice keeps it too.
+    EXPECT_EQ(f.cmbRenderer->findText("chart"), -1);
+    choose(f, "dot density");
+    EXPECT_EQ(f.cmbRenderer->currentText(), "class breaks");
+    EXPECT_EQ(f.EditedRenderer(), breaks);
+    EXPECT_EQ(messages("WARNING").size(), 2);
+    EXPECT_TRUE(messages("INFORMATION").isEmpty());
     return pressOk(f);
   });
   EXPECT_EQ(rail->Renderer(), rendererClassBreaks);
