@@ -226,9 +226,15 @@ TEST_F(ToolsTest, ImageThemeCurrentKeepsThemeExtentEnabled) {
 
 TEST_F(ToolsTest, StatusBarNamesTheMapsCoordinateSystem) {
   EXPECT_EQ(window->labelCoordinateSystem->text(), "     (unknown)");
-  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  // A map without a system of its own is shown in its themes' system: the countries in WGS 84.
+  addTheme("vector/world.shp", "World");
   window->UpdateCommandStates();
-  EXPECT_EQ(window->labelCoordinateSystem->text(), "     Geographic");
+  EXPECT_EQ(window->labelCoordinateSystem->text(), "     WGS 84");
+  EXPECT_TRUE(window->panelCoordinateSystem->toolTip().startsWith("Geographic: WGS 84"));
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/NY8_utm18.prj")));
+  window->UpdateCommandStates();
+  EXPECT_EQ(window->labelCoordinateSystem->text(), "     WGS 84 / UTM zone 18N");
+  EXPECT_EQ(window->panelCoordinateSystem->toolTip(), "Projected: WGS 84 / UTM zone 18N");
 }
 
 TEST_F(ToolsTest, ProgressShowsPercentAndResetsAtTheEnd) {
