@@ -65,13 +65,19 @@ QList<CoordinateSystemEntry> searchCoordinateSystems(const QString& text, int li
   }
   const QStringList words = wanted.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
   for (const CoordinateSystemEntry& entry : coordinateSystemCatalogue()) {
-    if (found.size() >= limit) break;
     const bool all = std::all_of(words.begin(), words.end(), [&entry](const QString& word) {
       return entry.name.contains(word, Qt::CaseInsensitive);
     });
     if (all) found.append(entry);
   }
-  return found;
+  // The name typed whole first, then the names it begins, then the others in the database's order.
+  const auto rank = [&wanted](const CoordinateSystemEntry& entry) {
+    if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0) return 0;
+    return entry.name.startsWith(wanted, Qt::CaseInsensitive) ? 1 : 2;
+  };
+  std::stable_sort(found.begin(), found.end(),
+                   [&rank](const CoordinateSystemEntry& a, const CoordinateSystemEntry& b) { return rank(a) < rank(b); });
+  return found.mid(0, limit);
 }
 
 QString writeProjectionFile(const CoordinateSystemEntry& entry, const QString& folder, QString* error) {

@@ -27,7 +27,8 @@ const CoordinateSystemEntry* findCoordinateSystem(const QString& id);
 
 // The entries a search text finds, at most limit of them: "EPSG:2193" or "2193" finds that code
 // first, then codes that begin with the digits; other texts find the names holding every word
-// of the text, in any case. An empty text finds nothing.
+// of the text, in any case: the name typed whole first, then the names it begins. An empty text
+// finds nothing.
 QList<CoordinateSystemEntry> searchCoordinateSystems(const QString& text, int limit);
 
 // Writes the system of an entry to "<folder>/EPSG_2193.prj" (the folder is made when missing)

@@ -9,9 +9,9 @@
 #include "component/map_view.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
-#include "mapwindow/coordinate_system_chooser.h"
+#include "documentwindows/coordinate_system_chooser.h"
+#include "documentwindows/projection_file_dialog.h"
 #include "mapwindow/map_window.h"
-#include "mapwindow/projection_file_dialog.h"
 #include "stylingwindows/symbol_editors.h"
 #include "widgets/named_widgets.h"
 

@@ -39,6 +39,8 @@ TEST(CoordinateSystemCatalogueTest, FindsSystemsByCodeAndByTheWordsOfTheirName) 
       {"epsg: 2193", "EPSG:2193"},
       {"NZGD2000 / New Zealand Transverse Mercator", "EPSG:2193"},
       {"new zealand TRANSVERSE nzgd2000", "EPSG:2193"},
+      // The name typed whole comes before longer names that hold it ("... 33N (N-E)").
+      {"etrs89 / utm zone 33n", "EPSG:25833"},
       {"ESRI:2193", ""},
       {"no such system anywhere", ""},
       {"", ""},

@@ -18,7 +18,7 @@
 #include "component/coordinate_system.h"
 #include "document/map_writer.h"
 #include "map_window_fixture.h"
-#include "mapwindow/coordinate_system_chooser.h"
+#include "documentwindows/coordinate_system_chooser.h"
 #include "mapwindow/map_setup_dialog.h"
 
 namespace {

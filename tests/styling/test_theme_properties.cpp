@@ -24,6 +24,7 @@
 #include "component/map_view.h"
 #include "dialog_buttons.h"
 #include "document/map_writer.h"
+#include "documentwindows/coordinate_system_chooser.h"
 #include "documentwindows/query_builder.h"
 #include "script/script_interpreter.h"
 #include "styling/renderer_catalogue.h"
@@ -584,6 +585,37 @@ TEST_F(ThemePropertiesTest, TheCoordinateSystemIsChosenClearedAndExported) {
   lines->SetCoordinateSystemFile(prj);
   ASSERT_TRUE(show(*lines, [](PropertiesForm& f) { return pressOk(f); }));
   EXPECT_EQ(lines->CoordinateSystemFilename, prj);
+}
+
+TEST_F(ThemePropertiesTest, TheCoordinateSystemIsFoundByItsCodeOrName) {
+  TLayer* counties = theme("vector/fylk-val-ll.shp", "Counties");
+  ASSERT_FALSE(counties->IsProjected());
+  const auto chooseTyped = [](const QString& typed) {
+    return [typed](QDialog& form) {
+      auto* chooser = qobject_cast<TfrmCoordinateSystemChooser*>(&form);
+      if (!chooser) return false;
+      chooser->edtSearch->setText(typed);
+      chooser->btnOk->click();
+      return chooser->result() == QDialog::Accepted;
+    };
+  };
+  ASSERT_TRUE(show(*counties, [](PropertiesForm& f) {
+    EXPECT_TRUE(f.btnChooseCoordinateSystem->isEnabled());
+    f.btnChooseCoordinateSystem->click();
+    EXPECT_TRUE(f.CoordinateSystemChanged());
+    return pressOk(f);
+  }, chooseTyped("ETRS89 / UTM zone 33N")));
+  ASSERT_TRUE(counties->IsProjected());
+  EXPECT_EQ(counties->CoordinateSystem->name(), "ETRS89 / UTM zone 33N");
+  EXPECT_EQ(counties->CoordinateSystemFilename, settings->coordinateSystemDir() + "/EPSG_25833.prj");
+
+  // Cancelled, the chooser leaves the theme's system as it was.
+  ASSERT_TRUE(show(*counties, [](PropertiesForm& f) {
+    f.btnChooseCoordinateSystem->click();
+    EXPECT_FALSE(f.CoordinateSystemChanged());
+    return pressOk(f);
+  }, [](QDialog&) { return false; }));
+  EXPECT_EQ(counties->CoordinateSystemFilename, settings->coordinateSystemDir() + "/EPSG_25833.prj");
 }
 
 TEST_F(ThemePropertiesTest, TheExtentButtonTakesTheViewInTheThemesCoordinates) {

@@ -1,4 +1,4 @@
-#include "mapwindow/coordinate_system_chooser.h"
+#include "documentwindows/coordinate_system_chooser.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include "common/dialogs.h"
 #include "common/settings.h"
 #include "component/coordinate_system_catalogue.h"
-#include "mapwindow/projection_file_dialog.h"
+#include "documentwindows/projection_file_dialog.h"
 #include "widgets/named_widgets.h"
 #include "widgets/run_form.h"
 
