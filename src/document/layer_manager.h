@@ -196,7 +196,7 @@ public:
   // The system the map is shown in: the map's own, else the one all its themes that name a
   // system share; null when there is none or the themes differ.
   const cv::mc::CoordinateSystem* ShownCoordinateSystem() const;
-  // The name of that system ("WGS 84", "NZGD2000 / New Zealand Transverse Mercator"), as the
+  // The name of that system ("WGS 84", "NZGD2000 / New Zealand Transverse Mercator 2000"), as the
   // status bar shows it; "(unknown)" without one.
   QString MapCoordinateSystemCaption() const;
 
