@@ -75,8 +75,9 @@ QList<CoordinateSystemEntry> searchCoordinateSystems(const QString& text, int li
     if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0) return 0;
     return entry.name.startsWith(wanted, Qt::CaseInsensitive) ? 1 : 2;
   };
-  std::stable_sort(found.begin(), found.end(),
-                   [&rank](const CoordinateSystemEntry& a, const CoordinateSystemEntry& b) { return rank(a) < rank(b); });
+  std::stable_sort(found.begin(), found.end(), [&rank](const CoordinateSystemEntry& a, const CoordinateSystemEntry& b) {
+    return rank(a) < rank(b);
+  });
   return found.mid(0, limit);
 }
 

@@ -325,11 +325,14 @@ void TfrmMap::UpdateCoordinateSystemPanel() {
   // The system is named; its kind is the tooltip's.
   const cv::mc::CoordinateSystem* system = layermanagerMap->ShownCoordinateSystem();
   const QString caption = layermanagerMap->MapCoordinateSystemCaption();
-  imageCoordinateSystem->setPixmap(TocPicture(system ? QStringLiteral("TOC_PROJECTED") : QStringLiteral("TOC_UNKNOWN")));
+  imageCoordinateSystem->setPixmap(
+      TocPicture(system ? QStringLiteral("TOC_PROJECTED") : QStringLiteral("TOC_UNKNOWN")));
   labelCoordinateSystem->setText(QStringLiteral("     ") + caption);
-  QString tip = system ? (system->isProjected() ? QStringLiteral("Projected: ") : QStringLiteral("Geographic: ")) + caption
-                       : caption;
-  if (system && !layermanagerMap->MapCoordinateSystem) tip += QStringLiteral(" (the themes' system; the map sets none)");
+  QString tip = caption;
+  if (system)
+    tip.prepend(system->isProjected() ? QStringLiteral("Projected: ") : QStringLiteral("Geographic: "));
+  if (system && !layermanagerMap->MapCoordinateSystem)
+    tip += QStringLiteral(" (the themes' system; the map sets none)");
   panelCoordinateSystem->setToolTip(tip);
   // Room for a common name; a long one is cut, and its tooltip holds it whole.
   const int wanted = imageCoordinateSystem->sizeHint().width() + labelCoordinateSystem->sizeHint().width() + 16;
