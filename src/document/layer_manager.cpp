@@ -373,13 +373,14 @@ QString TLayerManager::MapCoordinateSystemName() const {
 }
 
 const cv::mc::CoordinateSystem* TLayerManager::ShownCoordinateSystem() const {
-  if (MapCoordinateSystem) return MapCoordinateSystem->isValid() ? MapCoordinateSystem.get() : nullptr;
+  // Plausible is enough: a map whose themes are in its own system draws without parsing it.
+  if (MapCoordinateSystem) return MapCoordinateSystem->isPlausible() ? MapCoordinateSystem.get() : nullptr;
   // A map without a system of its own draws every theme as its coordinates are: in the system
   // its themes share, when they name one and only one.
   const cv::mc::CoordinateSystem* shared = nullptr;
   for (const auto& layer : layers_) {
     const cv::mc::CoordinateSystem* system = layer->DataCoordinateSystem();
-    if (!system || !system->isValid()) continue;
+    if (!system || !system->isPlausible()) continue;
     if (shared && !shared->isSame(*system)) return nullptr;
     shared = system;
   }
@@ -388,7 +389,7 @@ const cv::mc::CoordinateSystem* TLayerManager::ShownCoordinateSystem() const {
 
 QString TLayerManager::MapCoordinateSystemCaption() const {
   const cv::mc::CoordinateSystem* system = ShownCoordinateSystem();
-  const QString name = system ? system->name() : QString();
+  const QString name = system ? system->declaredName() : QString();
   return name.isEmpty() ? QStringLiteral("(unknown)") : name;
 }
 

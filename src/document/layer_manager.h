@@ -196,8 +196,8 @@ public:
   // The system the map is shown in: the map's own, else the one all its themes that name a
   // system share; null when there is none or the themes differ.
   const cv::mc::CoordinateSystem* ShownCoordinateSystem() const;
-  // The name of that system ("WGS 84", "NZGD2000 / New Zealand Transverse Mercator 2000"), as the
-  // status bar shows it; "(unknown)" without one.
+  // The name of that system as its projection file gives it ("GCS_WGS_1984", "NZGD2000 / New
+  // Zealand Transverse Mercator 2000"), as the status bar shows it; "(unknown)" without one.
   QString MapCoordinateSystemCaption() const;
 
   void ToDisplay(double& x, double& y) const;

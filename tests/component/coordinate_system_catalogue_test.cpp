@@ -75,6 +75,7 @@ TEST(CoordinateSystemCatalogueTest, WritesAProjectionFileTheProgramReadsBack) {
     const CoordinateSystem read = CoordinateSystem::fromProjectionFile(file);
     ASSERT_TRUE(read.isValid()) << read.error().toStdString();
     EXPECT_EQ(read.isProjected(), entry->projected) << id;
+    EXPECT_EQ(CoordinateSystem::fromProjectionFile(file).declaredName(), entry->name) << "named without parsing";
     EXPECT_TRUE(read.isSame(CoordinateSystem::fromEpsg(entry->code.toInt()))) << id;
   }
 
