@@ -106,6 +106,8 @@ void TServerInitialize::readUserValues() {
   m_height = s.readInteger(kSection, QStringLiteral("Height"), 600);
   m_programsFromElsewhere = s.readString(kSection, QStringLiteral("ProgramsFromElsewhere"), QString());
   m_trustedFolders = s.readString(kSection, QStringLiteral("TrustedFolders"), QString()).split(u';', Qt::SkipEmptyParts);
+  m_recentCoordinateSystems =
+      s.readString(kSection, QStringLiteral("RecentCoordinateSystems"), QString()).split(u';', Qt::SkipEmptyParts);
 }
 
 void TServerInitialize::readMachineValues() {
@@ -310,6 +312,18 @@ bool TServerInitialize::setTrustedFolders(const QStringList& folders) {
   m_trustedFolders = folders;
   m_trustedFolders.removeAll(QString());
   return writeUser(QStringLiteral("TrustedFolders"), m_trustedFolders.join(u';'));
+}
+
+QStringList TServerInitialize::recentCoordinateSystems() const { return m_recentCoordinateSystems; }
+QString TServerInitialize::coordinateSystemDir() const {
+  return QFileInfo(m_user.path()).absolutePath() + QStringLiteral("/Coordinate Systems");
+}
+bool TServerInitialize::addRecentCoordinateSystem(const QString& id) {
+  constexpr int kRecentCount = 10;
+  m_recentCoordinateSystems.removeAll(id);
+  m_recentCoordinateSystems.prepend(id);
+  while (m_recentCoordinateSystems.size() > kRecentCount) m_recentCoordinateSystems.removeLast();
+  return writeUser(QStringLiteral("RecentCoordinateSystems"), m_recentCoordinateSystems.join(u';'));
 }
 
 bool TServerInitialize::setMapDir(const QString& value) {

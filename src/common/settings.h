@@ -68,6 +68,11 @@ public:
   // The user's trusted folders, beside the program's own: their maps and scripts run programs
   // without asking. Stored as one value, the folders separated by ";".
   QStringList trustedFolders() const;
+  // The coordinate systems last chosen by code ("EPSG:2193"), the latest first.
+  QStringList recentCoordinateSystems() const;
+  // The folder the projection files of systems chosen by code are written to: "Coordinate
+  // Systems" beside the user's settings file.
+  QString coordinateSystemDir() const;
 
   // One setter per setting: the value in memory changes, then that single value is written.
   // False when it could not be written.
@@ -108,6 +113,8 @@ public:
   bool setHeight(int value);
   bool setProgramsFromElsewhere(const QString& value);
   bool setTrustedFolders(const QStringList& folders);
+  // Puts a system first in the recent list, which keeps the ten latest.
+  bool addRecentCoordinateSystem(const QString& id);
 
   // Creates the work, temporary and map folders when missing. A folder that cannot be created
   // is replaced (in memory) by $XDG_DATA_HOME/Cartoveris/<Work|Temp|Maps>/. False when even
@@ -158,6 +165,7 @@ private:
   int m_left = 0, m_top = 0, m_width = 800, m_height = 600;
   QString m_programsFromElsewhere;
   QStringList m_trustedFolders;
+  QStringList m_recentCoordinateSystems;
 };
 
 // The process-wide settings, created on first use from the standard stores.

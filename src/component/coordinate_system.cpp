@@ -227,6 +227,11 @@ Point CoordinateSystem::metresPerUnit() const {
 QString CoordinateSystem::name() const {
   return isValid() ? QString::fromUtf8(impl_->srs->GetName() ? impl_->srs->GetName() : "") : QString();
 }
+QString CoordinateSystem::declaredName() const {
+  static const QRegularExpression named(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*\\[\\s*\"([^\"]*)\""));
+  const QRegularExpressionMatch match = named.match(impl_->text);
+  return match.hasMatch() ? match.captured(1) : name();
+}
 QString CoordinateSystem::error() const { return isValid() ? QString() : impl_->error; }
 
 QString CoordinateSystem::exportText() const {

@@ -52,6 +52,9 @@ public:
   // Metres in one linear unit of a projected system (1 for metres); 0 for other systems.
   double metresPerLinearUnit() const;
   QString name() const;
+  // The name the system's text gives it (the first quoted name of its WKT, as a projection file
+  // spells it: "GCS_WGS_1984"), read without parsing; name() for texts that give none.
+  QString declaredName() const;
   QString error() const;
   // The text the system was read from, unchanged, or WKT1 (ESRI flavour) when built otherwise.
   QString exportText() const;

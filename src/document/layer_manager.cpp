@@ -312,17 +312,35 @@ bool TLayerManager::SetMapCoordinateSystemFile(const QString& path) {
     ClearMapCoordinateSystem();
     return false;
   }
+  const std::shared_ptr<cv::mc::CoordinateSystem> old = MapCoordinateSystem;
   if (map_) map_->setCoordinateSystem(system);
   MapCoordinateSystem = system;
   MapCoordinateSystemFile = path;
+  MapCoordinateSystemChanged(old.get());
   return true;
 }
 
 void TLayerManager::ClearMapCoordinateSystem() {
   if (!MapCoordinateSystem) return;
+  const std::shared_ptr<cv::mc::CoordinateSystem> old = MapCoordinateSystem;
   MapCoordinateSystemFile.clear();
   MapCoordinateSystem.reset();
   if (map_) map_->setCoordinateSystem(nullptr);
+  MapCoordinateSystemChanged(old.get());
+}
+
+void TLayerManager::MapCoordinateSystemChanged(const cv::mc::CoordinateSystem* old) {
+  const cv::mc::CoordinateSystem* now = MapCoordinateSystem.get();
+  if (old == now || (old && now && old->isSame(*now))) return;
+  // The full extent the view has grown to is in the old system's units: the themes decide it
+  // again. A full extent the map set is carried into the new system where both are known, and
+  // kept as the map gave it otherwise.
+  std::optional<cv::mc::Rect> full = mapFullExtent_;
+  if (full && old && now && old->isValid() && now->isValid()) {
+    const cv::mc::Rect moved = cv::mc::CoordinateTransform(*old, *now).transform(*full);
+    full = moved.width() > 0 && moved.height() > 0 ? std::optional<cv::mc::Rect>(moved) : std::nullopt;
+  }
+  SetMapFullExtent(full);
 }
 
 bool TLayerManager::SetDisplayCoordinateSystemFile(const QString& path) {
@@ -352,6 +370,27 @@ QString TLayerManager::MapCoordinateSystemName() const {
     case csProjected: return QStringLiteral("Projected");
     default: return QStringLiteral("(unknown)");
   }
+}
+
+const cv::mc::CoordinateSystem* TLayerManager::ShownCoordinateSystem() const {
+  // Plausible is enough: a map whose themes are in its own system draws without parsing it.
+  if (MapCoordinateSystem) return MapCoordinateSystem->isPlausible() ? MapCoordinateSystem.get() : nullptr;
+  // A map without a system of its own draws every theme as its coordinates are: in the system
+  // its themes share, when they name one and only one.
+  const cv::mc::CoordinateSystem* shared = nullptr;
+  for (const auto& layer : layers_) {
+    const cv::mc::CoordinateSystem* system = layer->DataCoordinateSystem();
+    if (!system || !system->isPlausible()) continue;
+    if (shared && !shared->isSame(*system)) return nullptr;
+    shared = system;
+  }
+  return shared;
+}
+
+QString TLayerManager::MapCoordinateSystemCaption() const {
+  const cv::mc::CoordinateSystem* system = ShownCoordinateSystem();
+  const QString name = system ? system->declaredName() : QString();
+  return name.isEmpty() ? QStringLiteral("(unknown)") : name;
 }
 
 // ---- the rest ----

@@ -193,6 +193,12 @@ public:
   TCoordinateSystemType MapCoordinateSystemType() const;
   TCoordinateSystemType DisplayCoordinateSystemType() const;
   QString MapCoordinateSystemName() const;
+  // The system the map is shown in: the map's own, else the one all its themes that name a
+  // system share; null when there is none or the themes differ.
+  const cv::mc::CoordinateSystem* ShownCoordinateSystem() const;
+  // The name of that system as its projection file gives it ("GCS_WGS_1984", "NZGD2000 / New
+  // Zealand Transverse Mercator 2000"), as the status bar shows it; "(unknown)" without one.
+  QString MapCoordinateSystemCaption() const;
 
   void ToDisplay(double& x, double& y) const;
   // Between the map's system and a metric working system in the linear unit of an EPSG unit code
@@ -239,4 +245,7 @@ private:
   double rotation_ = 0;
   std::optional<cv::mc::Rect> requestedExtent_;
   std::optional<cv::mc::Rect> mapFullExtent_;
+  // After the map's system changed from old (null for none): the full extent in the old units is
+  // decided again.
+  void MapCoordinateSystemChanged(const cv::mc::CoordinateSystem* old);
 };

@@ -9,8 +9,9 @@
 #include "component/map_view.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "documentwindows/coordinate_system_chooser.h"
+#include "documentwindows/projection_file_dialog.h"
 #include "mapwindow/map_window.h"
-#include "mapwindow/projection_file_dialog.h"
 #include "stylingwindows/symbol_editors.h"
 #include "widgets/named_widgets.h"
 
@@ -62,10 +63,11 @@ void paintSwatch(QPushButton* button, const QColor& colour) {
 
 QLabel* fixedNote(const QString& text, QWidget* parent) { return NoteLabel({text}, parent); }
 
-// A row of a projection-file box with its "..." and "Remove" buttons.
-QHBoxLayout* fileRow(QLineEdit* edit, QPushButton* browse, QPushButton* remove) {
+// A row of a file box with its "Choose...", "..." and "Remove" buttons (those there are).
+QHBoxLayout* fileRow(QLineEdit* edit, QPushButton* choose, QPushButton* browse, QPushButton* remove) {
   auto* row = new QHBoxLayout;
   row->addWidget(edit, 1);
+  if (choose) row->addWidget(choose);
   row->addWidget(browse);
   if (remove) row->addWidget(remove);
   return row;
@@ -224,8 +226,17 @@ QWidget* TfrmMapSetup::BuildCoordinateSystemPage() {
   auto* browseDisplay = NamedButton(QStringLiteral("..."), QStringLiteral("btnDisplayCoordinateSystem"), page);
   auto* removeDisplay = NamedButton(QStringLiteral("Remove"), QStringLiteral("btnRemoveDisplayCoordinateSystem"), page);
   removeDisplay->setToolTip(QStringLiteral("Remove the display coordinate system from the map."));
-  connect(browseMap, &QPushButton::clicked, this, [this] { BrowseProjectionFile(false); });
-  connect(browseDisplay, &QPushButton::clicked, this, [this] { BrowseProjectionFile(true); });
+  auto* chooseMap = NamedButton(QStringLiteral("C&hoose..."), QStringLiteral("btnChooseCoordinateSystem"), page);
+  auto* chooseDisplay =
+      NamedButton(QStringLiteral("Ch&oose..."), QStringLiteral("btnChooseDisplayCoordinateSystem"), page);
+  for (QPushButton* choose : {chooseMap, chooseDisplay})
+    choose->setToolTip(QStringLiteral("Find a coordinate system by its code or name."));
+  for (QPushButton* browse : {browseMap, browseDisplay})
+    browse->setToolTip(QStringLiteral("Use a projection file (.prj)."));
+  connect(browseMap, &QPushButton::clicked, this, [this] { BrowseProjectionFile(false, false); });
+  connect(browseDisplay, &QPushButton::clicked, this, [this] { BrowseProjectionFile(true, false); });
+  connect(chooseMap, &QPushButton::clicked, this, [this] { BrowseProjectionFile(false, true); });
+  connect(chooseDisplay, &QPushButton::clicked, this, [this] { BrowseProjectionFile(true, true); });
   connect(removeMap, &QPushButton::clicked, this, [this] { SetMapCoordinateSystemFile(QString()); });
   connect(removeDisplay, &QPushButton::clicked, this, [this] { SetDisplayCoordinateSystemFile(QString()); });
   chkExchange = NamedCheck(QStringLiteral("Exchange X and Y"), QStringLiteral("chkExchange"), page);
@@ -240,9 +251,9 @@ QWidget* TfrmMapSetup::BuildCoordinateSystemPage() {
                             page),
                   row++, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("View Coordinate System"), page), row, 0);
-  grid->addLayout(fileRow(edtCoordinateSystem, browseMap, removeMap), row++, 1);
+  grid->addLayout(fileRow(edtCoordinateSystem, chooseMap, browseMap, removeMap), row++, 1);
   grid->addWidget(new QLabel(QStringLiteral("Display Coordinate System"), page), row, 0);
-  grid->addLayout(fileRow(edtDisplayCoordinateSystem, browseDisplay, removeDisplay), row++, 1);
+  grid->addLayout(fileRow(edtDisplayCoordinateSystem, chooseDisplay, browseDisplay, removeDisplay), row++, 1);
   grid->addWidget(chkExchange, row++, 1);
   grid->addWidget(chkNegateX, row++, 1);
   grid->addWidget(chkNegateY, row++, 1);
@@ -301,7 +312,7 @@ QWidget* TfrmMapSetup::BuildTimerPage() {
                             page),
                   0, 0, 1, 3);
   grid->addWidget(BuddyLabel(QStringLiteral("&Timer Script"), edtTimerScript, page), 1, 0);
-  grid->addLayout(fileRow(edtTimerScript, browse, nullptr), 1, 1, 1, 2);
+  grid->addLayout(fileRow(edtTimerScript, nullptr, browse, nullptr), 1, 1, 1, 2);
   grid->addWidget(BuddyLabel(QStringLiteral("Timer Script to Execute ever&y"), edtTimerCycle, page), 2, 0);
   grid->addWidget(edtTimerCycle, 2, 1);
   grid->addWidget(new QLabel(QStringLiteral("seconds."), page), 2, 2);
@@ -338,9 +349,9 @@ void TfrmMapSetup::InternetNameChosen() {
   edtPort->setText(comma < 0 ? QString() : server.mid(comma + 1));
 }
 
-void TfrmMapSetup::BrowseProjectionFile(bool display) {
+void TfrmMapSetup::BrowseProjectionFile(bool display, bool byCode) {
   QString file;
-  if (!ChooseProjectionFile(file)) return;
+  if (!(byCode ? ChooseCoordinateSystem(file) : ChooseProjectionFile(file))) return;
   if (display)
     SetDisplayCoordinateSystemFile(file);
   else

@@ -53,7 +53,8 @@ private:
   void AllowInternetClicked();
   // Shows the address and port of the chosen service.
   void InternetNameChosen();
-  void BrowseProjectionFile(bool display);
+  // A projection file for the view (or display) system: chosen by code or name, or as a file.
+  void BrowseProjectionFile(bool display, bool byCode);
   void BrowseTimerScript();
   void ShowFile(QLineEdit* edit, const QString& file);
   void UpdateSwatches();

@@ -24,7 +24,7 @@
 #include "mapwindow/glyphs.h"
 #include "mapwindow/map_canvas.h"
 #include "mapwindow/map_window.h"
-#include "mapwindow/projection_file_dialog.h"
+#include "documentwindows/projection_file_dialog.h"
 #include "records/record_set_model.h"
 #include "records/record_set_window.h"
 

@@ -21,6 +21,7 @@
 #include "common/settings.h"
 #include "common/textcodec.h"
 #include "component/colour.h"
+#include "component/coordinate_system.h"
 #include "document/data_connection_list.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
@@ -321,10 +322,18 @@ void TfrmMap::ShowProgress(int position, int count) {
 }
 
 void TfrmMap::UpdateCoordinateSystemPanel() {
-  const TCoordinateSystemType type = layermanagerMap->MapCoordinateSystemType();
-  imageCoordinateSystem->setPixmap(TocPicture(type == csUnknown ? QStringLiteral("TOC_UNKNOWN") : QStringLiteral("TOC_PROJECTED")));
-  labelCoordinateSystem->setText(QStringLiteral("     ") + layermanagerMap->MapCoordinateSystemName());
-  panelCoordinateSystem->setToolTip(layermanagerMap->MapCoordinateSystemName());
+  // The system is named; its kind is the tooltip's.
+  const cv::mc::CoordinateSystem* system = layermanagerMap->ShownCoordinateSystem();
+  const QString caption = layermanagerMap->MapCoordinateSystemCaption();
+  imageCoordinateSystem->setPixmap(
+      TocPicture(system ? QStringLiteral("TOC_PROJECTED") : QStringLiteral("TOC_UNKNOWN")));
+  labelCoordinateSystem->setText(QStringLiteral("     ") + caption);
+  QString tip = caption;
+  if (system)
+    tip.prepend(system->isProjected() ? QStringLiteral("Projected: ") : QStringLiteral("Geographic: "));
+  if (system && !layermanagerMap->MapCoordinateSystem)
+    tip += QStringLiteral(" (the themes' system; the map sets none)");
+  panelCoordinateSystem->setToolTip(tip);
   // Room for a common name; a long one is cut, and its tooltip holds it whole.
   const int wanted = imageCoordinateSystem->sizeHint().width() + labelCoordinateSystem->sizeHint().width() + 16;
   panelCoordinateSystem->setMinimumWidth(std::min(wanted, 220));

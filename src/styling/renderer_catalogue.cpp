@@ -29,8 +29,8 @@ const Catalogue& catalogue() {
       {rendererLabel, "rendererLabel", "label (annotation)", "MapComponent.LabelRenderer", "add_label_renderer"},
       // One symbol per listed value of a field.
       {rendererValueMap, "rendererValueMap", "value map", "MapComponent.ValueMapRenderer", "add_valuemap_renderer"},
-      // Offered but not built: choosing it says so.
-      {rendererChart, "rendererChart", "chart", "", ""},
+      // Kept for its number only: there is no chart renderer, so it is never offered nor stored.
+      {rendererChart, "rendererChart", "", "", ""},
       // Several renderers drawn one over the other; stored as one line per member.
       {rendererGroup, "rendererGroup", "group", "MapComponent.GroupRenderer", "add_group_renderer"},
       // Labels placed without overlaps, over an optional background renderer.
@@ -66,7 +66,7 @@ const Catalogue& catalogue() {
 // The theme properties list, by kind.
 constexpr TLayerRendererType kThemeItemKinds[] = {
     rendererNone,         rendererClassBreaks, rendererDotDensity,     rendererLabel,    rendererValueMap,
-    rendererChart,        rendererLabelPlacer, rendererGroup,          rendererAccess2000, rendererBuffer,
+    rendererLabelPlacer,  rendererGroup,       rendererAccess2000,     rendererBuffer,
     rendererSQLValueMap,  rendererSQLClassBreaks, rendererBoundary,    rendererDissolve, rendererDangles,
     rendererIntersection, rendererFLU,
 };

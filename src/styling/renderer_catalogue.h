@@ -17,7 +17,7 @@ class Renderer;
 struct TRendererKindInfo {
   TLayerRendererType kind;
   QString name;         // "rendererClassBreaks"
-  QString themeItem;    // "class breaks"; empty for the kind that is not offered
+  QString themeItem;    // "class breaks"; empty for the kinds that are not offered
   QString className;    // "MapComponent.ClassBreaksRenderer"; empty for kinds without an object
   QString command;      // "add_classbreaks_renderer"; empty for kinds that write no line
 };
@@ -27,7 +27,8 @@ constexpr int kRendererKindCount = rendererFLU + 1;
 // The entry of a kind; a value outside 0..17 gives the entry of rendererNone.
 const TRendererKindInfo& RendererKindInfo(int kind);
 
-// The theme properties items in their order: "(none)", "class breaks", ..., "flu".
+// The theme properties items in their order: "(none)", "class breaks", ..., "flu"; the chart
+// and symbols kinds are not offered.
 const QStringList& ThemePropertiesItems();
 // The kind of item index (-1 outside the list) and the item index of a kind (-1 when not offered).
 int ThemePropertiesItemKind(int index);

@@ -14,10 +14,6 @@ TThemeRendererChoice ChooseThemeRenderer(int itemIndex, TLayer& layer, const TLa
     cv::dialogs().warning(QStringLiteral("This type of renderer is only applicable\rto polygon themes."));
     return {};
   }
-  if (kind == rendererChart) {
-    cv::dialogs().information(QStringLiteral("Functionality not implemented."));
-    return {true, rendererNone, nullptr};
-  }
   std::shared_ptr<cv::mc::Renderer> renderer = CreateRenderer(kind);
   const int symbolType = layer.DefaultSymbol().symbolType();
   if (auto breaks = std::dynamic_pointer_cast<cv::mc::ClassBreaksRenderer>(renderer))

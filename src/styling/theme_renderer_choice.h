@@ -13,14 +13,13 @@ class TLayerManager;
 struct TThemeRendererChoice {
   // False: the item is refused (after a message) and the choice stays where it was.
   bool accepted = false;
-  // The kind chosen now; "chart" resets the choice to rendererNone.
+  // The kind chosen now.
   int kind = 0;
-  // A new renderer of the kind; none for "(none)" and "chart".
+  // A new renderer of the kind; none for "(none)".
   std::shared_ptr<cv::mc::Renderer> renderer;
 };
 
 // The renderer of theme properties item index (in the items' own order): class breaks and value
 // maps take the theme's symbol type; "dot density" is refused on themes that are not polygons;
-// "chart" says it is not built; "advanced label" takes the map's units and decimals from the
-// manager (when there is one).
+// "advanced label" takes the map's units and decimals from the manager (when there is one).
 TThemeRendererChoice ChooseThemeRenderer(int itemIndex, TLayer& layer, const TLayerManager* manager);

@@ -27,6 +27,7 @@
 #include "component/renderer.h"
 #include "document/layer.h"
 #include "document/layer_manager.h"
+#include "documentwindows/coordinate_system_chooser.h"
 #include "documentwindows/query_builder.h"
 #include "mapview/map_widget.h"
 #include "styling/renderer_catalogue.h"
@@ -327,11 +328,16 @@ QWidget* TformLayerProperties::CreateCoordinateSystemPage() {
       NamedButton(QStringLiteral("Clear Coordinate System"), QStringLiteral("btnClearCoordinateSystem"), page);
   btnExportCoordinateSystem =
       NamedButton(QStringLiteral("Export Coordinate System"), QStringLiteral("btnExportCoordinateSystem"), page);
+  btnChooseCoordinateSystem =
+      NamedButton(QStringLiteral("C&hoose..."), QStringLiteral("btnChooseCoordinateSystem"), page);
+  btnChooseCoordinateSystem->setToolTip(QStringLiteral("Find a coordinate system by its code or name."));
   connect(btnCoordinateSystem, &QPushButton::clicked, this, [this] { CoordinateSystemClick(); });
+  connect(btnChooseCoordinateSystem, &QPushButton::clicked, this, [this] { ChooseCoordinateSystemClick(); });
   connect(btnClearCoordinateSystem, &QPushButton::clicked, this, [this] { ClearCoordinateSystemClick(); });
   connect(btnExportCoordinateSystem, &QPushButton::clicked, this, [this] { ExportCoordinateSystemClick(); });
   auto* file = new QHBoxLayout;
   file->addWidget(edtCoordinateSystem);
+  file->addWidget(btnChooseCoordinateSystem);
   file->addWidget(btnCoordinateSystem);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnClearCoordinateSystem);
@@ -501,7 +507,7 @@ void TformLayerProperties::LoadSettings() {
   edtCoordinateSystem->setText(predefined ? QStringLiteral("predefined coordinate system")
                                           : layer_.CoordinateSystemFilename);
   for (QWidget* w : {static_cast<QWidget*>(edtCoordinateSystem), static_cast<QWidget*>(btnCoordinateSystem),
-                     static_cast<QWidget*>(btnClearCoordinateSystem)})
+                     static_cast<QWidget*>(btnChooseCoordinateSystem), static_cast<QWidget*>(btnClearCoordinateSystem)})
     w->setEnabled(!predefined);
 
   // The path is shown as the file system spells it: folders and files differ by case here.
@@ -615,6 +621,13 @@ void TformLayerProperties::CoordinateSystemClick() {
   options.fileMustExist = true;
   QString file;
   if (!cv::dialogs().openFile(options, file)) return;
+  edtCoordinateSystem->setText(file);
+  coordinateSystemChanged_ = true;
+}
+
+void TformLayerProperties::ChooseCoordinateSystemClick() {
+  QString file;
+  if (!ChooseCoordinateSystem(file)) return;
   edtCoordinateSystem->setText(file);
   coordinateSystemChanged_ = true;
 }

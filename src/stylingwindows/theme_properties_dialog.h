@@ -60,6 +60,8 @@ public:
   void DeleteFilterFieldClick();
   void RefreshFieldsClick();
   void CoordinateSystemClick();
+  // A system found by code or name in the chooser, as the projection file it wrote.
+  void ChooseCoordinateSystemClick();
   void ClearCoordinateSystemClick();
   void ExportCoordinateSystemClick();
   void AdvancedEditingClick();
@@ -105,6 +107,7 @@ public:
   // "Coordinate System"
   QLineEdit* edtCoordinateSystem = nullptr;
   QPushButton* btnCoordinateSystem = nullptr;
+  QPushButton* btnChooseCoordinateSystem = nullptr;
   QPushButton* btnClearCoordinateSystem = nullptr;
   QPushButton* btnExportCoordinateSystem = nullptr;
   // "Editing"

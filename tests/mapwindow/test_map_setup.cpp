@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -14,8 +15,10 @@
 #include <functional>
 
 #include "component/colour.h"
+#include "component/coordinate_system.h"
 #include "document/map_writer.h"
 #include "map_window_fixture.h"
+#include "documentwindows/coordinate_system_chooser.h"
 #include "mapwindow/map_setup_dialog.h"
 
 namespace {
@@ -302,6 +305,71 @@ TEST_F(MapSetupTest, TheViewSystemResetsTheExtentOnlyWhenItChanges) {
   EXPECT_TRUE(manager().MapCoordinateSystemFile.isEmpty());
   EXPECT_TRUE(manager().DisplayCoordinateSystemFile.isEmpty());
   EXPECT_GT(view().extent().width(), zoomed.width()) << "removing the system zooms to the full extent";
+}
+
+TEST_F(MapSetupTest, AnotherViewSystemGivesAFullExtentInItsOwnUnits) {
+  addTheme("vector/world.shp");
+  QAction* fullExtent = window->MenuAction("mniFullExtent");
+  ASSERT_NE(fullExtent, nullptr);
+  fullExtent->trigger();
+  ASSERT_LT(view().extent().width(), 1000) << "the world in degrees";
+
+  // Universal Transverse Mercator zone 18 north: the world's countries span thousands of
+  // kilometres, not the 360 units of the degrees the full extent was in before.
+  dialogs.setAnswers({testData("vector/NY8_utm18.prj")});
+  openSetup([&](QDialog& form) {
+    form.findChild<QPushButton*>("btnCoordinateSystem")->click();
+    return pressOk(form);
+  });
+  EXPECT_GT(view().extent().width(), 1e6) << "Map Setup zooms to the full extent of the new system";
+  setExtent(500000, 4500000, 1000, 1000);
+  fullExtent->trigger();
+  EXPECT_GT(view().extent().width(), 1e6);
+  EXPECT_GT(view().extent().height(), 1e6);
+}
+
+TEST_F(MapSetupTest, TheViewSystemIsFoundByCodeOrNameAndKeptAmongTheRecentChoices) {
+  addTheme("vector/world.shp");
+  // The chooser lists what is typed, or the recent choices while nothing is; Ok takes the first.
+  QStringList listed;
+  const auto setupChoosing = [&](const QString& typed) {
+    return [&, typed](QDialog& form) {
+      if (auto* chooser = qobject_cast<TfrmCoordinateSystemChooser*>(&form)) {
+        chooser->edtSearch->setText(typed);
+        listed.clear();
+        for (int row = 0; row < chooser->lstSystems->count(); ++row) listed << chooser->lstSystems->item(row)->text();
+        chooser->btnOk->click();
+        return chooser->result() == QDialog::Accepted;
+      }
+      form.findChild<QPushButton*>("btnChooseCoordinateSystem")->click();
+      return pressOk(form);
+    };
+  };
+  openSetup(setupChoosing("EPSG:2193"));
+  ASSERT_FALSE(listed.isEmpty());
+  EXPECT_EQ(listed.first(), "EPSG:2193  NZGD2000 / New Zealand Transverse Mercator 2000  (projected)");
+  ASSERT_TRUE(manager().MapCoordinateSystem);
+  EXPECT_EQ(manager().MapCoordinateSystem->name(), "NZGD2000 / New Zealand Transverse Mercator 2000");
+  const QString written = manager().MapCoordinateSystemFile;
+  EXPECT_EQ(written, settings->coordinateSystemDir() + "/EPSG_2193.prj");
+  EXPECT_TRUE(QFileInfo::exists(written));
+  EXPECT_GT(view().extent().width(), 1e6) << "the full extent in metres";
+
+  openSetup(setupChoosing("wgs 84 pseudo-mercator"));
+  EXPECT_EQ(manager().MapCoordinateSystem->name(), "WGS 84 / Pseudo-Mercator");
+  openSetup(setupChoosing(""));
+  EXPECT_EQ(listed, (QStringList{"EPSG:3857  WGS 84 / Pseudo-Mercator  (projected)",
+                                 "EPSG:2193  NZGD2000 / New Zealand Transverse Mercator 2000  (projected)"}))
+      << "the latest choice first";
+  EXPECT_EQ(TServerInitialize(dir.filePath("machine.ini"), dir.filePath("user.ini")).recentCoordinateSystems(),
+            (QStringList{"EPSG:3857", "EPSG:2193"}))
+      << "kept in the user's settings";
+
+  // Nothing found: Ok says so and the map keeps its system.
+  openSetup(setupChoosing("no such system"));
+  EXPECT_TRUE(listed.isEmpty());
+  EXPECT_EQ(dialogs.records().last().text, "Choose a coordinate system from the list.");
+  EXPECT_EQ(manager().MapCoordinateSystem->name(), "WGS 84 / Pseudo-Mercator");
 }
 
 TEST_F(MapSetupTest, TheTimerWaitsWhileTheDialogIsOpenAndRestartsFromTheSettings) {

@@ -226,9 +226,16 @@ TEST_F(ToolsTest, ImageThemeCurrentKeepsThemeExtentEnabled) {
 
 TEST_F(ToolsTest, StatusBarNamesTheMapsCoordinateSystem) {
   EXPECT_EQ(window->labelCoordinateSystem->text(), "     (unknown)");
-  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/world.prj")));
+  // A map without a system of its own is shown in its themes' system: the countries in WGS 84.
+  addTheme("vector/world.shp", "World");
   window->UpdateCommandStates();
-  EXPECT_EQ(window->labelCoordinateSystem->text(), "     Geographic");
+  // Named as the projection files name them.
+  EXPECT_EQ(window->labelCoordinateSystem->text(), "     GCS_WGS_1984");
+  EXPECT_TRUE(window->panelCoordinateSystem->toolTip().startsWith("Geographic: GCS_WGS_1984"));
+  ASSERT_TRUE(manager().SetMapCoordinateSystemFile(testData("vector/NY8_utm18.prj")));
+  window->UpdateCommandStates();
+  EXPECT_EQ(window->labelCoordinateSystem->text(), "     WGS_1984_UTM_Zone_18N");
+  EXPECT_EQ(window->panelCoordinateSystem->toolTip(), "Projected: WGS_1984_UTM_Zone_18N");
 }
 
 TEST_F(ToolsTest, ProgressShowsPercentAndResetsAtTheEnd) {

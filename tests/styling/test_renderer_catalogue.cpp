@@ -25,7 +25,7 @@ TEST(RendererCatalogue, EveryKindHasItsNameItemClassAndCommand) {
       {2, "rendererDotDensity", "dot density", "MapComponent.DotDensityRenderer", "add_dotdensity_renderer"},
       {3, "rendererLabel", "label (annotation)", "MapComponent.LabelRenderer", "add_label_renderer"},
       {4, "rendererValueMap", "value map", "MapComponent.ValueMapRenderer", "add_valuemap_renderer"},
-      {5, "rendererChart", "chart", "", ""},
+      {5, "rendererChart", "", "", ""},
       {6, "rendererGroup", "group", "MapComponent.GroupRenderer", "add_group_renderer"},
       {7, "rendererLabelPlacer", "label placer", "MapComponent.LabelPlacer", "add_labelplacer_renderer"},
       {8, "rendererAccess2000", "advanced label", "MSSymbol.R_Access2000", "add_access2000_renderer"},
@@ -66,16 +66,18 @@ TEST(RendererCatalogue, EveryKindHasItsNameItemClassAndCommand) {
 
 TEST(RendererCatalogue, ThemePropertiesItemsHaveAnOrderOfTheirOwn) {
   EXPECT_EQ(ThemePropertiesItems(),
-            (QStringList{"(none)", "class breaks", "dot density", "label (annotation)", "value map", "chart",
+            (QStringList{"(none)", "class breaks", "dot density", "label (annotation)", "value map",
                          "label placer", "group", "advanced label", "buffer", "sql value map", "sql class breaks",
                          "boundary", "dissolve", "dangles", "intersection", "flu"}));
-  const int kinds[] = {0, 1, 2, 3, 4, 5, 7, 6, 8, 9, 10, 16, 11, 12, 13, 14, 17};
+  // There is no chart renderer: the chart kind is not offered.
+  const int kinds[] = {0, 1, 2, 3, 4, 7, 6, 8, 9, 10, 16, 11, 12, 13, 14, 17};
   for (int index = 0; index < int(std::size(kinds)); ++index) {
     EXPECT_EQ(ThemePropertiesItemKind(index), kinds[index]) << index;
     EXPECT_EQ(ThemePropertiesItemIndex(kinds[index]), index) << index;
   }
-  EXPECT_EQ(ThemePropertiesItemKind(17), -1);
+  EXPECT_EQ(ThemePropertiesItemKind(16), -1);
   EXPECT_EQ(ThemePropertiesItemIndex(rendererSymbols), -1);
+  EXPECT_EQ(ThemePropertiesItemIndex(rendererChart), -1);
 }
 
 TEST(RendererTypeChooser, ListsTheMaskedKindsAndReturnsTheChosenOne) {
@@ -127,9 +129,9 @@ TEST_F(ThemeRendererChoiceTest, ChoosingAnItemMakesANewRendererOrRefusesIt) {
   EXPECT_EQ(std::dynamic_pointer_cast<cv::mc::ClassBreaksRenderer>(breaks.renderer)->symbolType(), cv::mc::symbolLine);
   const auto values = ChooseThemeRenderer(4, *countries, &manager);
   EXPECT_EQ(std::dynamic_pointer_cast<cv::mc::ValueMapRenderer>(values.renderer)->symbolType(), cv::mc::symbolFill);
-  // Item 6 is the label placer, item 11 the sql class breaks.
-  EXPECT_EQ(ChooseThemeRenderer(6, *rail, &manager).kind, rendererLabelPlacer);
-  EXPECT_EQ(ChooseThemeRenderer(11, *rail, &manager).kind, rendererSQLClassBreaks);
+  // Item 5 is the label placer, item 10 the sql class breaks.
+  EXPECT_EQ(ChooseThemeRenderer(5, *rail, &manager).kind, rendererLabelPlacer);
+  EXPECT_EQ(ChooseThemeRenderer(10, *rail, &manager).kind, rendererSQLClassBreaks);
   EXPECT_TRUE(messages().isEmpty());
 
   // Dot density only for polygons.
@@ -137,25 +139,19 @@ TEST_F(ThemeRendererChoiceTest, ChoosingAnItemMakesANewRendererOrRefusesIt) {
   EXPECT_FALSE(dots.accepted);
   EXPECT_FALSE(dots.renderer);
   EXPECT_TRUE(ChooseThemeRenderer(2, *countries, &manager).accepted);
-  // The chart is not built: the choice goes back to none.
-  const auto chart = ChooseThemeRenderer(5, *countries, &manager);
-  EXPECT_TRUE(chart.accepted);
-  EXPECT_EQ(chart.kind, rendererNone);
-  EXPECT_FALSE(chart.renderer);
-  EXPECT_EQ(messages(), (QStringList{"This type of renderer is only applicable\rto polygon themes.",
-                                     "Functionality not implemented."}));
+  EXPECT_EQ(messages(), (QStringList{"This type of renderer is only applicable\rto polygon themes."}));
 
   // The advanced label renderer takes the map's units and decimals.
   manager.DistanceFactor = 0.001;
   manager.AreaUnitAbbreviation = "ha";
   manager.AreaDecimals = 1;
-  const auto labels = ChooseThemeRenderer(8, *countries, &manager);
+  const auto labels = ChooseThemeRenderer(7, *countries, &manager);
   const auto external = std::dynamic_pointer_cast<cv::mc::ExternalRenderer>(labels.renderer);
   ASSERT_TRUE(external);
   EXPECT_EQ(external->property("DistanceFactor").toDouble(), 0.001);
   EXPECT_EQ(external->property("AreaUnit").toString(), "ha");
   EXPECT_EQ(external->property("AreaDP").toInt(), 1);
-  EXPECT_FALSE(ChooseThemeRenderer(17, *countries, &manager).accepted);
+  EXPECT_FALSE(ChooseThemeRenderer(16, *countries, &manager).accepted);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "component/map_view.h"
 #include "dialog_buttons.h"
 #include "document/map_writer.h"
+#include "documentwindows/coordinate_system_chooser.h"
 #include "documentwindows/query_builder.h"
 #include "script/script_interpreter.h"
 #include "styling/renderer_catalogue.h"
@@ -409,15 +410,20 @@ TEST_F(ThemePropertiesTest, ChoosingARendererFollowsTheCataloguesRules) {
     EXPECT_EQ(f.cmbRenderer->currentText(), "(none)") << "the item is not accepted";
     EXPECT_EQ(f.EditedRenderer(), nullptr);
 
-    choose(f, "chart");
-    EXPECT_EQ(messages("INFORMATION"), QStringList{"Functionality not implemented."});
-    EXPECT_EQ(f.cmbRenderer->currentText(), "(none)");
-
     choose(f, "class breaks");
     auto breaks = std::dynamic_pointer_cast<cv::mc::ClassBreaksRenderer>(f.EditedRenderer());
     EXPECT_NE(breaks, nullptr);
     EXPECT_EQ(breaks ? breaks->symbolType() : -1, cv::mc::symbolLine) << "the theme's symbol type";
     EXPECT_EQ(rail->Renderer(), rendererNone) << "nothing is attached before Ok";
+
+    // There is no chart renderer to offer, so no choice can throw away the renderer being edited;
+    // a refused choice keeps it too.
+    EXPECT_EQ(f.cmbRenderer->findText("chart"), -1);
+    choose(f, "dot density");
+    EXPECT_EQ(f.cmbRenderer->currentText(), "class breaks");
+    EXPECT_EQ(f.EditedRenderer(), breaks);
+    EXPECT_EQ(messages("WARNING").size(), 2);
+    EXPECT_TRUE(messages("INFORMATION").isEmpty());
     return pressOk(f);
   });
   EXPECT_EQ(rail->Renderer(), rendererClassBreaks);
@@ -580,6 +586,37 @@ TEST_F(ThemePropertiesTest, TheCoordinateSystemIsChosenClearedAndExported) {
   lines->SetCoordinateSystemFile(prj);
   ASSERT_TRUE(show(*lines, [](PropertiesForm& f) { return pressOk(f); }));
   EXPECT_EQ(lines->CoordinateSystemFilename, prj);
+}
+
+TEST_F(ThemePropertiesTest, TheCoordinateSystemIsFoundByItsCodeOrName) {
+  TLayer* counties = theme("vector/fylk-val-ll.shp", "Counties");
+  ASSERT_FALSE(counties->IsProjected());
+  const auto chooseTyped = [](const QString& typed) {
+    return [typed](QDialog& form) {
+      auto* chooser = qobject_cast<TfrmCoordinateSystemChooser*>(&form);
+      if (!chooser) return false;
+      chooser->edtSearch->setText(typed);
+      chooser->btnOk->click();
+      return chooser->result() == QDialog::Accepted;
+    };
+  };
+  ASSERT_TRUE(show(*counties, [](PropertiesForm& f) {
+    EXPECT_TRUE(f.btnChooseCoordinateSystem->isEnabled());
+    f.btnChooseCoordinateSystem->click();
+    EXPECT_TRUE(f.CoordinateSystemChanged());
+    return pressOk(f);
+  }, chooseTyped("ETRS89 / UTM zone 33N")));
+  ASSERT_TRUE(counties->IsProjected());
+  EXPECT_EQ(counties->CoordinateSystem->name(), "ETRS89 / UTM zone 33N");
+  EXPECT_EQ(counties->CoordinateSystemFilename, settings->coordinateSystemDir() + "/EPSG_25833.prj");
+
+  // Cancelled, the chooser leaves the theme's system as it was.
+  ASSERT_TRUE(show(*counties, [](PropertiesForm& f) {
+    f.btnChooseCoordinateSystem->click();
+    EXPECT_FALSE(f.CoordinateSystemChanged());
+    return pressOk(f);
+  }, [](QDialog&) { return false; }));
+  EXPECT_EQ(counties->CoordinateSystemFilename, settings->coordinateSystemDir() + "/EPSG_25833.prj");
 }
 
 TEST_F(ThemePropertiesTest, TheExtentButtonTakesTheViewInTheThemesCoordinates) {

@@ -1,4 +1,4 @@
-#include "mapwindow/projection_file_dialog.h"
+#include "documentwindows/projection_file_dialog.h"
 
 #include "common/dialogs.h"
 #include "common/paths.h"
