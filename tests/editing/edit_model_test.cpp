@@ -64,7 +64,7 @@ protected:
 TEST_F(EditModelTest, RandomEditsThroughThreeThemesAlwaysLeaveWhatTheModelHolds) {
   const QString shp = makeShapefile("shared", wkbPoint, {{"r0", 0, "POINT (0 0)"}, {"r1", 1, "POINT (10 0)"}});
   TLayerManager secondMap;
-  std::vector<ModelTheme> themes = {{"A", &manager}, {"B", &manager}, {"C", &secondMap}};
+  std::vector<ModelTheme> themes = {{"A", &manager, {}, {}}, {"B", &manager, {}, {}}, {"C", &secondMap, {}, {}}};
   for (ModelTheme& theme : themes) {
     ASSERT_TRUE(theme.map->AddLayerFile(shp, false, false, false, 0, QString(), theme.name, false, false, shapeArc, true));
     theme.map->FindLayer(theme.name, false)->AllowEditing = true;

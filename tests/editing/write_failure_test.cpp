@@ -86,7 +86,9 @@ protected:
       EXPECT_TRUE(now == before || now == after) << "neither the records of before nor those of after";
       outcome.committed += now == after && now != before;
       // A write OGR does not check (a header's date) may fail unnoticed only where nothing was lost.
-      if (now != after) EXPECT_FALSE(messages("ERROR").isEmpty()) << "a change that was not made was not told";
+      if (now != after) {
+        EXPECT_FALSE(messages("ERROR").isEmpty()) << "a change that was not made was not told";
+      }
     }
     return outcome;
   }
