@@ -1,4 +1,5 @@
 #include "editing/editing_command.h"
+#include "editing/operation_progress.h"
 
 #include <algorithm>
 
@@ -64,6 +65,12 @@ bool TEditRun::NextLinked() { return changes_ > 0 ? true : EditLinkSetting(); }
 bool TEditRun::Fail(const QString& error) {
   Cancel();
   cv::dialogs().error(error);
+  return false;
+}
+
+bool TEditRun::Step(TOperationProgress& progress, std::size_t done, std::size_t total) {
+  if (progress.Step(done, total)) return true;
+  Cancel();
   return false;
 }
 

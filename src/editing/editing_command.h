@@ -33,6 +33,8 @@ bool ShapeFitsTheme(const TLayer& layer, const cv::mc::Shape& shape, QString& er
 // field refuses the record; names the record lacks are skipped.
 using TFieldValues = QList<QPair<QString, QVariant>>;
 
+class TOperationProgress;
+
 class TEditRun {
 public:
   // several: the run may change more than one record.
@@ -50,6 +52,9 @@ public:
   // The user stopped the run: a staged run leaves the data set as it was; what an in-place run
   // wrote stays, in the log. Finish then does nothing and is false.
   void Cancel();
+  // Moves the progress window to done of total; false, with the run cancelled, once the user
+  // pressed its Cancel.
+  bool Step(TOperationProgress& progress, std::size_t done, std::size_t total);
   bool Failed() const { return failed_; }
   int Changes() const { return changes_; }
   // The records being written to (for reading values; the theme's own data when in place).

@@ -43,10 +43,7 @@ bool DeleteFeatures(TLayer& layer, std::vector<qint64> ids, bool showProgress) {
   {
     TOperationProgress progress(QStringLiteral("Deleting Records..."), showProgress);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!progress.Step(i, ids.size())) {
-        run.Cancel();
-        break;
-      }
+      if (!run.Step(progress, i, ids.size())) break;
       if (!run.Delete(ids[i])) break;
     }
   }
@@ -89,10 +86,7 @@ bool CalculateAttribute(TLayer& layer, const cv::mc::CoordinateSystem* mapSystem
   {
     TOperationProgress progress(QStringLiteral("Calculating Records..."), true);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!progress.Step(i, ids.size())) {
-        run.Cancel();
-        break;
-      }
+      if (!run.Step(progress, i, ids.size())) break;
       const qint64 id = ids[i];
       auto record = run.Records({id});
       if (!record || record->isEOF()) continue;

@@ -247,10 +247,7 @@ void cmdCalculateKey(TScriptInterpreter& interpreter, int&, const QString& argum
     TOperationProgress progress(QStringLiteral("Calculating Key..."), showProgress);
     qint64 number = start;
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!progress.Step(i, ids.size())) {
-        run.Cancel();
-        break;
-      }
+      if (!run.Step(progress, i, ids.size())) break;
       const qint64 id = ids[i];
       const QVariant value = type == cv::mc::fieldInteger ? QVariant(number) : QVariant(prefix + QString::number(number));
       if (!run.Change(id, nullptr, {{fields[index].name, value}})) break;
@@ -295,10 +292,7 @@ void cmdTransformSelectedFeatures(TScriptInterpreter& interpreter, int&, const Q
   {
     TOperationProgress progress(QStringLiteral("Transforming Features..."), true);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!progress.Step(i, ids.size())) {
-        run.Cancel();
-        break;
-      }
+      if (!run.Step(progress, i, ids.size())) break;
       const qint64 id = ids[i];
       Shape shape = layer->LayerToMap(layer->MapLayer()->shapeOf(id), mapSystem);
       for (auto& part : shape.parts())
@@ -343,10 +337,7 @@ void cmdCalculateCentroid(TScriptInterpreter& interpreter, int&, const QString& 
   {
     TOperationProgress progress(QStringLiteral("Calculating Centroid..."), showProgress);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (!progress.Step(i, ids.size())) {
-        run.Cancel();
-        break;
-      }
+      if (!run.Step(progress, i, ids.size())) break;
       const qint64 id = ids[i];
       const Shape shape = source.shapeOf(id);
       if (shape.isNull()) continue;

@@ -84,10 +84,7 @@ void cmdImportSelected(TScriptInterpreter& interpreter, int&, const QString& arg
     auto records = themes.source->MapLayer()->recordsWithIds(ids);
     size_t done = 0;
     for (; records && !records->isEOF(); records->moveNext()) {
-      if (!progress.Step(done++, ids.size())) {
-        run.Cancel();
-        return;
-      }
+      if (!run.Step(progress, done++, ids.size())) return;
       if (run.Add(convert(records->shape()), themes.Values(*records)) < 0) return;
     }
   }
