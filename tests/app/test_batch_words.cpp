@@ -13,7 +13,11 @@
 
 #include <algorithm>
 
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+
+#include <memory>
 
 #include "../support/batch_process.h"
 #include "source_tree.h"
@@ -51,6 +55,20 @@ protected:
     EXPECT_TRUE(writeScriptFile(script, lines));
     return runBatchProgram(QStringLiteral(CARTOVERIS_PROGRAM), dir, {script});
   }
+
+  // The picture of the map the lines make, drawn by a fresh process; null when it failed.
+  QImage picture(const QStringList& lines) const {
+    const QString script = path("picture.scr"), out = path("picture.png");
+    QFile::remove(out);
+    EXPECT_TRUE(writeScriptFile(script, lines));
+    const BatchRun drawn = runBatchProgram(QStringLiteral(CARTOVERIS_PROGRAM), dir, {"--picture", out, script});
+    EXPECT_TRUE(drawn.finished);
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+    return QImage(out);
+  }
+
+  // The colour at the middle of a picture: the centre of the extent it was zoomed to.
+  static QColor centreOf(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
   QTemporaryDir dir;
 };
@@ -171,13 +189,8 @@ TEST_F(BatchWordsTest, AGridOfFewValuesDrawsStretchedOverThem) {
   ASSERT_TRUE(grid.open(QIODevice::WriteOnly));
   grid.write(QByteArray::fromHex("000102000102000102"));  // columns of 0, 1 and 2
   grid.close();
-  const QString picture = path("classes.png");
-  ASSERT_TRUE(writeScriptFile(path("grid.scr"), {"add_layer " + path("classes.bil") + ",1,true,5,,false,,,0,false",
-                                                 "set_layer_properties classes.bil,Classes,0,0,true", "zoom_extent"}));
-  const BatchRun drawn = runBatchProgram(QStringLiteral(CARTOVERIS_PROGRAM), dir, {"--picture", picture, path("grid.scr")});
-  ASSERT_TRUE(drawn.finished);
-  EXPECT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
-  QImage image(picture);
+  const QImage image = picture({"add_layer " + path("classes.bil") + ",1,true,5,,false,,,0,false",
+                                 "set_layer_properties classes.bil,Classes,0,0,true", "zoom_extent"});
   ASSERT_FALSE(image.isNull());
   // The grid is square and centred: sample a row through the middle at a sixth, a half and five
   // sixths of the grid's width.
@@ -189,6 +202,124 @@ TEST_F(BatchWordsTest, AGridOfFewValuesDrawsStretchedOverThem) {
   EXPECT_GT(greys[1], 100);
   EXPECT_LT(greys[1], 160);
   EXPECT_GT(greys[2], 225);
+}
+
+// A shapefile draws in a fresh process: France's land at the middle of a view of France, the
+// ocean's background at the middle of one of the Atlantic.
+TEST_F(BatchWordsTest, AShapefileDrawsInAFreshProcess) {
+  const QString world = copyData("vector", "world") + ".shp";
+  const QStringList theme = {"add_layer " + world + ",0,true,3,,false,,,0,false",
+                             "set_layer_properties world.shp,World,0,0,true"};
+  const QImage france = picture(theme + QStringList{"zoom_rectangle 1.5,46,3.5,48"});
+  const QImage atlantic = picture(theme + QStringList{"zoom_rectangle -31,39,-29,41"});
+  ASSERT_FALSE(france.isNull());
+  ASSERT_FALSE(atlantic.isNull());
+  EXPECT_NE(centreOf(france), centreOf(atlantic)) << "land and sea differ";
+  EXPECT_EQ(centreOf(atlantic), atlantic.pixelColor(0, 0)) << "the Atlantic is the map's background throughout";
+}
+
+// A shapefile in UTM drawn on a map in degrees: a fresh process projects it through PROJ, so one
+// of its tracts, located by its own coordinates turned into degrees here, lies under the middle
+// of a view of that place.
+TEST_F(BatchWordsTest, AShapefileInAnotherSystemIsProjectedInAFreshProcess) {
+  const QString tracts = copyData("vector", "NY8_utm18") + ".shp";
+  copyData("vector", "world");
+  GDALAllRegister();  // this test's own reading of the data; the program is another process
+  OGRPoint inside;
+  {
+    GDALDatasetUniquePtr data(GDALDataset::Open(tracts.toUtf8().constData(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(data);
+    OGRLayer* layer = data->GetLayer(0);
+    const std::unique_ptr<OGRFeature> tract(layer->GetNextFeature());
+    ASSERT_TRUE(tract && tract->GetGeometryRef());
+    const std::unique_ptr<OGRGeometry> surfacePoint(OGRGeometry::FromHandle(OGR_G_PointOnSurface(OGRGeometry::ToHandle(tract->GetGeometryRef()))));
+    ASSERT_TRUE(surfacePoint && wkbFlatten(surfacePoint->getGeometryType()) == wkbPoint);
+    inside = *surfacePoint->toPoint();
+    OGRSpatialReference degrees;
+    degrees.SetWellKnownGeogCS("WGS84");
+    degrees.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const std::unique_ptr<OGRCoordinateTransformation> toDegrees(
+        OGRCreateCoordinateTransformation(layer->GetSpatialRef(), &degrees));
+    ASSERT_TRUE(toDegrees);
+    ASSERT_EQ(inside.transform(toDegrees.get()), OGRERR_NONE);
+  }
+  const double x = inside.getX(), y = inside.getY();
+  ASSERT_LT(x, -70);  // New York State, in degrees
+  const QString view = QStringLiteral("zoom_rectangle %1,%2,%3,%4").arg(x - 0.002).arg(y - 0.002).arg(x + 0.002).arg(y + 0.002);
+  const QString map = "set_projection 0,0,false,false,false,4," + path("world.prj") + ",";
+  const QStringList theme = {"add_layer " + tracts + ",0,true,3,,false,,,0,false",
+                             "set_layer_properties NY8_utm18.shp,Tracts,0,0,true"};
+  const QImage drawn = picture(QStringList{map} + theme + QStringList{view});
+  const QImage empty = picture(QStringList{map, view});
+  ASSERT_FALSE(drawn.isNull());
+  ASSERT_FALSE(empty.isNull());
+  EXPECT_NE(centreOf(drawn), centreOf(empty)) << "the tract is drawn where its degrees put it";
+}
+
+// An image catalogue (a table of images and their corners) composes its images in a fresh
+// process: a red and white image at x 10..14 and its copy at 14..18.
+TEST_F(BatchWordsTest, AnImageCatalogueComposesItsImagesInAFreshProcess) {
+  for (const auto& [name, x] : {std::pair{"west", 10}, std::pair{"east", 14}}) {
+    QImage image(4, 2, QImage::Format_RGB32);
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 4; ++column) image.setPixel(column, row, column < 2 ? qRgb(255, 0, 0) : qRgb(255, 255, 255));
+    ASSERT_TRUE(image.save(path(QString(name) + ".bmp"), "BMP"));
+    QFile world(path(QString(name) + ".bpw"));
+    ASSERT_TRUE(world.open(QIODevice::WriteOnly));
+    world.write("1\n0\n0\n-1\n" + QByteArray::number(x + 0.5) + "\n21.5\n");  // centre of the top-left pixel
+  }
+  GDALAllRegister();  // this test's own writing of the table; the program is another process
+  {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    GDALDatasetUniquePtr table(driver->Create(path("catalog.dbf").toUtf8().constData(), 0, 0, 0, GDT_Unknown, nullptr));
+    ASSERT_TRUE(table);
+    OGRLayer* layer = table->CreateLayer("catalog", nullptr, wkbNone, nullptr);
+    OGRFieldDefn image("IMAGE", OFTString);
+    layer->CreateField(&image);
+    for (const char* corner : {"XMIN", "YMIN", "XMAX", "YMAX"}) {
+      OGRFieldDefn field(corner, OFTReal);
+      layer->CreateField(&field);
+    }
+    for (const auto& [name, x] : {std::pair{"west.bmp", 10.0}, std::pair{"east.bmp", 14.0}}) {
+      OGRFeature entry(layer->GetLayerDefn());
+      entry.SetField("IMAGE", name);
+      entry.SetField("XMIN", x);
+      entry.SetField("YMIN", 20.0);
+      entry.SetField("XMAX", x + 4);
+      entry.SetField("YMAX", 22.0);
+      ASSERT_EQ(layer->CreateFeature(&entry), OGRERR_NONE);
+    }
+  }
+  const QImage image = picture({"add_layer " + path("catalog.dbf") + ",0,true,5,,false,,,0,false",
+                                "set_layer_properties catalog.dbf,Tiles,0,0,true", "zoom_rectangle 10,20,18,22"});
+  ASSERT_FALSE(image.isNull());
+  // The 8 x 2 units fill the picture's width; along its middle row, eighths: red, red, white, white twice.
+  const int middle = image.height() / 2;
+  const auto at = [&](int eighth) { return image.pixelColor(image.width() * (2 * eighth + 1) / 16, middle); };
+  EXPECT_EQ(at(0), QColor(Qt::red)) << "the west image";
+  EXPECT_EQ(at(4), QColor(Qt::red)) << "the east image";
+  EXPECT_NE(at(2), QColor(Qt::red));
+  EXPECT_NE(at(6), QColor(Qt::red));
+}
+
+// A selection by expression in a fresh process finds what OGR's own filter finds.
+TEST_F(BatchWordsTest, SelectingByAnExpressionFindsWhatOgrFinds) {
+  const QString docks = copyData("vector", "cycle_hire") + ".shp";
+  GDALAllRegister();  // this test's own count; the program is another process
+  qint64 expected = 0;
+  {
+    GDALDatasetUniquePtr data(GDALDataset::Open(docks.toUtf8().constData(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(data);
+    data->GetLayer(0)->SetAttributeFilter("area = 'Kensington' AND nbikes > 5");
+    expected = data->GetLayer(0)->GetFeatureCount(TRUE);
+  }
+  ASSERT_GT(expected, 1);
+  const BatchRun selected = run({"add_layer " + docks + ",0,true,1,,false,,,0,false",
+                                 "set_layer_properties cycle_hire.shp,Docks,0,0,true",
+                                 "select sql,Docks,area = 'Kensington' AND nbikes > 5", "variable selected_count,n,Docks",
+                                 "message %n%"});
+  ASSERT_TRUE(selected.finished);
+  EXPECT_TRUE(selected.err.trimmed().endsWith("INFORMATION: " + QString::number(expected))) << selected.err.toStdString();
 }
 
 }  // namespace
