@@ -211,7 +211,11 @@ bool CoordinateSystem::isProjected() const {
 }
 double CoordinateSystem::metresPerLinearUnit() const { return isProjected() ? impl_->srs->GetLinearUnits() : 0.0; }
 bool CoordinateSystem::isGeographic() const {
-  return plainGeographicSemiMajorAxis(impl_->text) > 0 || (isValid() && impl_->srs->IsGeographic());
+  if (plainGeographicSemiMajorAxis(impl_->text) > 0) return true;
+  // A projected system's text says so at its start: no need to parse it (and load PROJ) to know.
+  static const QRegularExpression projected(QStringLiteral(R"(^\s*PROJ(CS|CRS)\[)"), QRegularExpression::CaseInsensitiveOption);
+  if (projected.match(impl_->text).hasMatch()) return false;
+  return isValid() && impl_->srs->IsGeographic();
 }
 
 Point CoordinateSystem::metresPerUnit() const {
