@@ -1,6 +1,5 @@
 #include "mapview/interactive_tracker.h"
 
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
@@ -20,10 +19,9 @@ std::optional<Shape> InteractiveTracker::track(MapView& view, TrackKind kind) {
   accepted_ = false;
   // A tracking asked from a click starts where that click was: the first vertex of a line or
   // polygon, the corner of a drag.
-  const std::optional<QPointF> pressed = widget_.pressedAt();
-  const QPointF start = pressed.value_or(widget_.mapFromGlobal(QCursor::pos()));
+  const QPointF start = widget_.trackingStart();
   const bool dragged = kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan;
-  if (dragged || pressed) points_ << start;
+  if (dragged || widget_.pressedAt()) points_ << start;
   current_ = start;
   QEventLoop loop;
   loop_ = &loop;

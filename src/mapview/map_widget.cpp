@@ -74,6 +74,8 @@ void MapWidget::resizeEvent(QResizeEvent* event) {
   emit view_->sizeChanged();
 }
 
+QPointF MapWidget::trackingStart() const { return pressedAt_.value_or(mapFromGlobal(QCursor::pos()).toPointF()); }
+
 void MapWidget::mousePressEvent(QMouseEvent* event) {
   pressedAt_ = event->position();
   emit view_->mouseDown(event->button(), event->modifiers(), event->position().x(), event->position().y());

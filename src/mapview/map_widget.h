@@ -26,6 +26,8 @@ public:
   // Where the button that is being handled went down, while the view's mouse-down signal runs (a
   // tracking asked from it starts there); empty otherwise.
   std::optional<QPointF> pressedAt() const { return pressedAt_; }
+  // Where a tracking starts: where that button went down, else where the mouse pointer is.
+  QPointF trackingStart() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

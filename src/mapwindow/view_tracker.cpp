@@ -1,6 +1,5 @@
 #include "mapwindow/view_tracker.h"
 
-#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,9 +22,9 @@ std::optional<cv::mc::Shape> TViewTracker::track(cv::mc::MapView& view, cv::mc::
   finished_ = false;
   // A tracking asked from a click starts where that click was: the first vertex of a line or
   // polygon, the corner of a drag.
-  const std::optional<QPointF> pressed = widget->pressedAt();
-  const QPointF start = pressed.value_or(widget->mapFromGlobal(QCursor::pos()));
-  if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan || pressed) points_ << start;
+  const QPointF start = widget->trackingStart();
+  if (kind == TrackKind::Rectangle || kind == TrackKind::Circle || kind == TrackKind::Pan || widget->pressedAt())
+    points_ << start;
   current_ = start;
   const int pointer = view.mousePointer();
   if (kind == TrackKind::Pan) view.setMousePointer(cv::mc::pointerPanning);
